@@ -1,0 +1,189 @@
+#pragma once
+
+// The core of Seekstrip: the state that outlives every window (settings, engine list,
+// search history), the three files that keep it, start-up, the query encoder and the
+// hand-over of an address to the system's default handler.
+//
+// All state is global to the program and lives for the whole run; windows read and
+// write it in place. There is one thread, the user-interface thread.
+//
+// The core has no widgets. What it needs from the main window, the shell and the
+// message boxes it reaches through the small faces below, which the program installs
+// at start-up and a test replaces with fakes.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+class QObject;
+
+namespace platform {
+class Shell;
+class Dialogs;
+} // namespace platform
+
+namespace modSearch {
+
+// ---------------------------------------------------------------------------------------
+// State
+
+// The nine settings, in their declared order. Before anything is loaded every field
+// holds its zero value (0, false, empty).
+struct Settings {
+    qint32 LeftPos = 0; // left edge of the strip, twips
+    qint32 TopPos = 0;  // top edge of the strip, twips
+    bool StartMinimized = false;
+    bool UseDefaultBrowser = false;
+    bool AlwaysOnTop = false;
+    bool RememberLastEngine = false;
+    QString BrowserPath;
+    QString DefaultEngine;
+    bool DblClickMinimize = false;
+
+    bool operator==(const Settings&) const = default;
+};
+
+// One search engine. The address of a search is UrlPrefix + EncodeQuery(words) + UrlSuffix.
+struct SearchEngine {
+    QString Name;
+    QString UrlPrefix;
+    QString UrlSuffix;
+
+    bool operator==(const SearchEngine&) const = default;
+};
+
+// Indices are 16-bit signed: a list holds at most this many entries.
+inline constexpr int MaxListEntries = 32767;
+
+extern Settings AppSettings;
+// Never empty: the empty state is one element with three empty texts.
+extern QList<SearchEngine> Engines;
+// Newest first. Never empty: the empty state is one empty entry.
+extern QStringList History;
+
+// Blank: empty or made only of space characters.
+bool IsBlank(const QString& text);
+// Removes leading and trailing space characters only (not tabs or other white space).
+QString TrimSpaces(const QString& text);
+
+// ---------------------------------------------------------------------------------------
+// The program folder and its files
+
+// The folder that holds the three files; decided once at start-up (platform::ProgramFolder).
+void SetProgramFolder(const QString& folder);
+QString ProgramFolder();
+QString SettingsFilePath(); // <folder>/seekstrip.ini
+QString EnginesFilePath();  // <folder>/engines.dat
+QString HistoryFilePath();  // <folder>/history.dat
+
+// A file that cannot be read, created or written never ends the program: the state in
+// memory stays as it is, and the failure goes to this function once per file and run.
+using FileErrorReporter = std::function<void(const QString& path, const QString& reason)>;
+void SetFileErrorReporter(FileErrorReporter reporter);
+// Forgets which files have been reported, so the next failure of each is reported again.
+void ResetFileErrorReports();
+
+// ---------------------------------------------------------------------------------------
+// What the core needs from the main window. The program's strip provides it; tests give
+// a fake. Places and sizes are in twips.
+class MainWindowFace {
+  public:
+    virtual ~MainWindowFace() = default;
+    virtual double OuterWidthTwips() = 0; // current width, frame included
+    virtual double LeftTwips() = 0;       // current left edge of the outer frame, screen coordinates
+    virtual double TopTwips() = 0;        // current top edge
+    virtual double ScreenWidthTwips() = 0; // width of the primary screen
+    virtual bool IsWebsiteSelected() = 0; // the engine box's last entry ("Website") is selected
+    virtual void ShowWindow() = 0;        // show modelessly
+    virtual void minimizeMe() = 0;        // hide to the notification area
+    virtual void FocusSearchBox() = 0;
+    virtual void MoveToTwips(qint32 left, qint32 top) = 0; // size unchanged
+    virtual QObject* WindowObject() = 0; // owner for boxes the core shows
+};
+
+// Returns the main window, creating and loading it on its first use. Until it is set,
+// the core behaves as if there were no window: ComputeDefaultPosition leaves the
+// position at 0, and OpenInDefaultBrowser takes "an engine is selected".
+using MainWindowAccess = std::function<MainWindowFace&()>;
+void SetMainWindowAccess(MainWindowAccess access);
+bool HasMainWindow();
+MainWindowFace& MainWindow();
+
+// The shell's "open" and the message boxes, installed at start-up; tests install fakes.
+// Null means: opening fails with code 5, messages go to standard error.
+void SetShell(platform::Shell* shell);
+platform::Shell* CurrentShell();
+void SetDialogs(platform::Dialogs* dialogs);
+platform::Dialogs* CurrentDialogs();
+
+// ---------------------------------------------------------------------------------------
+// Settings file
+
+void LoadSettings();
+void SaveSettings();
+void ComputeDefaultPosition();
+void SavePosition();
+
+// Conversions of settings values; nullopt when the value does not convert.
+std::optional<qint32> ConvertInteger(const QString& value);
+std::optional<bool> ConvertBoolean(const QString& value);
+
+// ---------------------------------------------------------------------------------------
+// Engine list and engine file
+
+void SetEnginesEmpty(); // the empty state
+void LoadEngines();
+void SaveEngines();
+void LoadDefaultEngines();
+qint16 FindDefaultEngine();
+// Appends an engine; false (and nothing stored) when the list already holds
+// MaxListEntries entries.
+bool AppendEngine(const QString& name, const QString& prefix, const QString& suffix);
+void ReplaceEngine(qint16 index, const QString& name, const QString& prefix,
+                   const QString& suffix);
+void RemoveEngine(qint16 index);
+// Usable in the strip's engine box: trimmed Name and trimmed UrlPrefix both non-empty.
+bool IsUsableEngine(const SearchEngine& engine);
+
+// ---------------------------------------------------------------------------------------
+// Search history and history file
+
+void SetHistoryEmpty(); // the empty state
+void LoadHistory();
+// Puts the text at the front. At MaxListEntries entries the oldest entry is dropped, so
+// the newest search is always kept.
+void AddToHistory(const QString& text);
+void SaveHistory();
+void ClearHistory();
+
+// ---------------------------------------------------------------------------------------
+// Start-up: empty states, history, engines, settings, then the strip.
+void Main();
+
+// ---------------------------------------------------------------------------------------
+// Query encoder
+
+void InitSafeChars();
+bool SafeCharsReady();
+// Blank -> "+", A-Z a-z 0-9 unchanged, every other character "%" and two upper-case hex
+// digits of its Windows-1252 code; a character that Windows-1252 lacks gives its UTF-8
+// bytes, each as "%XX".
+QString EncodeQuery(const QString& text);
+
+// ---------------------------------------------------------------------------------------
+// Default handler
+
+// Hands the address to the shell's "open" and reports failures in message boxes.
+// Returns the shell's result: above 32 success, 31/32 no handler, 30 or less other failure.
+qint16 OpenInDefaultBrowser(QObject* owner, const QString& address, qint16 showCommand);
+
+// The program's title and version.
+inline constexpr const char* AppTitle = "Seekstrip";
+inline constexpr int VersionMajor = 1;
+inline constexpr int VersionMinor = 10;
+
+} // namespace modSearch

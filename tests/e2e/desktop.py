@@ -1,0 +1,449 @@
+"""A real X desktop for the end-to-end tests.
+
+Desktop() starts, each on its own: Xvfb (1280x800x24, 96 DPI) on a free display, a private
+D-Bus session bus with the accessibility bus, openbox and trayer (the notification area,
+XEmbed system tray). It gives the tests a temporary HOME and XDG folders, a default handler
+for http/https that records the addresses it gets, and the X tools (xdotool, xprop,
+xwininfo, import). stop() ends every process it started, by process group, also when a
+test fails.
+"""
+
+import json
+import os
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from fractions import Fraction
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCREEN_W, SCREEN_H, DPI = 1280, 800, 96
+TWIPS_PER_PIXEL = 1440 // DPI
+TIMEOUT = float(os.environ.get("SEEKSTRIP_E2E_TIMEOUT", "20"))
+
+
+class HarnessError(AssertionError):
+    pass
+
+
+def poll(what, probe, timeout=TIMEOUT, interval=0.1):
+    """Calls probe until it returns something truthy; fails with `what` after timeout."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        try:
+            last = probe()
+        except (subprocess.CalledProcessError, OSError, ValueError) as e:
+            last = None
+            err = e
+        else:
+            err = None
+        if last:
+            return last
+        if time.monotonic() > deadline:
+            raise HarnessError(f"timed out after {timeout:g}s waiting for {what}"
+                               + (f" ({err})" if err else ""))
+        time.sleep(interval)
+
+
+def read_bytes(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+def write_crlf(path, lines):
+    """Writes a program file the way the program does: Windows-1252, CR LF after every line."""
+    with open(path, "wb") as f:
+        f.write(b"".join(line.encode("cp1252") + b"\r\n" for line in lines))
+
+
+def settings_lines(**over):
+    """The nine lines of seekstrip.ini; keyword arguments replace single values."""
+    values = {"T": "0", "L": "0", "SM": "False", "DB": "True", "AOT": "True",
+              "LD": "False", "DCM": "False", "BP": "", "DE": "AltaVista"}
+    values.update({k: str(v) for k, v in over.items()})
+    return [f"{k}|{values[k]}" for k in ("T", "L", "SM", "DB", "AOT", "LD", "DCM", "BP", "DE")]
+
+
+def parse_settings(data):
+    """seekstrip.ini bytes -> dict key -> value (asserts the CR LF form)."""
+    text = data.decode("cp1252")
+    if not text.endswith("\r\n"):
+        raise HarnessError(f"settings file does not end with CR LF: {data!r}")
+    lines = text[:-2].split("\r\n")
+    return dict(line.split("|", 1) for line in lines)
+
+
+def group_members(pgid):
+    """Living (not zombie) processes of a process group, from /proc."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[2]) == pgid and fields[0] not in ("Z", "X"):
+            pids.append(int(entry))
+    return pids
+
+
+def twips_round(value):
+    """Nearest whole number, an exact half to the even neighbour."""
+    return round(Fraction(value))
+
+
+class Desktop:
+    def __init__(self, name):
+        self.name = name
+        self.procs = []          # (label, Popen), stopped in reverse order
+        self.tmp = None
+        self.env = None
+        self.display = None
+        self.program = None
+        self._shot = 0
+
+    # ----- life cycle -------------------------------------------------------------------
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def start(self):
+        self.tmp = tempfile.mkdtemp(prefix=f"seekstrip-e2e-{self.name}-")
+        d = lambda *p: os.path.join(self.tmp, *p)
+        for sub in ("home", "config", "data/applications", "cache", "runtime", "logs",
+                    "program", "records"):
+            os.makedirs(d(sub), exist_ok=True)
+        os.chmod(d("runtime"), 0o700)
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "XDG_", "DBUS_", "AT_SPI", "WAYLAND", "GTK_",
+                                    "GIO_", "DESKTOP_SESSION", "SESSION_MANAGER"))}
+        env.update({
+            "HOME": d("home"), "XDG_CONFIG_HOME": d("config"), "XDG_DATA_HOME": d("data"),
+            "XDG_CACHE_HOME": d("cache"), "XDG_RUNTIME_DIR": d("runtime"),
+            "XDG_DATA_DIRS": "/usr/local/share:/usr/share", "XDG_CONFIG_DIRS": "/etc/xdg",
+            "XDG_SESSION_TYPE": "x11", "QT_QPA_PLATFORM": "xcb", "NO_AT_BRIDGE": "0",
+            "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
+        })
+        env.pop("DISPLAY", None)
+        self.env = env
+        self._start_x()
+        self._start_dbus()
+        self._start_atspi()
+        self._start_wm()
+        self._start_tray()
+        self._install_default_handler()
+
+    def stop(self):
+        for label, p in reversed(self.procs):
+            self._end(p)
+        self.procs.clear()
+        if self.tmp and not os.environ.get("SEEKSTRIP_E2E_KEEP"):
+            shutil.rmtree(self.tmp, ignore_errors=True)
+
+    @staticmethod
+    def _end(p, grace=5.0):
+        """Ends a process and everything in its process group (what it started)."""
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            try:
+                os.killpg(p.pid, sig)
+            except ProcessLookupError:
+                break
+            deadline = time.monotonic() + grace
+            while time.monotonic() < deadline:
+                if p.poll() is not None and not group_members(p.pid):
+                    return
+                time.sleep(0.05)
+        p.poll()
+
+    def spawn(self, label, argv, env=None, **kw):
+        log = open(os.path.join(self.tmp, "logs", f"{label}.log"), "ab")
+        p = subprocess.Popen(argv, env=env or self.env, stdin=subprocess.DEVNULL,
+                             stdout=kw.pop("stdout", log), stderr=log,
+                             start_new_session=True, **kw)
+        log.close()
+        self.procs.append((label, p))
+        return p
+
+    def log(self, label):
+        data = read_bytes(os.path.join(self.tmp, "logs", f"{label}.log")) or b""
+        return data.decode("utf-8", "replace")
+
+    def _start_x(self):
+        r, w = os.pipe()
+        self.spawn("xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0",
+                            f"{SCREEN_W}x{SCREEN_H}x24", "-dpi", str(DPI), "-nolisten",
+                            "tcp", "-noreset"], pass_fds=(w,))
+        os.close(w)
+        buf = b""
+        deadline = time.monotonic() + TIMEOUT
+        os.set_blocking(r, False)
+        while not buf.endswith(b"\n"):
+            if time.monotonic() > deadline:
+                raise HarnessError("Xvfb did not report its display: " + self.log("xvfb"))
+            try:
+                chunk = os.read(r, 64)
+            except BlockingIOError:
+                time.sleep(0.05)
+                continue
+            if not chunk:
+                raise HarnessError("Xvfb ended: " + self.log("xvfb"))
+            buf += chunk
+        os.close(r)
+        self.display = ":" + buf.decode().strip()
+        self.env["DISPLAY"] = self.display
+        poll("the X server", lambda: self.run(["xdpyinfo"], check=False).returncode == 0)
+
+    def _start_dbus(self):
+        p = self.spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                "--print-address=1"], stdout=subprocess.PIPE)
+        line = p.stdout.readline().decode().strip()
+        p.stdout.close()
+        if not line:
+            raise HarnessError("dbus-daemon gave no address: " + self.log("dbus"))
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = line
+
+    def _start_atspi(self):
+        self.spawn("atspi", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        poll("the accessibility bus", lambda: self.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+             "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
+            check=False).stdout.find("boolean true") >= 0)
+
+    def _start_wm(self):
+        self.spawn("openbox", ["openbox", "--sm-disable"])
+        poll("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.xprop_root())
+
+    def _start_tray(self):
+        # At the bottom, so that the strip's default place at the top stays free.
+        self.spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right",
+                              "--SetDockType", "true", "--SetPartialStrut", "false",
+                              "--widthtype", "request", "--height", "24",
+                              "--transparent", "false", "--tint", "0xc0c0c0"])
+        # trayer's panel (instance "panel", class "trayer") holds the docked icons.
+        self.tray_window = poll("trayer's panel",
+                                lambda: self.search(["--classname", "^panel$"]))[0]
+        poll("the system tray selection", self.tray_selection_owned)
+
+    def tray_selection_owned(self):
+        out = self.run([sys.executable, os.path.join(HERE, "xselection.py"),
+                        "_NET_SYSTEM_TRAY_S0"], check=False).stdout.strip()
+        return out not in ("", "0")
+
+    # ----- default handler and recorders -------------------------------------------------
+    def make_recorder(self, path, record_file):
+        """A program at `path` that appends each argument it gets, one per line."""
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> "
+                    + shlex.quote(record_file) + "; done\n")
+        os.chmod(path, 0o755)
+        return path
+
+    def _install_default_handler(self):
+        self.default_record = os.path.join(self.tmp, "records", "default-handler.txt")
+        rec = self.make_recorder(os.path.join(self.tmp, "bin", "record-url"),
+                                 self.default_record)
+        with open(os.path.join(self.tmp, "data", "applications", "e2e-recorder.desktop"),
+                  "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=E2E Recorder\n"
+                    f"Exec={rec} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n"
+                    "NoDisplay=true\n")
+        with open(os.path.join(self.tmp, "config", "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\nx-scheme-handler/http=e2e-recorder.desktop\n"
+                    "x-scheme-handler/https=e2e-recorder.desktop\n")
+
+    def recorded(self, record_file=None):
+        data = read_bytes(record_file or self.default_record)
+        return [] if data is None else data.decode("utf-8").splitlines()
+
+    def wait_recorded(self, count, record_file=None):
+        return poll(f"{count} recorded address(es) in {record_file or self.default_record}",
+                    lambda: (lambda r: r if len(r) >= count else None)(
+                        self.recorded(record_file)))
+
+    # ----- tools -------------------------------------------------------------------------
+    def run(self, argv, check=True, **kw):
+        return subprocess.run(argv, env=self.env, check=check, capture_output=True,
+                              text=True, timeout=TIMEOUT, **kw)
+
+    def xdotool(self, *args):
+        return self.run(["xdotool", *map(str, args)]).stdout
+
+    def search(self, args):
+        r = self.run(["xdotool", "search", *args], check=False)
+        return [int(w) for w in r.stdout.split()]
+
+    def xprop_root(self):
+        return self.run(["xprop", "-root"], check=False).stdout
+
+    def xprop(self, wid, *props):
+        return self.run(["xprop", "-id", str(wid), *props], check=False).stdout
+
+    def geometry(self, wid):
+        """(x, y, width, height, map state) of a window, absolute, from xwininfo."""
+        out = self.run(["xwininfo", "-id", str(wid)]).stdout
+        f = {}
+        for line in out.splitlines():
+            if ":" in line:
+                k, v = line.split(":", 1)
+                f[k.strip()] = v.strip()
+        return (int(f["Absolute upper-left X"]), int(f["Absolute upper-left Y"]),
+                int(f["Width"]), int(f["Height"]), f["Map State"])
+
+    def net_wm_state(self, wid):
+        out = self.xprop(wid, "_NET_WM_STATE")
+        return [] if "=" not in out else [s.strip() for s in out.split("=", 1)[1].split(",")]
+
+    def window_type(self, wid):
+        out = self.xprop(wid, "_NET_WM_WINDOW_TYPE")
+        return out.split("=", 1)[1].strip() if "=" in out else ""
+
+    def active_window(self):
+        out = self.xprop_root()
+        for line in out.splitlines():
+            if line.startswith("_NET_ACTIVE_WINDOW(WINDOW)"):
+                return int(line.split("#", 1)[1].split(",")[0], 16)
+        return None
+
+    def window_name(self, wid):
+        r = self.run(["xdotool", "getwindowname", str(wid)], check=False)
+        return r.stdout.rstrip("\n")
+
+    def screenshot(self, label):
+        out_dir = os.environ.get("SEEKSTRIP_E2E_SHOTS") or os.path.join(self.tmp, "shots")
+        os.makedirs(out_dir, exist_ok=True)
+        self._shot += 1
+        path = os.path.join(out_dir, f"{self.name}-{self._shot:02d}-{label}.png")
+        self.run(["import", "-window", "root", path])
+        return path
+
+    def atspi(self, *args):
+        """The accessible tree of the program (see atspi_dump.py), as parsed JSON."""
+        r = self.run([sys.executable, os.path.join(HERE, "atspi_dump.py"), *args],
+                     check=False)
+        if r.returncode != 0:
+            raise ValueError(r.stderr.strip())
+        return json.loads(r.stdout)
+
+    # ----- the program -------------------------------------------------------------------
+    def program_dir(self):
+        return os.path.join(self.tmp, "program")
+
+    def program_file(self, name):
+        return os.path.join(self.program_dir(), name)
+
+    def start_program(self, binary=None):
+        binary = binary or os.environ.get("SEEKSTRIP_BIN")
+        if not binary or not os.path.exists(binary):
+            raise HarnessError(f"SEEKSTRIP_BIN does not name the program: {binary!r}")
+        target = self.program_file("seekstrip")
+        if not os.path.exists(target):
+            shutil.copy2(binary, target)
+        env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        self.program = self.spawn("seekstrip", [target], env=env, cwd=self.tmp)
+        return self.program
+
+    def program_windows(self):
+        """Every X window of the running program (by _NET_WM_PID), with its facts."""
+        wins = []
+        for wid in self.search(["--pid", str(self.program.pid)]):
+            try:
+                x, y, w, h, state = self.geometry(wid)
+            except (subprocess.CalledProcessError, KeyError, ValueError):
+                continue
+            wins.append({"id": wid, "x": x, "y": y, "w": w, "h": h, "state": state,
+                         "name": self.window_name(wid), "type": self.window_type(wid)})
+        return wins
+
+    def strip_window(self, viewable=True):
+        """The strip: the program's wide, low top-level window that is no dialog or menu."""
+        def find():
+            for win in self.program_windows():
+                if ("DIALOG" in win["type"] or "MENU" in win["type"] or win["h"] > 80
+                        or win["w"] < 300):
+                    continue
+                if viewable and win["state"] != "IsViewable":
+                    continue
+                return win
+            return None
+        return poll("the strip's window", find)
+
+    def strip_hidden(self, wid):
+        return poll("the strip to be hidden",
+                    lambda: self.geometry(wid)[4] != "IsViewable")
+
+    def tray_icons(self):
+        """Client windows docked in trayer (the XEmbed icons), by their geometry."""
+        out = self.run(["xwininfo", "-tree", "-id", str(self.tray_window)]).stdout
+        icons = []
+        for line in out.splitlines():
+            line = line.strip()
+            if line.startswith("0x") and ("child" not in line):
+                wid = int(line.split()[0], 16)
+                try:
+                    x, y, w, h, state = self.geometry(wid)
+                except (subprocess.CalledProcessError, KeyError, ValueError):
+                    continue
+                if state == "IsViewable" and w > 1 and h > 1:
+                    icons.append({"id": wid, "x": x, "y": y, "w": w, "h": h})
+        return icons
+
+    def program_tray_icons(self):
+        mine = set(self.search(["--pid", str(self.program.pid)]))
+        return [i for i in self.tray_icons() if i["id"] in mine]
+
+    def program_exited(self, timeout=TIMEOUT):
+        try:
+            return self.program.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise HarnessError("the program did not end") from None
+
+    # ----- message boxes -----------------------------------------------------------------
+    def message_boxes(self):
+        """The program's open message boxes: [{'title', 'text', 'buttons'}] via at-spi."""
+        return self.atspi("--boxes")
+
+    def wait_message_box(self):
+        return poll("a message box", self.message_boxes)[0]
+
+    def box_window(self, title):
+        """The X window of a box with this title (a dialog, not the strip)."""
+        def find():
+            for win in self.program_windows():
+                if (win["state"] == "IsViewable" and win["name"] == title
+                        and ("DIALOG" in win["type"] or win["h"] > 80)):
+                    return win
+            return None
+        return poll(f"the box window {title!r}", find)
+
+    def answer_box(self, title, key="Return"):
+        """Presses a box's default button with a real key press on its window."""
+        win = self.box_window(title)
+        self.xdotool("windowactivate", "--sync", win["id"])
+        self.xdotool("key", "--clearmodifiers", key)
+        poll("the box to close", lambda: not self.message_boxes())
+
+    # ----- twips -------------------------------------------------------------------------
+    @staticmethod
+    def default_left(strip_width_px):
+        """The default LeftPos for a strip this many pixels wide on this screen."""
+        s = SCREEN_W * TWIPS_PER_PIXEL
+        w = strip_width_px * TWIPS_PER_PIXEL
+        return twips_round(Fraction(s - w) * Fraction(4, 5))

@@ -13,4 +13,9 @@ QString WebsiteAddress();
 // The help page's section on adding a search engine (the website address + an anchor).
 QString EngineHelpAddress();
 
+// The help page's file:// address for a program whose executable lives in programDir:
+// the page beside it, else the installed one in programDir/../share/seekstrip, else the
+// address beside it anyway. WebsiteAddress() asks this for the running executable.
+QString HelpPageAddressFor(const QString& programDir);
+
 } // namespace platform

@@ -1,1 +1,55 @@
-// placeholder
+// Hands an address to the desktop's default handler and tells the user when that fails.
+
+#include "modSearch.h"
+#include "platform/Dialogs.h"
+#include "platform/Shell.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace modSearch {
+
+namespace {
+
+void ShowExclamation(QObject* owner, const QString& text, const QString& caption) {
+    if (platform::Dialogs* dialogs = CurrentDialogs()) {
+        dialogs->Message(owner, text, caption, platform::MsgIcon::Exclamation,
+                         platform::MsgButtons::Ok);
+    } else {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
+    }
+}
+
+} // namespace
+
+qint16 OpenInDefaultBrowser(QObject* owner, const QString& address, qint16 showCommand) {
+    Q_UNUSED(showCommand); // the desktop's handlers open their own windows
+    const int answer = CurrentShell() ? CurrentShell()->Open(owner, address, ProgramFolder())
+                                      : platform::OpenFailed;
+    const auto result = static_cast<qint16>(std::clamp(answer, -32768, 32767));
+
+    const QString title = QLatin1String(AppTitle);
+    if (result <= 30) {
+        // The sentence follows the main window's engine box, whoever asked to open.
+        const bool website = HasMainWindow() && MainWindow().IsWebsiteSelected();
+        const QString advice =
+            website ? QStringLiteral("You should check that the URL you entered is correct.  "
+                                     "Usually, it should begin with http://.")
+                    : QStringLiteral("You should check that the search engine you selected it "
+                                     "correctly configured.");
+        ShowExclamation(
+            owner, title + QStringLiteral(" had a problem running your web browser. ") + advice,
+            QStringLiteral("Search Engine Error"));
+    } else if (result <= 32) {
+        ShowExclamation(owner,
+                        title + QStringLiteral(" could not find a file association for ") +
+                            address +
+                            QStringLiteral(" on your system. You should check that your browser") +
+                            QStringLiteral("is correctly installed and associated with this type "
+                                           "of file."),
+                        QStringLiteral("Browser Unavailable"));
+    }
+    return result;
+}
+
+} // namespace modSearch

@@ -1,1 +1,46 @@
-// placeholder
+// The search history and the history file: one search per line, newest first.
+
+#include "FileAccess.h"
+#include "modSearch.h"
+
+namespace modSearch {
+
+void SetHistoryEmpty() {
+    History = QStringList{QString()};
+}
+
+void LoadHistory() {
+    const QString path = HistoryFilePath();
+    if (!files::Exists(path)) {
+        files::Write(path, {});
+        return;
+    }
+    QStringList lines;
+    if (!files::ReadList(path, lines))
+        return;
+    if (lines.isEmpty())
+        lines.append(QString());
+    History = std::move(lines);
+}
+
+void AddToHistory(const QString& text) {
+    History.prepend(text);
+    // The list cannot grow past a 16-bit index: the oldest search gives way to the newest.
+    while (History.size() > MaxListEntries)
+        History.removeLast();
+}
+
+void SaveHistory() {
+    QStringList lines;
+    for (const QString& entry : History) {
+        if (!IsBlank(entry))
+            lines.append(entry);
+    }
+    files::Write(HistoryFilePath(), lines);
+}
+
+void ClearHistory() {
+    SetHistoryEmpty();
+}
+
+} // namespace modSearch

@@ -1,1 +1,162 @@
-// placeholder
+// The settings file: nine "key|value" lines that keep AppSettings between runs.
+
+#include "DecimalNumber.h"
+#include "FileAccess.h"
+#include "modSearch.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <variant>
+
+namespace modSearch {
+
+namespace {
+
+using Field = std::variant<qint32 Settings::*, bool Settings::*, QString Settings::*>;
+
+struct SettingsLine {
+    const char* prefix;
+    Field field;
+};
+
+// Every settings line, in the order a read tests the prefixes; the first match applies.
+const std::array<SettingsLine, 9> Lines = {{
+    {"L|", &Settings::LeftPos},
+    {"T|", &Settings::TopPos},
+    {"SM|", &Settings::StartMinimized},
+    {"DB|", &Settings::UseDefaultBrowser},
+    {"BP|", &Settings::BrowserPath},
+    {"LD|", &Settings::RememberLastEngine},
+    {"DE|", &Settings::DefaultEngine},
+    {"AOT|", &Settings::AlwaysOnTop},
+    {"DCM|", &Settings::DblClickMinimize},
+}};
+
+// The order in which a save writes them (indices into Lines).
+constexpr std::array<int, 9> WriteOrder = {1, 0, 2, 3, 7, 5, 8, 4, 6};
+
+// Applies one value to its field; a value that does not convert leaves the field as it was.
+void Apply(const Field& field, const QString& value) {
+    if (auto integer = std::get_if<qint32 Settings::*>(&field)) {
+        if (const auto converted = ConvertInteger(value))
+            AppSettings.*(*integer) = *converted;
+    } else if (auto boolean = std::get_if<bool Settings::*>(&field)) {
+        if (const auto converted = ConvertBoolean(value))
+            AppSettings.*(*boolean) = *converted;
+    } else {
+        AppSettings.*std::get<QString Settings::*>(field) = value;
+    }
+}
+
+QString Written(const Field& field) {
+    if (auto integer = std::get_if<qint32 Settings::*>(&field))
+        return QString::number(AppSettings.*(*integer));
+    if (auto boolean = std::get_if<bool Settings::*>(&field))
+        return AppSettings.*(*boolean) ? QStringLiteral("True") : QStringLiteral("False");
+    return AppSettings.*std::get<QString Settings::*>(field);
+}
+
+void ApplyLine(const QString& line) {
+    for (const SettingsLine& entry : Lines) {
+        const QString prefix = QLatin1String(entry.prefix);
+        if (line.startsWith(prefix, Qt::CaseSensitive)) {
+            Apply(entry.field, line.mid(prefix.size()));
+            return;
+        }
+    }
+}
+
+// Twips from the window layer, rounded to the nearest whole number (halves to even) and
+// kept inside the 32-bit range.
+qint32 RoundTwips(double twips) {
+    if (std::isnan(twips))
+        return 0;
+    const double rounded = std::nearbyint(twips); // the default rounding mode: halves to even
+    if (rounded <= std::numeric_limits<qint32>::min())
+        return std::numeric_limits<qint32>::min();
+    if (rounded >= std::numeric_limits<qint32>::max())
+        return std::numeric_limits<qint32>::max();
+    return static_cast<qint32>(rounded);
+}
+
+} // namespace
+
+std::optional<qint32> ConvertInteger(const QString& value) {
+    const auto number = decimal::Parse(value);
+    if (!number)
+        return std::nullopt;
+    return decimal::RoundToInt32(*number);
+}
+
+std::optional<bool> ConvertBoolean(const QString& value) {
+    QString word = value;
+    while (!word.isEmpty() &&
+           (word.front() == QLatin1Char(' ') || word.front() == QLatin1Char('\t')))
+        word.remove(0, 1);
+    while (!word.isEmpty() && (word.back() == QLatin1Char(' ') || word.back() == QLatin1Char('\t')))
+        word.chop(1);
+    if (word.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (word.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    const auto number = decimal::Parse(value);
+    if (!number)
+        return std::nullopt;
+    return !number->digits.isEmpty();
+}
+
+void LoadSettings() {
+    const QString path = SettingsFilePath();
+    if (!files::Exists(path)) {
+        // First run. The finished file is written in one step rather than created empty
+        // first, so a crash in between cannot leave an empty settings file behind.
+        ComputeDefaultPosition();
+        AppSettings.StartMinimized = false;
+        AppSettings.BrowserPath.clear();
+        AppSettings.UseDefaultBrowser = true;
+        AppSettings.RememberLastEngine = false;
+        AppSettings.AlwaysOnTop = true;
+        AppSettings.DefaultEngine = Engines.isEmpty() ? QString() : Engines.first().Name;
+        AppSettings.DblClickMinimize = false;
+        SaveSettings();
+        return;
+    }
+    QStringList lines;
+    if (!files::Read(path, lines))
+        return;
+    for (const QString& line : lines)
+        ApplyLine(line);
+}
+
+void SaveSettings() {
+    QStringList lines;
+    for (int index : WriteOrder) {
+        const SettingsLine& entry = Lines[index];
+        lines.append(QLatin1String(entry.prefix) + Written(entry.field));
+    }
+    files::Write(SettingsFilePath(), lines);
+}
+
+void ComputeDefaultPosition() {
+    qint32 left = 0;
+    if (HasMainWindow()) {
+        // The width first: on the first run this is the main window's first use, which
+        // loads it.
+        const double width = MainWindow().OuterWidthTwips();
+        const double screen = MainWindow().ScreenWidthTwips();
+        left = RoundTwips((screen - width) * 4.0 / 5.0);
+    }
+    AppSettings.LeftPos = left;
+    AppSettings.TopPos = 0;
+}
+
+void SavePosition() {
+    if (HasMainWindow()) {
+        AppSettings.LeftPos = RoundTwips(MainWindow().LeftTwips());
+        AppSettings.TopPos = RoundTwips(MainWindow().TopTwips());
+    }
+    SaveSettings();
+}
+
+} // namespace modSearch

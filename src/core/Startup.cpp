@@ -1,1 +1,23 @@
-// placeholder
+// Start-up: the three files into memory, then the strip.
+
+#include "modSearch.h"
+
+namespace modSearch {
+
+void Main() {
+    SetEnginesEmpty();
+    SetHistoryEmpty();
+    LoadHistory();
+    // The engines before the settings: the first run's settings name the first engine.
+    LoadEngines();
+    LoadSettings();
+    MainWindowFace& window = MainWindow();
+    window.ShowWindow();
+    if (AppSettings.StartMinimized)
+        window.minimizeMe();
+    else
+        window.FocusSearchBox();
+    window.MoveToTwips(AppSettings.LeftPos, AppSettings.TopPos);
+}
+
+} // namespace modSearch

@@ -1,1 +1,145 @@
-// placeholder
+// The program's global state and the seams through which the core reaches the main
+// window, the shell, the message boxes and the reporting of file failures.
+
+#include "FileAccess.h"
+#include "modSearch.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QSet>
+#include <cstdio>
+
+namespace modSearch {
+
+Settings AppSettings;
+QList<SearchEngine> Engines{SearchEngine{}};
+QStringList History{QString()};
+
+namespace {
+
+QString programFolder;
+FileErrorReporter fileErrorReporter;
+QSet<QString> reportedFiles;
+MainWindowAccess mainWindowAccess;
+platform::Shell* shell = nullptr;
+platform::Dialogs* dialogs = nullptr;
+
+} // namespace
+
+bool IsBlank(const QString& text) {
+    for (QChar c : text) {
+        if (c != QLatin1Char(' '))
+            return false;
+    }
+    return true;
+}
+
+QString TrimSpaces(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+void SetProgramFolder(const QString& folder) {
+    programFolder = folder;
+}
+QString ProgramFolder() {
+    return programFolder;
+}
+QString SettingsFilePath() {
+    return files::InProgramFolder(QStringLiteral("seekstrip.ini"));
+}
+QString EnginesFilePath() {
+    return files::InProgramFolder(QStringLiteral("engines.dat"));
+}
+QString HistoryFilePath() {
+    return files::InProgramFolder(QStringLiteral("history.dat"));
+}
+
+void SetFileErrorReporter(FileErrorReporter reporter) {
+    fileErrorReporter = std::move(reporter);
+}
+void ResetFileErrorReports() {
+    reportedFiles.clear();
+}
+
+void SetMainWindowAccess(MainWindowAccess access) {
+    mainWindowAccess = std::move(access);
+}
+bool HasMainWindow() {
+    return static_cast<bool>(mainWindowAccess);
+}
+MainWindowFace& MainWindow() {
+    Q_ASSERT(mainWindowAccess);
+    return mainWindowAccess();
+}
+
+void SetShell(platform::Shell* s) {
+    shell = s;
+}
+platform::Shell* CurrentShell() {
+    return shell;
+}
+void SetDialogs(platform::Dialogs* d) {
+    dialogs = d;
+}
+platform::Dialogs* CurrentDialogs() {
+    return dialogs;
+}
+
+namespace files {
+
+QString InProgramFolder(const QString& fileName) {
+    return QDir(programFolder.isEmpty() ? QStringLiteral(".") : programFolder).filePath(fileName);
+}
+
+bool Exists(const QString& path) {
+    return platform::FileExists(path);
+}
+
+bool Read(const QString& path, QStringList& lines) {
+    QString error;
+    if (platform::ReadTextLines(path, lines, error))
+        return true;
+    Report(path, error);
+    return false;
+}
+
+bool ReadList(const QString& path, QStringList& lines) {
+    QStringList read;
+    if (!Read(path, read))
+        return false;
+    if (read.size() > MaxListEntries)
+        read.resize(MaxListEntries);
+    lines = std::move(read);
+    return true;
+}
+
+bool Write(const QString& path, const QStringList& lines) {
+    QString error;
+    if (platform::WriteTextLines(path, lines, error))
+        return true;
+    Report(path, error);
+    return false;
+}
+
+void Report(const QString& path, const QString& reason) {
+    // Once per file and run: a file that cannot be written after every search must not
+    // bury the user in boxes.
+    if (reportedFiles.contains(path))
+        return;
+    reportedFiles.insert(path);
+    if (fileErrorReporter) {
+        fileErrorReporter(path, reason);
+    } else {
+        std::fprintf(stderr, "Seekstrip: %s: %s\n", qUtf8Printable(path), qUtf8Printable(reason));
+    }
+}
+
+} // namespace files
+
+} // namespace modSearch

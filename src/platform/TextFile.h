@@ -1,0 +1,29 @@
+#pragma once
+
+// Whole-file access to the program's three text files. Each call opens, reads or writes
+// the whole file and closes it again; no file stays open between calls.
+//
+// Lines are kept in the program's code page (platform/CodePage.h). A line ends at LF; a CR
+// right before the LF is dropped, so a file edited with a Linux editor reads the same. A
+// save writes CR LF after every line, the last included, and replaces the file atomically.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// True only for an existing regular file (a folder of that name is not a file).
+bool FileExists(const QString& path);
+
+// Reads every line of the file into `lines`. On failure `lines` is left untouched and
+// `error` says why. A last line without a line end is read too; an empty file has no lines.
+bool ReadTextLines(const QString& path, QStringList& lines, QString& error);
+
+// Writes the lines, each followed by CR LF, replacing the file in one step: the new file
+// is written beside the old one, flushed to disk and renamed over it, so a crash, a killed
+// process or a full disk leaves the old file or the new one, never a cut one. A CR or LF
+// inside a line is written as a blank, since a break would split the record. On failure
+// the old file stays as it was and `error` says why.
+bool WriteTextLines(const QString& path, const QStringList& lines, QString& error);
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+// A fresh core for each test: zero settings, empty lists, no faces, and the program folder
+// in a new temporary folder. File failures are collected instead of shown.
+
+#include "modSearch.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+struct ReportedFailure {
+    QString path;
+    QString reason;
+};
+
+class CoreFixture {
+  public:
+    QTemporaryDir dir;
+    QList<ReportedFailure> failures;
+
+    CoreFixture() {
+        modSearch::AppSettings = {};
+        modSearch::SetEnginesEmpty();
+        modSearch::SetHistoryEmpty();
+        modSearch::SetMainWindowAccess({});
+        modSearch::SetShell(nullptr);
+        modSearch::SetDialogs(nullptr);
+        modSearch::ResetFileErrorReports();
+        modSearch::SetProgramFolder(dir.path());
+        modSearch::SetFileErrorReporter([this](const QString& path, const QString& reason) {
+            failures.append({path, reason});
+        });
+    }
+    ~CoreFixture() {
+        modSearch::SetFileErrorReporter({});
+        modSearch::SetMainWindowAccess({});
+    }
+
+    static void Write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    static QByteArray Read(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray("<missing>");
+        return file.readAll();
+    }
+};

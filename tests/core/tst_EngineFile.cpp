@@ -1,0 +1,172 @@
+#include "CoreFixture.h"
+
+#include <memory>
+
+using namespace modSearch;
+
+namespace {
+const QByteArray BuiltInFile =
+    "AltaVista|http://www.altavista.com/cgi-bin/query?pg=q&spage=search%2Fresults.htm&q=|"
+    "&stype=stext\r\n"
+    "Excite|http://search.excite.com/search.gw?|\r\n"
+    "Google|http://www.google.com/search?q=|\r\n"
+    "HotBot|http://www.hotbot.com/?MT=|&SM=MC&DV=0&LG=any&DC=10&DE=2&AM1=MC\r\n"
+    "Lycos|http://search.lycos.com/srch/?lpv=1&loc=searchhp&query=|&x=33&y=7\r\n"
+    "Yahoo|http://search.yahoo.com/bin/search?p=|\r\n";
+
+const SearchEngine Empty{};
+} // namespace
+
+class tst_EngineFile : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<CoreFixture> core;
+
+  private slots:
+    void init() { core = std::make_unique<CoreFixture>(); }
+    void cleanup() { core.reset(); }
+
+    void noFileGivesTheBuiltInEngines() {
+        LoadEngines();
+        QCOMPARE(Engines.size(), 6);
+        QCOMPARE(Engines[0].Name, u"AltaVista"_qs);
+        QCOMPARE(Engines[5].UrlPrefix, u"http://search.yahoo.com/bin/search?p="_qs);
+        QCOMPARE(CoreFixture::Read(EnginesFilePath()), BuiltInFile);
+    }
+
+    void lines_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<SearchEngine>>("engines");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("empty file") << QByteArray() << QList<SearchEngine>{Empty} << QByteArray();
+        QTest::newRow("three pieces, suffix empty")
+            << QByteArray("G|http://g/?q=|\r\n") << QList<SearchEngine>{{"G", "http://g/?q=", ""}}
+            << QByteArray("G|http://g/?q=|\r\n");
+        QTest::newRow("more than three pieces")
+            << QByteArray("A|p|s|x|y\r\n") << QList<SearchEngine>{{"A", "p", "s"}}
+            << QByteArray("A|p|s\r\n");
+        QTest::newRow("fewer than three pieces")
+            << QByteArray("A|p\r\nB\r\n\r\n")
+            << QList<SearchEngine>{{"A", "p", ""}, {"B", "", ""}, Empty} << QByteArray("A|p|\r\n");
+        QTest::newRow("blank name or prefix kept in memory, not saved")
+            << QByteArray("|p|s\r\n  |p|s\r\nN|  |s\r\nOk| x |\r\n")
+            << QList<SearchEngine>{{"", "p", "s"},
+                                   {"  ", "p", "s"},
+                                   {"N", "  ", "s"},
+                                   {"Ok", " x ", ""}}
+            << QByteArray("Ok| x |\r\n");
+        QTest::newRow("fields kept untrimmed")
+            << QByteArray(" My Engine | http://x/?q= | &a=1 \r\n")
+            << QList<SearchEngine>{{" My Engine ", " http://x/?q= ", " &a=1 "}}
+            << QByteArray(" My Engine | http://x/?q= | &a=1 \r\n");
+        QTest::newRow("LF and no last line end")
+            << QByteArray("A|p|s\nB|q|t") << QList<SearchEngine>{{"A", "p", "s"}, {"B", "q", "t"}}
+            << QByteArray("A|p|s\r\nB|q|t\r\n");
+        QTest::newRow("Windows-1252 and UTF-8 lines")
+            << QByteArray("Caf\xe9|http://c/?q=|\r\n\xe6\x9d\xb1|http://t/?q=|\r\n")
+            << QList<SearchEngine>{{u"Caf\u00e9"_qs, "http://c/?q=", ""},
+                                   {u"\u6771"_qs, "http://t/?q=", ""}}
+            << QByteArray("Caf\xe9|http://c/?q=|\r\n\xe6\x9d\xb1|http://t/?q=|\r\n");
+    }
+    void lines() {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<SearchEngine>, engines);
+        QFETCH(QByteArray, saved);
+        LoadDefaultEngines();
+        CoreFixture::Write(EnginesFilePath(), file);
+        LoadEngines();
+        QCOMPARE(Engines, engines);
+        QCOMPARE(CoreFixture::Read(EnginesFilePath()),
+                 file); // loading an existing file never writes
+        SaveEngines();
+        QCOMPARE(CoreFixture::Read(EnginesFilePath()), saved);
+        QVERIFY(core->failures.isEmpty());
+    }
+
+    void roundTrip() {
+        LoadDefaultEngines();
+        QVERIFY(AppendEngine(u"Pipe-free \u00e9"_qs, u"http://e/?a=1&q="_qs, u"&x"_qs));
+        const QList<SearchEngine> before = Engines;
+        SaveEngines();
+        SetEnginesEmpty();
+        LoadEngines();
+        QCOMPARE(Engines, before);
+    }
+
+    void lineBreakInAFieldIsWrittenAsBlank() {
+        Engines = {{u"A\nB"_qs, u"http://x/\r\n"_qs, u"s"_qs}};
+        SaveEngines();
+        QCOMPARE(CoreFixture::Read(EnginesFilePath()), QByteArray("A B|http://x/  |s\r\n"));
+    }
+
+    void findDefaultEngine_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint16>("index");
+        QTest::newRow("match") << u"B"_qs << qint16(1);
+        QTest::newRow("last of equal names wins") << u"A"_qs << qint16(2);
+        QTest::newRow("case-sensitive") << u"b"_qs << qint16(0);
+        QTest::newRow("no match") << u"Z"_qs << qint16(0);
+        QTest::newRow("empty matches empty name") << QString() << qint16(3);
+    }
+    void findDefaultEngine() {
+        QFETCH(QString, name);
+        QFETCH(qint16, index);
+        Engines = {{"A", "p", ""}, {"B", "p", ""}, {"A", "q", ""}, {"", "", ""}};
+        AppSettings.DefaultEngine = name;
+        QCOMPARE(FindDefaultEngine(), index);
+    }
+
+    void editing() {
+        Engines = {{"1", "p", ""}, {"2", "p", ""}, {"3", "p", ""}, {"4", "p", ""}, {"5", "p", ""}};
+        RemoveEngine(2);
+        QCOMPARE(Engines, (QList<SearchEngine>{
+                              {"1", "p", ""}, {"2", "p", ""}, {"4", "p", ""}, {"5", "p", ""}}));
+        ReplaceEngine(0, u"X"_qs, u"q"_qs, u"s"_qs);
+        QCOMPARE(Engines[0], (SearchEngine{"X", "q", "s"}));
+        QCOMPARE(Engines.size(), 4);
+        RemoveEngine(99); // not an index: nothing happens
+        ReplaceEngine(-1, u"Y"_qs, u""_qs, u""_qs);
+        QCOMPARE(Engines.size(), 4);
+    }
+
+    void removeOnlyThenAppend() {
+        Engines = {{"Only", "p", ""}};
+        RemoveEngine(0);
+        QCOMPARE(Engines, QList<SearchEngine>{Empty});
+        QVERIFY(AppendEngine(u"New"_qs, u"http://n/?q="_qs, QString()));
+        QCOMPARE(Engines, (QList<SearchEngine>{Empty, {"New", "http://n/?q=", ""}}));
+        SaveEngines();
+        QCOMPARE(CoreFixture::Read(EnginesFilePath()), QByteArray("New|http://n/?q=|\r\n"));
+        SetEnginesEmpty();
+        LoadEngines();
+        QCOMPARE(Engines, (QList<SearchEngine>{{"New", "http://n/?q=", ""}}));
+    }
+
+    void resetToBuiltIn() {
+        Engines = {{"Mine", "p", ""}};
+        LoadDefaultEngines();
+        QCOMPARE(Engines.size(), 6);
+        SaveEngines();
+        QCOMPARE(CoreFixture::Read(EnginesFilePath()), BuiltInFile);
+    }
+
+    void listLimit() {
+        Engines = QList<SearchEngine>(MaxListEntries - 1, SearchEngine{"e", "p", ""});
+        QVERIFY(AppendEngine(u"last"_qs, u"p"_qs, QString()));
+        QCOMPARE(Engines.size(), MaxListEntries);
+        QVERIFY(!AppendEngine(u"one too many"_qs, u"p"_qs, QString()));
+        QCOMPARE(Engines.size(), MaxListEntries);
+        QCOMPARE(Engines.last().Name, u"last"_qs);
+
+        QByteArray file;
+        for (int i = 0; i < MaxListEntries + 3; ++i)
+            file += "e" + QByteArray::number(i) + "|p|\r\n";
+        CoreFixture::Write(EnginesFilePath(), file);
+        LoadEngines();
+        QCOMPARE(Engines.size(), MaxListEntries);
+        QCOMPARE(Engines.last().Name, QStringLiteral("e%1").arg(MaxListEntries - 1));
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_EngineFile)
+#include "tst_EngineFile.moc"

@@ -1,0 +1,113 @@
+#include "CoreFixture.h"
+
+#include <memory>
+
+using namespace modSearch;
+
+class tst_HistoryFile : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<CoreFixture> core;
+
+  private slots:
+    void init() { core = std::make_unique<CoreFixture>(); }
+    void cleanup() { core.reset(); }
+
+    void noFileCreatesAnEmptyOne() {
+        LoadHistory();
+        QCOMPARE(History, QStringList{QString()});
+        QCOMPARE(CoreFixture::Read(HistoryFilePath()), QByteArray());
+    }
+
+    void load_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("history");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("empty file") << QByteArray() << QStringList{QString()} << QByteArray();
+        QTest::newRow("blank line kept in memory only")
+            << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"}
+            << QByteArray("a\r\nb\r\n");
+        QTest::newRow("spaces-only line")
+            << QByteArray("   \r\nx\r\n") << QStringList{"   ", "x"} << QByteArray("x\r\n");
+        QTest::newRow("blanks around kept")
+            << QByteArray("  two words \r\n") << QStringList{"  two words "}
+            << QByteArray("  two words \r\n");
+        QTest::newRow("LF") << QByteArray("a\nb") << QStringList{"a", "b"}
+                            << QByteArray("a\r\nb\r\n");
+        QTest::newRow("code pages") << QByteArray("caf\xe9\r\n\xe6\x9d\xb1 caf\xc3\xa9\r\n")
+                                    << QStringList{u"caf\u00e9"_qs, u"\u6771 caf\u00e9"_qs}
+                                    << QByteArray("caf\xe9\r\n\xe6\x9d\xb1 caf\xc3\xa9\r\n");
+    }
+    void load() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, history);
+        QFETCH(QByteArray, saved);
+        History = QStringList{"old"};
+        CoreFixture::Write(HistoryFilePath(), file);
+        LoadHistory();
+        QCOMPARE(History, history);
+        SaveHistory();
+        QCOMPARE(CoreFixture::Read(HistoryFilePath()), saved);
+    }
+
+    void addAndSave() {
+        AddToHistory(u"x"_qs);
+        QCOMPARE(History, (QStringList{"x", ""}));
+        SaveHistory();
+        QCOMPARE(CoreFixture::Read(HistoryFilePath()), QByteArray("x\r\n"));
+
+        History = QStringList{"a", "b"};
+        AddToHistory(u"a"_qs);
+        QCOMPARE(History, (QStringList{"a", "a", "b"}));
+        SaveHistory();
+        QCOMPARE(CoreFixture::Read(HistoryFilePath()), QByteArray("a\r\na\r\nb\r\n"));
+    }
+
+    void roundTrip() {
+        for (const QString& s :
+             {u"first"_qs, u" spaced "_qs, u"100% caf\u00e9"_qs, u"\u6771"_qs, u"|pipe|"_qs})
+            AddToHistory(s);
+        const QStringList before = History;
+        SaveHistory();
+        SetHistoryEmpty();
+        LoadHistory();
+        QCOMPARE(History, before.first(before.size() - 1)); // the blank start entry is not saved
+    }
+
+    void lineBreakInAnEntryIsWrittenAsBlank() {
+        History = QStringList{u"a\r\nb"_qs};
+        SaveHistory();
+        QCOMPARE(CoreFixture::Read(HistoryFilePath()), QByteArray("a  b\r\n"));
+    }
+
+    void clearThenSaveLeavesAnEmptyFile() {
+        History = QStringList{"a", "b"};
+        SaveHistory();
+        ClearHistory();
+        QCOMPARE(History, QStringList{QString()});
+        SaveHistory();
+        QCOMPARE(CoreFixture::Read(HistoryFilePath()), QByteArray());
+    }
+
+    void listLimitKeepsTheNewest() {
+        History.clear();
+        for (int i = 0; i < MaxListEntries; ++i)
+            History.append(QString::number(i));
+        AddToHistory(u"newest"_qs);
+        QCOMPARE(History.size(), MaxListEntries);
+        QCOMPARE(History.first(), u"newest"_qs);
+        QCOMPARE(History.last(), QString::number(MaxListEntries - 2));
+
+        QByteArray file;
+        for (int i = 0; i < MaxListEntries + 2; ++i)
+            file += QByteArray::number(i) + "\r\n";
+        CoreFixture::Write(HistoryFilePath(), file);
+        LoadHistory();
+        QCOMPARE(History.size(), MaxListEntries);
+        QCOMPARE(History.first(), u"0"_qs);
+        QCOMPARE(History.last(), QString::number(MaxListEntries - 1));
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_HistoryFile)
+#include "tst_HistoryFile.moc"

@@ -1,0 +1,98 @@
+#include "../support/Fakes.h"
+#include "CoreFixture.h"
+
+#include <memory>
+
+using namespace modSearch;
+
+class tst_Startup : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<CoreFixture> core;
+
+  private slots:
+    void init() { core = std::make_unique<CoreFixture>(); }
+    void cleanup() { core.reset(); }
+
+    void firstRunWithNoFiles() {
+        fakes::FakeMainWindow window;
+        window.Install();
+        Main();
+
+        QCOMPARE(CoreFixture::Read(SettingsFilePath()),
+                 QByteArray("T|0\r\nL|5844\r\nSM|False\r\nDB|True\r\nAOT|True\r\nLD|False\r\n"
+                            "DCM|False\r\nBP|\r\nDE|AltaVista\r\n"));
+        QCOMPARE(CoreFixture::Read(EnginesFilePath()).count("\r\n"), 6);
+        QVERIFY(
+            CoreFixture::Read(EnginesFilePath()).startsWith("AltaVista|http://www.altavista.com/"));
+        QCOMPARE(CoreFixture::Read(HistoryFilePath()), QByteArray());
+        QCOMPARE(History, QStringList{QString()});
+
+        // The window loads inside ComputeDefaultPosition, while the settings are still zero,
+        // and only then is shown, focused and moved.
+        QCOMPARE(window.settingsAtLoad, Settings{});
+        QCOMPARE(window.calls,
+                 (QStringList{"Load", "OuterWidthTwips", "ScreenWidthTwips", "ShowWindow",
+                              "FocusSearchBox", "MoveToTwips(5844,0)"}));
+        QVERIFY(core->failures.isEmpty());
+    }
+
+    void secondStartUsesTheFiles() {
+        CoreFixture::Write(SettingsFilePath(), "T|-30\r\nL|100\r\nAOT|True\r\nSM|False\r\n");
+        CoreFixture::Write(EnginesFilePath(), "G|http://g/?q=|\r\n");
+        CoreFixture::Write(HistoryFilePath(), "b\r\na\r\n");
+        fakes::FakeMainWindow window;
+        window.Install();
+        Main();
+        QCOMPARE(Engines, (QList<SearchEngine>{{"G", "http://g/?q=", ""}}));
+        QCOMPARE(History, (QStringList{"b", "a"}));
+        QVERIFY(AppSettings.AlwaysOnTop);
+        // The window is first used to show it, with the settings already loaded.
+        QVERIFY(window.settingsAtLoad.AlwaysOnTop);
+        QCOMPARE(window.calls,
+                 (QStringList{"Load", "ShowWindow", "FocusSearchBox", "MoveToTwips(100,-30)"}));
+        // Nothing was rewritten.
+        QCOMPARE(CoreFixture::Read(SettingsFilePath()),
+                 QByteArray("T|-30\r\nL|100\r\nAOT|True\r\nSM|False\r\n"));
+    }
+
+    void startMinimized() {
+        CoreFixture::Write(SettingsFilePath(), "SM|True\r\nL|-99999\r\nT|5\r\n");
+        CoreFixture::Write(EnginesFilePath(), "");
+        CoreFixture::Write(HistoryFilePath(), "");
+        fakes::FakeMainWindow window;
+        window.Install();
+        Main();
+        QCOMPARE(window.calls,
+                 (QStringList{"Load", "ShowWindow", "minimizeMe", "MoveToTwips(-99999,5)"}));
+    }
+
+    void emptySettingsFileKeepsZeroValues() {
+        CoreFixture::Write(SettingsFilePath(), "");
+        fakes::FakeMainWindow window;
+        window.Install();
+        Main();
+        QCOMPARE(AppSettings, Settings{});
+        QCOMPARE(window.calls.last(), u"MoveToTwips(0,0)"_qs);
+        QCOMPARE(CoreFixture::Read(SettingsFilePath()), QByteArray());
+    }
+
+    void settingsFileDeletedWhileRunning() {
+        // A later LoadSettings (a restore from the notification area) with the window
+        // already loaded uses its current width and writes a complete file.
+        fakes::FakeMainWindow window;
+        window.Install();
+        Main();
+        QFile::remove(SettingsFilePath());
+        window.outerWidth = 9055;
+        AppSettings.AlwaysOnTop = false;
+        LoadSettings();
+        QCOMPARE(AppSettings.LeftPos, 5044);
+        QCOMPARE(CoreFixture::Read(SettingsFilePath()),
+                 QByteArray("T|0\r\nL|5044\r\nSM|False\r\nDB|True\r\nAOT|True\r\nLD|False\r\n"
+                            "DCM|False\r\nBP|\r\nDE|AltaVista\r\n"));
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_Startup)
+#include "tst_Startup.moc"

@@ -1,1 +1,147 @@
-// placeholder
+#include "platform/WindowSystem.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <QWindow>
+#include <cmath>
+#include <xcb/xcb.h>
+
+namespace platform {
+namespace {
+
+constexpr double TwipsPerInch = 1440.0;
+
+double PrimaryDpiX() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchX() : 96.0;
+}
+
+double PrimaryDpiY() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+xcb_connection_t* X11Connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+xcb_window_t RootOf(xcb_connection_t* connection) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    return xcb_setup_roots_iterator(setup).data->root;
+}
+
+// The EWMH way to change the state of a mapped window: ask the window manager.
+void SendNetWmState(xcb_connection_t* connection, xcb_window_t window, bool add, xcb_atom_t first,
+                    xcb_atom_t second) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom(connection, "_NET_WM_STATE");
+    event.data.data32[0] = add ? 1 : 0;
+    event.data.data32[1] = first;
+    event.data.data32[2] = second;
+    event.data.data32[3] = 1; // the request comes from a normal application
+    xcb_send_event(connection, 0, RootOf(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+}
+
+// Before a window is mapped its state is a property that the window manager reads when it
+// maps it; Qt merges its own atoms into what is already there.
+void SetUnmappedNetWmState(xcb_connection_t* connection, xcb_window_t window, bool add,
+                           const QList<xcb_atom_t>& changed) {
+    const xcb_atom_t property = Atom(connection, "_NET_WM_STATE");
+    QList<xcb_atom_t> atoms;
+    const auto cookie = xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 1024);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+            for (int i = 0; i < count; ++i)
+                atoms.append(data[i]);
+        }
+        free(reply);
+    }
+    for (xcb_atom_t atom : changed) {
+        atoms.removeAll(atom);
+        if (add)
+            atoms.append(atom);
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(atoms.size()), atoms.constData());
+}
+
+} // namespace
+
+int TwipsPerPixelForDpi(double dpi) {
+    if (!(dpi > 0))
+        return 15;
+    const int rounded = static_cast<int>(std::nearbyint(TwipsPerInch / dpi)); // half to even
+    return rounded > 0 ? rounded : 1;
+}
+
+int QtWindowSystem::TwipsPerPixelX() {
+    return TwipsPerPixelForDpi(PrimaryDpiX());
+}
+
+int QtWindowSystem::TwipsPerPixelY() {
+    return TwipsPerPixelForDpi(PrimaryDpiY());
+}
+
+double QtWindowSystem::ScreenWidthTwips() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int width = screen ? screen->geometry().width() : 0;
+    return double(width) * TwipsPerPixelX();
+}
+
+bool QtWindowSystem::TrayAvailable() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void QtWindowSystem::PlaceTopmost(QWidget* window, bool topmost, const QRect& geometry) {
+    const Qt::WindowFlags flags = window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, topmost);
+    if (QWindow* handle = window->windowHandle();
+        handle && window->testAttribute(Qt::WA_WState_Created)) {
+        // QWidget::setWindowFlags would hide the window and map it again; telling the widget
+        // and its native window separately makes xcb send the window manager one
+        // _NET_WM_STATE request instead.
+        window->overrideWindowFlags(flags);
+        handle->setFlags(flags);
+    } else {
+        // Not created yet: the flag goes into the state the window is first mapped with.
+        window->setWindowFlags(flags);
+    }
+    window->setGeometry(geometry);
+}
+
+void QtWindowSystem::MoveTo(QWidget* window, const QPoint& topLeft) {
+    window->move(topLeft);
+}
+
+void QtWindowSystem::SetSkipTaskbar(QWidget* window, bool skip) {
+    xcb_connection_t* connection = X11Connection();
+    if (!connection)
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t taskbar = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t pager = Atom(connection, "_NET_WM_STATE_SKIP_PAGER");
+    if (window->isVisible())
+        SendNetWmState(connection, id, skip, taskbar, pager);
+    else
+        SetUnmappedNetWmState(connection, id, skip, {taskbar, pager});
+    xcb_flush(connection);
+}
+
+} // namespace platform

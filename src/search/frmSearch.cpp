@@ -1,1 +1,561 @@
-// placeholder
+#include "search/frmSearch.h"
+
+#include "platform/Dialogs.h"
+#include "platform/HelpPage.h"
+#include "platform/Shell.h"
+#include "platform/WindowSystem.h"
+#include "search/BrowserCommand.h"
+#include "search/PopupMenu.h"
+#include "search/TrayIcon.h"
+#include "search/TwipsPlacement.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QCursor>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <algorithm>
+
+using namespace modSearch;
+
+namespace {
+
+frmSearch* instance = nullptr;
+platform::WindowSystem* windowSystem = nullptr;
+
+// The designed places and sizes of the strip, in twips.
+constexpr int DesignedWidth = 8055;
+constexpr int DesignedHeight = 330;
+constexpr int HistoryWidth = 3495;
+constexpr int EnginesWidth = 2415;
+constexpr int SearchWidth = 975;
+constexpr int ControlHeight = 315;
+constexpr int ControlGap = 30;
+
+const QString Title = QStringLiteral("Seekstrip");
+
+void ShowMessage(QObject* owner, const QString& text, const QString& caption,
+                 platform::MsgIcon icon) {
+    if (platform::Dialogs* dialogs = CurrentDialogs())
+        dialogs->Message(owner, text, caption, icon, platform::MsgButtons::Ok);
+    else
+        qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
+}
+
+QFont LabelFont() {
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+bool IsEnterKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool IsMouseEvent(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+frmSearch& frmSearch::Instance() {
+    if (!instance) {
+        // Set before Load runs, so that anything Load reaches sees the one strip.
+        instance = new frmSearch;
+        instance->Form_Load();
+    }
+    return *instance;
+}
+
+bool frmSearch::Exists() {
+    return instance != nullptr;
+}
+
+void frmSearch::SetWindowSystem(platform::WindowSystem* system) {
+    windowSystem = system;
+}
+
+platform::WindowSystem& frmSearch::Windows() const {
+    static platform::QtWindowSystem real;
+    return windowSystem ? *windowSystem : real;
+}
+
+frmSearch::frmSearch() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("frmSearch"));
+    setWindowTitle(Title);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    BuildControls();
+    tray_ = new TrayIcon(this);
+    connect(tray_, &TrayIcon::DoubleClicked, this, &frmSearch::restoreMe);
+    connect(tray_, &TrayIcon::MenuRequested, this, &frmSearch::ShowPopupMenu);
+
+    menu_ = new PopupMenu(this);
+    connect(menu_->mnuManage, &QAction::triggered, this, [this] {
+        if (optionsHandler_)
+            optionsHandler_();
+    });
+    connect(menu_->mnuRestore, &QAction::triggered, this, &frmSearch::restoreMe);
+    connect(menu_->mnuMinimize, &QAction::triggered, this, &frmSearch::minimizeMe);
+    connect(menu_->mnuHelp, &QAction::triggered, this, &frmSearch::mnuHelp_Click);
+    connect(menu_->mnuAbout, &QAction::triggered, this, [this] {
+        if (aboutHandler_)
+            aboutHandler_();
+    });
+    connect(menu_->mnuExit, &QAction::triggered, this, &frmSearch::Exit);
+
+    const int tx = Windows().TwipsPerPixelX();
+    const int ty = Windows().TwipsPerPixelY();
+    resize(DesignedWidth / tx, DesignedHeight / ty);
+}
+
+frmSearch::~frmSearch() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+void frmSearch::BuildControls() {
+    lblSearchFor = new QLabel(QStringLiteral("Search For"), this);
+    lblSearchFor->setObjectName(QStringLiteral("lblSearchFor"));
+    lblAt = new QLabel(QStringLiteral("at"), this);
+    lblAt->setObjectName(QStringLiteral("lblAt"));
+    for (QLabel* label : {lblSearchFor, lblAt}) {
+        label->setFont(LabelFont());
+        label->installEventFilter(this);
+    }
+
+    cboHistory = new QComboBox(this);
+    cboHistory->setObjectName(QStringLiteral("cboHistory"));
+    cboHistory->setAccessibleName(QStringLiteral("Search For"));
+    cboHistory->setEditable(true);
+    // The query is the text exactly as typed: typed text never goes into the list, and
+    // earlier searches are offered in a pop-up, never completed into the field.
+    cboHistory->setInsertPolicy(QComboBox::NoInsert);
+    auto* completer = new QCompleter(cboHistory->model(), cboHistory);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    // Case-sensitive, so that the box never swaps what was typed for a stored entry that
+    // differs only in case.
+    completer->setCaseSensitivity(Qt::CaseSensitive);
+    completer->setFilterMode(Qt::MatchStartsWith);
+    cboHistory->setCompleter(completer);
+    completer->popup()->installEventFilter(this);
+
+    cboEngines = new QComboBox(this);
+    cboEngines->setObjectName(QStringLiteral("cboEngines"));
+    cboEngines->setAccessibleName(QStringLiteral("at"));
+    cboEngines->setEditable(false);
+
+    cmdSearch = new QPushButton(QStringLiteral("Search"), this);
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdSearch->setDefault(true);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmSearch::cmdSearch_Click);
+
+    for (QWidget* widget :
+         {static_cast<QWidget*>(cboHistory), static_cast<QWidget*>(cboHistory->lineEdit()),
+          static_cast<QWidget*>(cboEngines), static_cast<QWidget*>(cmdSearch)})
+        widget->installEventFilter(this);
+    setTabOrder(cboHistory, cboEngines);
+    setTabOrder(cboEngines, cmdSearch);
+}
+
+void frmSearch::LayOutControls() {
+    const int tx = Windows().TwipsPerPixelX();
+    const int ty = Windows().TwipsPerPixelY();
+    const int gap = std::max(1, ControlGap / tx);
+    // Each control gets its designed size unless this platform's fonts and styles need
+    // more: the strip is as wide as its controls, and nothing is clipped.
+    const int rowHeight = std::max({ControlHeight / ty, cboHistory->sizeHint().height(),
+                                    cboEngines->sizeHint().height(), cmdSearch->sizeHint().height(),
+                                    lblSearchFor->sizeHint().height()});
+    struct Slot {
+        QWidget* widget;
+        int width;
+    };
+    const Slot row[] = {
+        {lblSearchFor, lblSearchFor->sizeHint().width()},
+        {cboHistory, std::max(HistoryWidth / tx, cboHistory->minimumSizeHint().width())},
+        {lblAt, lblAt->sizeHint().width()},
+        {cboEngines, std::max(EnginesWidth / tx, cboEngines->minimumSizeHint().width())},
+        {cmdSearch, std::max(SearchWidth / tx, cmdSearch->sizeHint().width())},
+    };
+    int x = border_ + gap;
+    for (const Slot& slot : row) {
+        const bool isLabel = qobject_cast<QLabel*>(slot.widget) != nullptr;
+        const int height = isLabel ? slot.widget->sizeHint().height() : rowHeight;
+        slot.widget->setGeometry(x, border_ + (rowHeight - height) / 2, slot.width, height);
+        x += slot.width + gap;
+    }
+    // The last gap is the room between the button and the frame.
+    loadedWidth_ = x - gap + border_;
+    setFixedSize(loadedWidth_, rowHeight + 2 * border_);
+}
+
+void frmSearch::Form_Load() {
+    MakeAlwaysOnTop(AppSettings.AlwaysOnTop);
+    LayOutControls();
+    LoadHistoryList();
+    LoadEnginesList();
+}
+
+void frmSearch::LoadHistoryList() {
+    cboHistory->clear();
+    const int count = std::min<int>(History.size(), MaxListEntries);
+    for (int i = 0; i < count; ++i) {
+        if (!IsBlank(History.at(i)))
+            cboHistory->addItem(History.at(i));
+    }
+    // Filling an empty box selects its first entry; the search box starts with nothing
+    // selected and an empty text field.
+    cboHistory->setCurrentIndex(-1);
+    cboHistory->clearEditText();
+}
+
+void frmSearch::LoadEnginesList() {
+    cboEngines->clear();
+    const int count = std::min<int>(Engines.size(), MaxListEntries - 1);
+    for (int i = 0; i < count; ++i) {
+        const SearchEngine& engine = Engines.at(i);
+        if (!IsBlank(engine.Name) && !IsBlank(engine.UrlPrefix))
+            cboEngines->addItem(engine.Name, i);
+    }
+    cboEngines->addItem(QStringLiteral("Website"), -1);
+    const int entry = cboEngines->findData(int(FindDefaultEngine()));
+    cboEngines->setCurrentIndex(entry >= 0 && entry + 1 < cboEngines->count() ? entry : 0);
+}
+
+int frmSearch::EngineIndexOfEntry(int entry) const {
+    if (entry < 0 || entry + 1 >= cboEngines->count())
+        return -1;
+    return cboEngines->itemData(entry).toInt();
+}
+
+void frmSearch::MakeAlwaysOnTop(bool on) {
+    const int tx = Windows().TwipsPerPixelX();
+    const int ty = Windows().TwipsPerPixelY();
+    const QRect place = PixelRectFromTwips(AppSettings.LeftPos, AppSettings.TopPos,
+                                           double(width()) * tx, double(height()) * ty, tx, ty);
+    Windows().PlaceTopmost(this, on, place);
+    // Placing the strip also activates it, as it always has.
+    if (isVisible() && !hidden_)
+        activateWindow();
+}
+
+void frmSearch::cmdSearch_Click() {
+    const QString query = cboHistory->currentText();
+    if (IsBlank(query)) {
+        ShowMessage(this, QStringLiteral("You did not enter any words to search for."), Title,
+                    platform::MsgIcon::Exclamation);
+        return;
+    }
+
+    const bool website = IsWebsiteSelected();
+    const int engineIndex = EngineIndexOfEntry(cboEngines->currentIndex());
+    if (!website && (engineIndex < 0 || engineIndex >= Engines.size()))
+        return; // the box is out of step with Engines; it is refilled after every change
+    QString address = query;
+    QString engineName;
+    if (!website) {
+        const SearchEngine& engine = Engines.at(engineIndex);
+        if (!SafeCharsReady())
+            InitSafeChars();
+        address = engine.UrlPrefix + EncodeQuery(query) + engine.UrlSuffix;
+        engineName = engine.Name;
+    }
+
+    // Recorded before the browser starts, so a failed start leaves the search kept.
+    AddToHistory(query);
+    SaveHistory();
+    LoadHistoryList();
+    cboHistory->setCurrentIndex(0);
+    cboHistory->lineEdit()->selectAll();
+
+    if (AppSettings.UseDefaultBrowser)
+        OpenInDefaultBrowser(this, address, 0);
+    else
+        OpenInChosenBrowser(address);
+
+    if (AppSettings.RememberLastEngine && !website)
+        AppSettings.DefaultEngine = engineName;
+}
+
+void frmSearch::OpenInChosenBrowser(const QString& address) {
+    const BrowserCommand command =
+        ParseBrowserCommand(AppSettings.BrowserPath, address,
+                            [](const QString& path) { return QFileInfo(path).isFile(); });
+    platform::Shell* shell = CurrentShell();
+    const platform::StartResult result =
+        shell ? shell->StartProgram(command.Program, command.Arguments)
+              : platform::StartResult::Failed;
+    // Only a browser that is not there is reported; any other failure to start is dropped.
+    if (result == platform::StartResult::NotFound)
+        ShowMessage(
+            this,
+            QStringLiteral("Seekstrip was unable to run the web browser.  Make sure you have "
+                           "the correct path to the web brwoser entered in the Options window."),
+            Title, platform::MsgIcon::Exclamation);
+}
+
+void frmSearch::minimizeMe() {
+    SaveSettings();
+    hidden_ = true;
+    inWindowList_ = !Windows().TrayAvailable();
+    if (inWindowList_) {
+        // Without a notification area a hidden strip could not be reached again: it goes
+        // into the desktop's window list instead, and coming back from there restores it.
+        Windows().SetSkipTaskbar(this, false);
+        showMinimized();
+    } else {
+        hide();
+    }
+    menu_->SetStripShown(false);
+    if (!inWindowList_) {
+        QIcon icon = windowIcon();
+        if (icon.isNull())
+            icon = QApplication::windowIcon();
+        if (icon.isNull())
+            icon = style()->standardIcon(QStyle::SP_ComputerIcon);
+        tray_->Show(icon);
+    }
+}
+
+void frmSearch::restoreMe() {
+    const bool fromWindowList = inWindowList_;
+    hidden_ = false;
+    inWindowList_ = false;
+    if (fromWindowList) {
+        Windows().SetSkipTaskbar(this, true);
+        showNormal();
+    } else {
+        ShowWindow();
+    }
+    setFixedWidth(loadedWidth_);
+    LoadSettings();
+    MoveToTwips(AppSettings.LeftPos, AppSettings.TopPos);
+    FocusSearchBox();
+    menu_->SetStripShown(true);
+    tray_->Remove();
+}
+
+bool frmSearch::IsHiddenToTray() const {
+    return hidden_;
+}
+
+void frmSearch::SetOptionsHandler(std::function<void()> handler) {
+    optionsHandler_ = std::move(handler);
+}
+
+void frmSearch::SetAboutHandler(std::function<void()> handler) {
+    aboutHandler_ = std::move(handler);
+}
+
+void frmSearch::mnuHelp_Click() {
+    platform::Dialogs* dialogs = CurrentDialogs();
+    if (!dialogs)
+        return;
+    const platform::MsgAnswer answer = dialogs->Message(
+        this,
+        QStringLiteral("You will be able to access the online help at the Seekstrip website.  "
+                       "Click Yes to continue to the Seekstrip website."),
+        Title, platform::MsgIcon::None, platform::MsgButtons::YesNo);
+    if (answer != platform::MsgAnswer::Yes)
+        return;
+    platform::Shell* shell = CurrentShell();
+    const int result = shell ? shell->Open(this, platform::WebsiteAddress(), ProgramFolder())
+                             : platform::OpenFailed;
+    if (result >= 0 && result <= 32)
+        ShowMessage(this, QStringLiteral("Error executing command!"), Title,
+                    platform::MsgIcon::None);
+}
+
+void frmSearch::Exit() {
+    if (unloaded_)
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->close();
+    }
+    Form_Unload();
+    hide();
+    QCoreApplication::quit();
+}
+
+void frmSearch::Form_Unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    SaveSettings();
+    tray_->Remove();
+}
+
+void frmSearch::closeEvent(QCloseEvent* event) {
+    // The window manager closing the strip ends the program the way "E&xit" does.
+    event->accept();
+    Exit();
+}
+
+// ---------------------------------------------------------------------------------------
+// MainWindowFace
+
+double frmSearch::OuterWidthTwips() {
+    return double(width()) * Windows().TwipsPerPixelX();
+}
+
+double frmSearch::LeftTwips() {
+    return double(x()) * Windows().TwipsPerPixelX();
+}
+
+double frmSearch::TopTwips() {
+    return double(y()) * Windows().TwipsPerPixelY();
+}
+
+double frmSearch::ScreenWidthTwips() {
+    return Windows().ScreenWidthTwips();
+}
+
+bool frmSearch::IsWebsiteSelected() {
+    return cboEngines->currentIndex() + 1 == cboEngines->count();
+}
+
+void frmSearch::ShowWindow() {
+    if (hidden_)
+        return restoreMe();
+    Windows().SetSkipTaskbar(this, true);
+    show();
+}
+
+void frmSearch::FocusSearchBox() {
+    activateWindow();
+    cboHistory->setFocus(Qt::OtherFocusReason);
+}
+
+void frmSearch::MoveToTwips(qint32 left, qint32 top) {
+    const int tx = Windows().TwipsPerPixelX();
+    const int ty = Windows().TwipsPerPixelY();
+    Windows().MoveTo(this, QPoint(left / tx, top / ty));
+}
+
+// ---------------------------------------------------------------------------------------
+// Mouse and keys
+
+bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
+    if (IsEnterKey(event)) {
+        if (watched == cboHistory->completer()->popup())
+            cboHistory->completer()->popup()->hide();
+        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            cmdSearch_Click();
+        return true;
+    }
+    if ((watched == lblSearchFor || watched == lblAt) && IsMouseEvent(event)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            return StripMousePress(mouse);
+        case QEvent::MouseMove:
+            return StripMouseMove(mouse);
+        case QEvent::MouseButtonRelease:
+            return StripMouseRelease(mouse);
+        case QEvent::MouseButtonDblClick:
+            return StripDoubleClick(mouse);
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmSearch::mousePressEvent(QMouseEvent* event) {
+    StripMousePress(event);
+}
+
+void frmSearch::mouseMoveEvent(QMouseEvent* event) {
+    StripMouseMove(event);
+}
+
+void frmSearch::mouseReleaseEvent(QMouseEvent* event) {
+    StripMouseRelease(event);
+}
+
+void frmSearch::mouseDoubleClickEvent(QMouseEvent* event) {
+    StripDoubleClick(event);
+}
+
+bool frmSearch::StripMousePress(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        // The strip's own move loop: it follows the pointer until the button is released,
+        // which tells exactly when the drag has ended.
+        dragging_ = true;
+        dragOffset_ = event->globalPosition().toPoint() - pos();
+    }
+    return true;
+}
+
+bool frmSearch::StripMouseMove(QMouseEvent* event) {
+    if (dragging_ && (event->buttons() & Qt::LeftButton))
+        Windows().MoveTo(this, event->globalPosition().toPoint() - dragOffset_);
+    return true;
+}
+
+bool frmSearch::StripMouseRelease(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && dragging_) {
+        dragging_ = false;
+        SavePosition();
+    } else if (event->button() == Qt::RightButton) {
+        ShowPopupMenu();
+    }
+    return true;
+}
+
+bool frmSearch::StripDoubleClick(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && AppSettings.DblClickMinimize)
+        minimizeMe();
+    return true;
+}
+
+void frmSearch::ShowPopupMenu() {
+    menu_->Exec(QCursor::pos());
+}
+
+// ---------------------------------------------------------------------------------------
+// Look and window state
+
+void frmSearch::paintEvent(QPaintEvent* /*event*/) {
+    // The strip's thin frame: a dark outer line and a light inner one.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Shadow));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+void frmSearch::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && inWindowList_ && hidden_ &&
+        !(windowState() & Qt::WindowMinimized)) {
+        // The user brought the strip back from the window list.
+        QTimer::singleShot(0, this, [this] {
+            if (hidden_ && inWindowList_)
+                restoreMe();
+        });
+    }
+}

@@ -9,12 +9,17 @@
 #include "modSearch.h"
 
 #include <QWidget>
-
 #include <functional>
 
 class QComboBox;
 class QLabel;
 class QPushButton;
+class PopupMenu;
+class TrayIcon;
+
+namespace platform {
+class WindowSystem;
+}
 
 class frmSearch : public QWidget, public modSearch::MainWindowFace {
     Q_OBJECT
@@ -23,6 +28,10 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // The one strip of the program, created and loaded (Form_Load) on first use.
     static frmSearch& Instance();
     static bool Exists();
+
+    // The window system the strip uses; set before the strip's first use (tests install a
+    // fake). Null means the real one.
+    static void SetWindowSystem(platform::WindowSystem* windowSystem);
 
     // Refills the search box from History.
     void LoadHistoryList();
@@ -40,6 +49,20 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // the dialogs. Until set they do nothing.
     void SetOptionsHandler(std::function<void()> handler);
     void SetAboutHandler(std::function<void()> handler);
+
+    // The search command: the Click of cmdSearch, also Enter anywhere in the strip.
+    void cmdSearch_Click();
+    // Starts BrowserPath with the address; reports a browser that is not there.
+    void OpenInChosenBrowser(const QString& address);
+    // "E&xit": closes every window of the program, the strip last (its Unload saves the
+    // settings and removes the icon), then ends the event loop.
+    void Exit();
+    // The Engines index that an engine-box entry stands for; -1 for the Website item.
+    int EngineIndexOfEntry(int entry) const;
+    // The pop-up menu, for the program's other windows and the tests.
+    PopupMenu& Menu() const { return *menu_; }
+    // The strip's width in pixels as its Load computed it (restoreMe gives it back).
+    int LoadedWidth() const { return loadedWidth_; }
 
     // modSearch::MainWindowFace
     double OuterWidthTwips() override;
@@ -59,6 +82,45 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     QComboBox* cboEngines = nullptr;
     QPushButton* cmdSearch = nullptr;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     frmSearch();
+    ~frmSearch() override;
+
+    void Form_Load();
+    void Form_Unload();
+    void BuildControls();
+    void LayOutControls();
+    platform::WindowSystem& Windows() const;
+
+    // Mouse on the background or a label; true when the event was used.
+    bool StripMousePress(QMouseEvent* event);
+    bool StripMouseMove(QMouseEvent* event);
+    bool StripMouseRelease(QMouseEvent* event);
+    bool StripDoubleClick(QMouseEvent* event);
+    void ShowPopupMenu();
+
+    void mnuHelp_Click();
+
+    TrayIcon* tray_ = nullptr;
+    PopupMenu* menu_ = nullptr;
+    std::function<void()> optionsHandler_;
+    std::function<void()> aboutHandler_;
+
+    int border_ = 2;            // the self-drawn frame, pixels on each side
+    int loadedWidth_ = 0;       // pixels, as Load computed it
+    bool hidden_ = false;       // hidden to the notification area (or minimised in its place)
+    bool inWindowList_ = false; // minimised into the window list for want of a tray
+    bool unloaded_ = false;
+    bool dragging_ = false;
+    QPoint dragOffset_;
 };

@@ -1,0 +1,28 @@
+#pragma once
+
+// How the chosen browser is started without a shell. BrowserPath + " " + address was a
+// command line on the system the program came from; here it becomes a program and a list
+// of arguments, so that nothing typed into the search box can ever run a command.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct BrowserCommand {
+    QString Program;
+    QStringList Arguments;
+
+    bool operator==(const BrowserCommand&) const = default;
+};
+
+// When `browserPath` as a whole names an existing file, that file is the program and the
+// address its one argument (so a path with blanks needs no quotes). Otherwise the path is
+// split into words at blanks, double quotes grouping words (and removed), nothing else
+// interpreted; the first word is the program, the others its first arguments, and the
+// address follows as one more argument.
+BrowserCommand ParseBrowserCommand(const QString& browserPath, const QString& address,
+                                   const std::function<bool(const QString&)>& isExistingFile);
+
+// Splits at blanks (spaces and tabs), double quotes grouping; an empty pair of quotes is
+// an empty word.
+QStringList SplitCommandWords(const QString& text);

@@ -1,0 +1,69 @@
+// How BrowserPath and an address become a program and its arguments, without a shell.
+
+#include "search/BrowserCommand.h"
+
+#include <QTest>
+
+class tst_BrowserCommand : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void parse_data();
+    void parse();
+};
+
+void tst_BrowserCommand::parse_data() {
+    QTest::addColumn<QString>("browserPath");
+    QTest::addColumn<QString>("existingFile");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+
+    const QString address = QStringLiteral("http://e.example/?q=a+b&c=$(rm -rf ~);x");
+    QTest::newRow("whole path names a file, blanks unquoted")
+        << "/opt/My Browser/browser"
+        << "/opt/My Browser/browser"
+        << "/opt/My Browser/browser" << QStringList{address};
+    QTest::newRow("program and options") << "firefox --new-window"
+                                         << ""
+                                         << "firefox" << QStringList{"--new-window", address};
+    QTest::newRow("quoted program with blanks")
+        << "\"/opt/My Browser/b\" -private"
+        << ""
+        << "/opt/My Browser/b" << QStringList{"-private", address};
+    QTest::newRow("quotes group inside a word") << "run a\"b c\"d"
+                                                << ""
+                                                << "run" << QStringList{"ab cd", address};
+    QTest::newRow("runs of blanks and tabs") << "  chromium \t --incognito  "
+                                             << ""
+                                             << "chromium" << QStringList{"--incognito", address};
+    QTest::newRow("empty quoted word kept") << "b \"\" x"
+                                            << ""
+                                            << "b" << QStringList{"", "x", address};
+    QTest::newRow("shell characters are plain text") << "b ;ls|cat"
+                                                     << ""
+                                                     << "b" << QStringList{";ls|cat", address};
+    QTest::newRow("empty path") << ""
+                                << ""
+                                << "" << QStringList{address};
+    QTest::newRow("unclosed quote runs to the end") << "\"/a b/c -x"
+                                                    << ""
+                                                    << "/a b/c -x" << QStringList{address};
+}
+
+void tst_BrowserCommand::parse() {
+    QFETCH(QString, browserPath);
+    QFETCH(QString, existingFile);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+
+    const QString address = QStringLiteral("http://e.example/?q=a+b&c=$(rm -rf ~);x");
+    const BrowserCommand command =
+        ParseBrowserCommand(browserPath, address, [&](const QString& path) {
+            return !existingFile.isEmpty() && path == existingFile;
+        });
+    QCOMPARE(command.Program, program);
+    QCOMPARE(command.Arguments, arguments);
+}
+
+QTEST_APPLESS_MAIN(tst_BrowserCommand)
+#include "tst_BrowserCommand.moc"

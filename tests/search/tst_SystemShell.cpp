@@ -1,0 +1,158 @@
+// The real shell: GIO finds the handler, the address reaches it as one argument, and the
+// result codes are the ones the program expects. A private XDG folder holds a recording
+// handler, so nothing of the machine's own associations is used.
+
+#include "platform/Shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_SystemShell : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void init();
+    void openWithScheme_data();
+    void openWithScheme();
+    void openWithoutHandler();
+    void openPath();
+    void openMissingPath();
+    void startProgram();
+    void startProgramNotFound_data();
+    void startProgramNotFound();
+
+  private:
+    QStringList WaitForRecording();
+
+    QTemporaryDir root_;
+    QString record_;
+    QString script_;
+    platform::SystemShell shell_;
+};
+
+void tst_SystemShell::initTestCase() {
+    QVERIFY(root_.isValid());
+    const QString data = root_.filePath("data");
+    const QString config = root_.filePath("config");
+    QVERIFY(QDir().mkpath(data + "/applications"));
+    QVERIFY(QDir().mkpath(config));
+    QVERIFY(QDir().mkpath(root_.filePath("configdirs")));
+    record_ = root_.filePath("record.txt");
+    script_ = root_.filePath("record.sh");
+
+    // The recorder writes each argument on a line of its own, then END.
+    QFile script(script_);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(
+        QStringLiteral("#!/bin/sh\n: > '%1.part'\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> "
+                       "'%1.part'; done\nprintf 'END\\n' >> '%1.part'\nmv '%1.part' '%1'\n")
+            .arg(record_)
+            .toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ExeOwner));
+
+    QFile desktop(data + "/applications/seekstrip-recorder.desktop");
+    QVERIFY(desktop.open(QIODevice::WriteOnly));
+    desktop.write(
+        QStringLiteral(
+            "[Desktop Entry]\nType=Application\nName=Recorder\nExec=%1 %u\n"
+            "MimeType=x-scheme-handler/seekstriptest;text/plain;application/octet-stream;\n")
+            .arg(script_)
+            .toUtf8());
+    desktop.close();
+    QFile mimeapps(config + "/mimeapps.list");
+    QVERIFY(mimeapps.open(QIODevice::WriteOnly));
+    mimeapps.write(
+        "[Default Applications]\nx-scheme-handler/seekstriptest=seekstrip-recorder.desktop\n"
+        "text/plain=seekstrip-recorder.desktop\n"
+        "application/octet-stream=seekstrip-recorder.desktop\n");
+    mimeapps.close();
+
+    // Before GIO is first used: it reads these once.
+    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    qputenv("XDG_CONFIG_DIRS", root_.filePath("configdirs").toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", "/usr/share");
+    qunsetenv("XDG_CURRENT_DESKTOP");
+}
+
+void tst_SystemShell::init() {
+    QFile::remove(record_);
+}
+
+QStringList tst_SystemShell::WaitForRecording() {
+    if (!QTest::qWaitFor([this] { return QFile::exists(record_); }, 10000))
+        return {QStringLiteral("(nothing recorded)")};
+    QFile file(record_);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void tst_SystemShell::openWithScheme_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("plain") << "seekstriptest://e.example/search?q=tom+and+jerry";
+    QTest::newRow("shell characters stay text")
+        << "seekstriptest:a;touch${IFS}x|cat&b=$(id)`id`'\"";
+}
+
+void tst_SystemShell::openWithScheme() {
+    QFETCH(QString, address);
+    QCOMPARE(shell_.Open(nullptr, address, root_.path()), platform::OpenSucceeded);
+    const QStringList recorded = WaitForRecording();
+    QCOMPARE(recorded, (QStringList{address, "END"}));
+    QVERIFY(!QFile::exists(QDir::current().filePath("x")));
+}
+
+void tst_SystemShell::openWithoutHandler() {
+    QCOMPARE(shell_.Open(nullptr, "seekstripnohandler://x", root_.path()), platform::OpenNoHandler);
+}
+
+void tst_SystemShell::openPath() {
+    const QString folder = root_.filePath("folder");
+    QVERIFY(QDir().mkpath(folder));
+    QFile notes(folder + "/notes.txt");
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("hello\n");
+    notes.close();
+
+    // A relative path is taken from the given folder.
+    QCOMPARE(shell_.Open(nullptr, "notes.txt", folder), platform::OpenSucceeded);
+    const QStringList recorded = WaitForRecording();
+    QCOMPARE(recorded.size(), 2);
+    QVERIFY2(recorded.first().endsWith(folder + "/notes.txt"), qPrintable(recorded.first()));
+}
+
+void tst_SystemShell::openMissingPath() {
+    QCOMPARE(shell_.Open(nullptr, "no such page.html", root_.path()), platform::OpenFileNotFound);
+    QCOMPARE(shell_.Open(nullptr, "", root_.path()), platform::OpenFileNotFound);
+}
+
+void tst_SystemShell::startProgram() {
+    const QStringList arguments{"--new", "http://e.example/?q=a b;$(id)"};
+    QCOMPARE(shell_.StartProgram(script_, arguments), platform::StartResult::Started);
+    QCOMPARE(WaitForRecording(), (QStringList{arguments.at(0), arguments.at(1), "END"}));
+}
+
+void tst_SystemShell::startProgramNotFound_data() {
+    QTest::addColumn<QString>("program");
+    QTest::newRow("missing file") << "/nonexistent/folder/browser";
+    QTest::newRow("not in PATH") << "seekstrip-no-such-browser";
+    QTest::newRow("a folder") << "/tmp/";
+    QTest::newRow("empty") << "";
+}
+
+void tst_SystemShell::startProgramNotFound() {
+    QFETCH(QString, program);
+    QCOMPARE(shell_.StartProgram(program, {"http://e.example/"}), platform::StartResult::NotFound);
+}
+
+QTEST_GUILESS_MAIN(tst_SystemShell)
+#include "tst_SystemShell.moc"

@@ -3,6 +3,7 @@
   --boxes    the open message boxes: [{"title", "text", "buttons"}]
   --tree     every showing window with its objects (role, name, text, states)
   --focused  the focused object: {"role", "name", "text", "parent_role"} or null
+(Pop-up menus are not in the tree: see atspi_menu.py.)
 Run in a separate process each time, so no cache of an earlier look is ever read.
 """
 import json
@@ -21,10 +22,19 @@ def text_of(acc):
         return None
 
 
+def extents_of(acc):
+    try:
+        e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return [e.x, e.y, e.width, e.height]
+    except NotImplementedError:
+        return None
+
+
 def node(acc):
     states = acc.getState()
     return {"role": acc.getRoleName(), "name": acc.name or "", "text": text_of(acc),
-            "states": [pyatspi.stateToString(s) for s in states.getStates()]}
+            "states": [pyatspi.stateToString(s) for s in states.getStates()],
+            "extents": extents_of(acc)}
 
 
 def walk(acc, depth=0):
@@ -81,6 +91,7 @@ def focused():
     return None
 
 
-mode = sys.argv[1] if len(sys.argv) > 1 else "--tree"
-result = {"--boxes": boxes, "--tree": tree, "--focused": focused}[mode]()
-print(json.dumps(result))
+if __name__ == "__main__":
+    mode = sys.argv[1] if len(sys.argv) > 1 else "--tree"
+    result = {"--boxes": boxes, "--tree": tree, "--focused": focused}[mode]()
+    print(json.dumps(result))

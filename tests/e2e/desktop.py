@@ -17,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 from fractions import Fraction
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -143,6 +144,11 @@ class Desktop:
         })
         env.pop("DISPLAY", None)
         self.env = env
+        shots = os.environ.get("SEEKSTRIP_E2E_SHOTS")
+        if shots and os.path.isdir(shots):  # this desktop's pictures of an earlier run
+            for old in os.listdir(shots):
+                if old.startswith(self.name + "-") and old.endswith(".png"):
+                    os.remove(os.path.join(shots, old))
         self._start_x()
         self._start_dbus()
         self._start_atspi()
@@ -209,6 +215,8 @@ class Desktop:
         self.display = ":" + buf.decode().strip()
         self.env["DISPLAY"] = self.display
         poll("the X server", lambda: self.run(["xdpyinfo"], check=False).returncode == 0)
+        # A grey desktop, so that the screenshots show the edges of the windows.
+        self.run([sys.executable, os.path.join(HERE, "xutil.py"), "background", "0x8c8c8c"])
 
     def _start_dbus(self):
         p = self.spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
@@ -242,7 +250,7 @@ class Desktop:
         poll("the system tray selection", self.tray_selection_owned)
 
     def tray_selection_owned(self):
-        out = self.run([sys.executable, os.path.join(HERE, "xselection.py"),
+        out = self.run([sys.executable, os.path.join(HERE, "xutil.py"), "owner",
                         "_NET_SYSTEM_TRAY_S0"], check=False).stdout.strip()
         return out not in ("", "0")
 
@@ -349,16 +357,40 @@ class Desktop:
     def program_file(self, name):
         return os.path.join(self.program_dir(), name)
 
+    def fresh_program(self):
+        """Ends a running program and gives the next one an empty folder and no records."""
+        self.stop_program()
+        shutil.rmtree(self.program_dir(), ignore_errors=True)
+        os.makedirs(self.program_dir())
+        for name in os.listdir(os.path.join(self.tmp, "records")):
+            os.remove(os.path.join(self.tmp, "records", name))
+
+    def prepare(self, settings=None, engines=None, history=None):
+        """Writes the program's files (lists of lines) before it starts."""
+        for name, lines in (("seekstrip.ini", settings), ("engines.dat", engines),
+                            ("history.dat", history)):
+            if lines is not None:
+                write_crlf(self.program_file(name), lines)
+
+    def file(self, name):
+        return read_bytes(self.program_file(name))
+
     def start_program(self, binary=None):
         binary = binary or os.environ.get("SEEKSTRIP_BIN")
         if not binary or not os.path.exists(binary):
             raise HarnessError(f"SEEKSTRIP_BIN does not name the program: {binary!r}")
-        target = self.program_file("seekstrip")
+        # The program keeps its files beside its executable: give it a folder of its own.
+        target = self.program_file(os.path.basename(binary))
         if not os.path.exists(target):
             shutil.copy2(binary, target)
         env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         self.program = self.spawn("seekstrip", [target], env=env, cwd=self.tmp)
         return self.program
+
+    def stop_program(self):
+        if self.program is not None:
+            self._end(self.program)
+            self.procs = [(l, p) for l, p in self.procs if p is not self.program]
 
     def program_windows(self):
         """Every X window of the running program (by _NET_WM_PID), with its facts."""
@@ -386,8 +418,7 @@ class Desktop:
         return poll("the strip's window", find)
 
     def strip_hidden(self, wid):
-        return poll("the strip to be hidden",
-                    lambda: self.geometry(wid)[4] != "IsViewable")
+        return poll("the strip to be hidden", lambda: self.window_gone(wid))
 
     def tray_icons(self):
         """Client windows docked in trayer (the XEmbed icons), by their geometry."""
@@ -414,6 +445,147 @@ class Desktop:
             return self.program.wait(timeout)
         except subprocess.TimeoutExpired:
             raise HarnessError("the program did not end") from None
+
+    # ----- controls and real input ------------------------------------------------------
+    def control(self, role, name=None):
+        """A showing object of the program by its accessible role (and name), with extents."""
+        def find():
+            for win in self.atspi("--tree"):
+                for n in win:
+                    if (n["role"] == role and (name is None or n["name"] == name)
+                            and "showing" in n["states"] and n["extents"]):
+                        return n
+            return None
+        return poll(f"the {role} {name!r}", find)
+
+    @staticmethod
+    def centre(node):
+        x, y, w, h = node["extents"]
+        return x + w // 2, y + h // 2
+
+    def move_mouse(self, x, y):
+        # xdotool's --sync waits for a motion, which never comes when the pointer is there.
+        loc = dict(kv.split(":") for kv in self.xdotool("getmouselocation").split()[:2])
+        if (int(loc["x"]), int(loc["y"])) != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
+
+    def click(self, x, y, button=1, repeat=1):
+        self.move_mouse(x, y)
+        self.xdotool("click", "--repeat", repeat, "--delay", 80, button)
+
+    def click_control(self, role, name=None, button=1, repeat=1):
+        self.click(*self.centre(self.control(role, name)), button=button, repeat=repeat)
+
+    def drag(self, x, y, dx, dy, steps=10):
+        """A real left-button drag from (x, y) by (dx, dy), moving in steps."""
+        self.move_mouse(x, y)
+        self.xdotool("mousedown", 1)
+        for i in range(1, steps + 1):
+            self.move_mouse(x + dx * i // steps, y + dy * i // steps)
+            time.sleep(0.03)
+        self.xdotool("mouseup", 1)
+
+    def type_text(self, text):
+        self.xdotool("type", "--delay", 20, text)
+
+    def key(self, *keys):
+        self.xdotool("key", "--clearmodifiers", *keys)
+
+    def focused(self):
+        return self.atspi("--focused")
+
+    def strip_objects(self):
+        """The strip's accessible objects (the showing window that holds combo boxes)."""
+        for win in self.atspi("--tree"):
+            if sum(n["role"] == "combo box" for n in win) >= 2:
+                return win
+        return []
+
+    def _combo(self, index):
+        # Qt names a combo box by its current text, so the boxes are told apart by order:
+        # the search box first, the engine box second.
+        objs = self.strip_objects()
+        combos = [i for i, n in enumerate(objs) if n["role"] == "combo box"]
+        if len(combos) < 2:
+            return None, []
+        i = combos[index]
+        children = []
+        for child in objs[i + 1:]:
+            if child["depth"] <= objs[i]["depth"]:
+                break
+            children.append(child)
+        return objs[i], children
+
+    def search_box(self):
+        return poll("the search box", lambda: self._combo(0)[0])
+
+    def engine_box(self):
+        return poll("the engine box", lambda: self._combo(1)[0])
+
+    def search_box_text(self):
+        """The text field of the search box (the editable combo box's entry)."""
+        box, children = self._combo(0)
+        for child in children:
+            if child["role"] in ("text", "entry") and child["text"] is not None:
+                return child["text"]
+        return None
+
+    def search_box_list(self):
+        box, children = self._combo(0)
+        return [c["name"] for c in children if c["role"] == "list item"]
+
+    def selected_engine(self):
+        box, _ = self._combo(1)
+        return box and box["name"]
+
+    def open_menu(self):
+        """The items of the open pop-up menu that are visible: [(name, node)].
+
+        Highlights the menu's first item with a real Down key press, because Qt tells the
+        accessibility bus about a pop-up menu only through the focus of its items.
+        """
+        listener = subprocess.Popen(
+            [sys.executable, os.path.join(HERE, "atspi_menu.py"), str(TIMEOUT)],
+            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
+        try:
+            if listener.stdout.readline().strip() != b"ready":
+                raise HarnessError("the menu listener did not start")
+            os.set_blocking(listener.stdout.fileno(), False)
+            line = b""
+
+            def answer():
+                nonlocal line
+                self.key("Down")  # again if the program had not yet heard of the listener
+                deadline = time.monotonic() + 1.5
+                while time.monotonic() < deadline:
+                    line += listener.stdout.read() or b""
+                    if b"\n" in line:
+                        return json.loads(line.split(b"\n", 1)[0])
+                    time.sleep(0.05)
+                return None
+            items = poll("an open pop-up menu", answer)
+        finally:
+            self._end(listener, grace=1)
+            listener.stdout.close()
+        shown = [(i["name"], i) for i in items
+                 if i["role"] == "menu item" and "visible" in i["states"]]
+        # The menu is a real window of the program on the screen, where its items are.
+        x, y = self.centre(shown[0][1])
+        self._menu_window = poll("the menu's window", lambda: next(
+            (w["id"] for w in self.program_windows() if w["state"] == "IsViewable"
+             and w["x"] <= x < w["x"] + w["w"] and w["y"] <= y < w["y"] + w["h"]
+             and w["h"] > 40), None))
+        return shown
+
+    def window_gone(self, wid):
+        """True when the window is unmapped or destroyed."""
+        try:
+            return self.geometry(wid)[4] != "IsViewable"
+        except subprocess.CalledProcessError:
+            return True
+
+    def menu_closed(self):
+        return poll("the pop-up menu to close", lambda: self.window_gone(self._menu_window))
 
     # ----- message boxes -----------------------------------------------------------------
     def message_boxes(self):
@@ -447,3 +619,47 @@ class Desktop:
         s = SCREEN_W * TWIPS_PER_PIXEL
         w = strip_width_px * TWIPS_PER_PIXEL
         return twips_round(Fraction(s - w) * Fraction(4, 5))
+
+
+class ProgramTestCase(unittest.TestCase):
+    """One desktop per test file; every test starts the program in an empty folder."""
+
+    desktop_name = "e2e"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.d = Desktop(cls.desktop_name)
+        try:
+            cls.d.start()
+        except BaseException:
+            cls.d.stop()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.d.stop()
+
+    def setUp(self):
+        self.d.fresh_program()
+        self.addCleanup(self._after)
+
+    def _after(self):
+        result = getattr(getattr(self, "_outcome", None), "result", None)
+        failed = result is not None and any(
+            test is self for test, _ in result.failures + result.errors)
+        if failed and self.d.display:
+            try:
+                print("screenshot of the failure:", self.d.screenshot("failed-" + self._testMethodName))
+                print("program output:\n" + self.d.log("seekstrip")[-3000:])
+            except Exception as e:  # the failure itself is what counts
+                print("no screenshot:", e)
+        self.d.stop_program()
+
+    def start(self):
+        """Starts the program and returns its strip once it is on the screen."""
+        self.d.start_program()
+        return self.d.strip_window()
+
+
+def main():
+    unittest.main(verbosity=2)

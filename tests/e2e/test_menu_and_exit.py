@@ -1,0 +1,53 @@
+"""The strip's pop-up menu, and leaving the program by its Exit item or by SIGTERM."""
+import signal
+
+from desktop import ProgramTestCase, main, poll, settings_lines
+
+ENGINES = ["Test|http://search.example/find?q=|"]
+MENU = ["Options...", "Minimize", "Online Help...", "About...", "Exit"]
+
+
+class MenuAndExitTest(ProgramTestCase):
+    desktop_name = "menu-exit"
+
+    def prepared(self):
+        lines = settings_lines(L=-150, T=750, SM="False", LD="True", BP="/x|y z", DE="Test")
+        self.d.prepare(lines + ["junk line"], ENGINES, [])
+        return "".join(line + "\r\n" for line in lines).encode("cp1252")
+
+    def test_menu_items_and_exit_writes_settings_and_ends(self):
+        d = self.d
+        expected = self.prepared()
+        self.start()
+        d.click_control("label", "Search For", button=3)
+        items = d.open_menu()
+        self.assertEqual([n for n, _ in items], MENU)
+        d.screenshot("strip-menu")
+        d.click(*d.centre(dict(items)["Exit"]))
+        self.assertEqual(d.program_exited(), 0)
+        self.assertEqual(d.file("seekstrip.ini"), expected)
+
+    def test_sigterm_writes_settings_and_ends(self):
+        d = self.d
+        expected = self.prepared()
+        self.start()
+        d.program.send_signal(signal.SIGTERM)
+        self.assertEqual(d.program_exited(), 0)
+        self.assertEqual(d.file("seekstrip.ini"), expected)
+
+    def test_sigterm_while_hidden_writes_settings_and_removes_the_icon(self):
+        d = self.d
+        self.prepared()
+        strip = self.start()
+        d.click_control("label", "Search For", button=3)
+        d.click(*d.centre(dict(d.open_menu())["Minimize"]))
+        d.strip_hidden(strip["id"])
+        icon = poll("the icon", d.program_tray_icons)[0]
+        d.program.send_signal(signal.SIGTERM)
+        self.assertEqual(d.program_exited(), 0)
+        poll("the icon to go", lambda: d.window_gone(icon["id"]))
+        self.assertNotIn(b"junk", d.file("seekstrip.ini"))
+
+
+if __name__ == "__main__":
+    main()

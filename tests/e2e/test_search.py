@@ -1,0 +1,59 @@
+"""Searches through the system's default handler and through a chosen browser program."""
+import os
+
+from desktop import ProgramTestCase, main, poll, settings_lines
+
+ENGINES = ["Test|http://search.example/find?q=|&from=e2e", "Other|http://other.example/?s=|"]
+
+
+class SearchTest(ProgramTestCase):
+    desktop_name = "search"
+
+    def search_for(self, words):
+        self.d.type_text(words)
+        self.d.key("Return")
+
+    def test_default_handler_gets_the_engine_address_and_the_history_the_query(self):
+        d = self.d
+        d.prepare(settings_lines(DE="Test"), ENGINES, ["older search"])
+        self.start()
+        self.search_for("  tom & jerry's 2nd café.")
+        self.assertEqual(d.wait_recorded(1), [
+            "http://search.example/find?q=++tom+%26+jerry%27s+2nd+caf%E9%2E&from=e2e"])
+        poll("the query on top of the history file", lambda: d.file("history.dat")
+             == b"  tom & jerry's 2nd caf\xe9.\r\nolder search\r\n")
+        poll("the query in the search box",
+             lambda: d.search_box_text() == "  tom & jerry's 2nd café.")
+        self.assertEqual(d.search_box_list(), ["  tom & jerry's 2nd café.", "older search"])
+
+    def test_website_item_opens_the_typed_text_itself(self):
+        d = self.d
+        d.prepare(settings_lines(DE="Test"), ENGINES, [])
+        self.start()
+        # The Website item is the engine box's last entry: open the list, End, Enter.
+        self.assertEqual(d.selected_engine(), "Test")
+        d.click(*d.centre(d.engine_box()))
+        d.key("End")
+        d.key("Return")
+        poll("the Website item to be selected", lambda: d.selected_engine() == "Website")
+        d.click(*d.centre(d.search_box()))
+        address = "http://example.org/x?y=a+b&z=%41"
+        self.search_for(address)
+        self.assertEqual(d.wait_recorded(1), [address])
+        poll("the address on top of the history file",
+             lambda: d.file("history.dat") == address.encode() + b"\r\n")
+
+    def test_chosen_browser_at_a_path_with_blanks_gets_the_address(self):
+        d = self.d
+        record = os.path.join(d.tmp, "records", "chosen.txt")
+        browser = d.make_recorder(os.path.join(d.tmp, "My Browsers", "the browser"), record)
+        d.prepare(settings_lines(DB="False", BP=browser, DE="Other"), ENGINES, [])
+        self.start()
+        self.search_for("a b")
+        self.assertEqual(d.wait_recorded(1, record), ["http://other.example/?s=a+b"])
+        poll("the query in the history file", lambda: d.file("history.dat") == b"a b\r\n")
+        self.assertEqual(d.recorded(), [], "the default handler must not be used")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,74 @@
+"""Dragging the strip, hiding it to the notification area and bringing it back."""
+from desktop import TWIPS_PER_PIXEL, ProgramTestCase, main, parse_settings, poll, settings_lines
+
+ENGINES = ["Test|http://search.example/find?q=|"]
+
+
+class TrayAndDragTest(ProgramTestCase):
+    desktop_name = "tray-drag"
+
+    def test_drag_by_search_for_moves_the_strip_and_stores_the_place(self):
+        d = self.d
+        d.prepare(settings_lines(L=3000, T=1500, DE="Test"), ENGINES, [])
+        strip = self.start()
+        poll("the strip at its stored place",
+             lambda: d.geometry(strip["id"])[:2] == (200, 100))
+        x, y = d.centre(d.control("label", "Search For"))
+        d.drag(x, y, 150, 200)
+        moved = poll("the strip to move", lambda: (lambda g: g if g[:2] != (200, 100) else None)(
+            d.geometry(strip["id"])))
+        self.assertEqual(moved[:2], (350, 300))
+        stored = poll("the new place in the settings file", lambda: (lambda s: s if s.get("L")
+                      != "3000" else None)(parse_settings(d.file("seekstrip.ini"))))
+        self.assertEqual((int(stored["L"]), int(stored["T"])),
+                         (350 * TWIPS_PER_PIXEL, 300 * TWIPS_PER_PIXEL))
+        self.assertEqual(len(d.file("seekstrip.ini").split(b"\r\n")), 10)
+
+    def test_double_click_hides_to_tray_and_the_icon_brings_it_back(self):
+        d = self.d
+        # An extra line shows that hiding rewrote the file in the program's own form.
+        d.prepare(settings_lines(L=4500, T=600, DCM="True", DE="Test") + ["XYZ|1"], ENGINES, [])
+        strip = self.start()
+        poll("the strip at its stored place", lambda: d.geometry(strip["id"])[:2] == (300, 40))
+        width = d.geometry(strip["id"])[2]
+        self.assertEqual(d.program_tray_icons(), [])
+
+        d.click_control("label", "Search For", repeat=2)
+        d.strip_hidden(strip["id"])
+        icon = poll("the strip's icon in the notification area", d.program_tray_icons)[0]
+        poll("the settings file rewritten", lambda: b"XYZ" not in d.file("seekstrip.ini"))
+        self.assertEqual(d.file("seekstrip.ini").count(b"\r\n"), 9)
+
+        # A right click on the icon shows the menu, offering Restore instead of Minimize.
+        d.click(icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2, button=3)
+        names = [n for n, _ in d.open_menu()]
+        d.screenshot("tray-menu")
+        self.assertIn("Restore", names)
+        self.assertNotIn("Minimize", names)
+        d.key("Escape")
+        d.menu_closed()
+
+        d.click(icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2, repeat=2)
+        shown = d.strip_window()
+        poll("the strip back at its place", lambda: d.geometry(shown["id"])[:2] == (300, 40))
+        self.assertEqual(d.geometry(shown["id"])[2], width)
+        poll("the icon to go", lambda: not d.program_tray_icons())
+        poll("the focus in the search box", lambda: (d.focused() or {}).get("role")
+             in ("text", "entry", "combo box"))
+
+    def test_double_click_without_the_setting_does_nothing(self):
+        d = self.d
+        d.prepare(settings_lines(L=4500, T=600, DCM="False", DE="Test"), ENGINES, [])
+        strip = self.start()
+        d.click_control("label", "Search For", repeat=2)
+        # The strip stays; the right button still opens the menu, which proves events arrive.
+        d.click_control("label", "Search For", button=3)
+        names = [n for n, _ in d.open_menu()]
+        self.assertIn("Minimize", names)
+        self.assertEqual(d.geometry(strip["id"])[4], "IsViewable")
+        self.assertEqual(d.program_tray_icons(), [])
+        d.key("Escape")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,111 @@
+"""Where the real program keeps its three files, started on the real X desktop: the
+installed binary, whose bin/ folder it may not write to, under $XDG_CONFIG_HOME/seekstrip;
+the portable binary, in a folder of its own, beside itself."""
+
+import os
+import shutil
+import signal
+import unittest
+
+from installtools import PROGRAM_FILES, RunAs, install_into, temp_root
+
+from desktop import Desktop, parse_settings, poll
+
+
+class ProgramFolderTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.run_as = RunAs()
+        cls.root = temp_root("folder")
+        cls.prefix = os.path.join(cls.root, "prefix")
+        install_into(cls.prefix)
+        cls.installed = os.path.join(cls.prefix, "bin", "seekstrip")
+        cls.run_as.read_only(os.path.join(cls.prefix, "bin"))
+        # Entering the desktop starts it, and stops what it started should that fail.
+        cls.d = Desktop("install").__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.d.stop()
+        shutil.rmtree(cls.root, ignore_errors=True)
+
+    def setUp(self):
+        # Each start gets a home and XDG folders of its own, owned by the user it runs as.
+        self.home = temp_root("home")
+        self.addCleanup(shutil.rmtree, self.home, True)
+        self.env = dict(self.d.env)
+        for var, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"),
+                         ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
+                         ("XDG_RUNTIME_DIR", "runtime")):
+            path = os.path.join(self.home, sub)
+            os.mkdir(path, 0o700)
+            self.run_as.give(path)
+            self.env[var] = path
+        if self.run_as.as_root:
+            # The desktop's session bus admits only its own user. An address that leads
+            # nowhere keeps the program from starting a bus of its own through X11.
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.home, "no-bus")
+        self.config_folder = os.path.join(self.env["XDG_CONFIG_HOME"], "seekstrip")
+        self.addCleanup(self.d.stop_program)
+
+    def start(self, binary):
+        """Starts `binary` on the desktop and waits until its strip is on the screen."""
+        self.d.program = self.d.spawn("seekstrip", self.run_as.argv([binary]), env=self.env,
+                                      cwd=self.home)
+        try:
+            return self.d.strip_window()
+        except AssertionError:
+            raise AssertionError("the program did not show its strip:\n"
+                                 + self.d.log("seekstrip")[-3000:]) from None
+
+    def wait_files(self, folder):
+        def written():
+            return all(os.path.isfile(os.path.join(folder, n)) for n in PROGRAM_FILES)
+        poll(f"the program's files in {folder}", written)
+
+    def stop_and_check_settings(self, folder):
+        """Ends the program as a logout would; its settings file is whole afterwards."""
+        self.d.program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.d.program_exited(), 0, self.d.log("seekstrip")[-3000:])
+        with open(os.path.join(folder, "seekstrip.ini"), "rb") as f:
+            settings = parse_settings(f.read())
+        self.assertEqual(list(settings), ["T", "L", "SM", "DB", "AOT", "LD", "DCM", "BP", "DE"])
+
+    def test_installed_program_keeps_its_files_in_the_config_folder(self):
+        bin_dir = os.path.dirname(self.installed)
+        self.assertFalse(self.run_as.can_write(bin_dir), "the test's bin/ must be read-only")
+        self.assertFalse(os.path.exists(self.config_folder))
+        self.start(self.installed)
+        self.wait_files(self.config_folder)
+        self.stop_and_check_settings(self.config_folder)
+        self.assertEqual(sorted(os.listdir(self.config_folder)), sorted(PROGRAM_FILES))
+        self.assertEqual(os.listdir(bin_dir), ["seekstrip"])
+
+    def test_portable_program_keeps_its_files_beside_itself(self):
+        folder = os.path.join(self.home, "portable")
+        os.mkdir(folder)
+        self.run_as.give(folder)
+        self.assertTrue(self.run_as.can_write(folder))
+        binary = shutil.copy2(os.environ["SEEKSTRIP_BIN"], folder)
+        self.start(binary)
+        self.wait_files(folder)
+        self.stop_and_check_settings(folder)
+        self.assertEqual(sorted(os.listdir(folder)), sorted(("seekstrip",) + PROGRAM_FILES))
+        self.assertFalse(os.path.exists(self.config_folder))
+
+    def test_link_in_a_writable_folder_still_runs_as_installed(self):
+        # A link such as ~/bin/seekstrip -> /usr/bin/seekstrip: the program's folder is the
+        # real file's, so the files do not land in the link's folder.
+        folder = os.path.join(self.home, "links")
+        os.mkdir(folder)
+        self.run_as.give(folder)
+        link = os.path.join(folder, "seekstrip")
+        os.symlink(self.installed, link)
+        self.start(link)
+        self.wait_files(self.config_folder)
+        self.stop_and_check_settings(self.config_folder)
+        self.assertEqual(os.listdir(folder), ["seekstrip"])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -2,12 +2,13 @@
 installed binary, whose bin/ folder it may not write to, under $XDG_CONFIG_HOME/seekstrip;
 the portable binary, in a folder of its own, beside itself."""
 
+import configparser
 import os
 import shutil
 import signal
 import unittest
 
-from installtools import PROGRAM_FILES, RunAs, install_into, temp_root
+from installtools import APP_ID, PROGRAM_FILES, RunAs, install_into, temp_root
 
 from desktop import Desktop, parse_settings, poll
 
@@ -75,11 +76,29 @@ class ProgramFolderTest(unittest.TestCase):
         bin_dir = os.path.dirname(self.installed)
         self.assertFalse(self.run_as.can_write(bin_dir), "the test's bin/ must be read-only")
         self.assertFalse(os.path.exists(self.config_folder))
-        self.start(self.installed)
+        strip = self.start(self.installed)
         self.wait_files(self.config_folder)
+
+        # Task bars and docks on X11 match a window to its desktop entry by its class.
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(os.path.join(self.prefix, "share", "applications", f"{APP_ID}.desktop"))
+        wm_class = self.d.xprop(strip["id"], "WM_CLASS")
+        self.assertIn(f'"{entry["Desktop Entry"]["StartupWMClass"]}"', wm_class.split(",")[-1])
+
         self.stop_and_check_settings(self.config_folder)
         self.assertEqual(sorted(os.listdir(self.config_folder)), sorted(PROGRAM_FILES))
         self.assertEqual(os.listdir(bin_dir), ["seekstrip"])
+
+    def test_installed_program_without_xdg_config_home_uses_dot_config(self):
+        # The usual desktop session sets no XDG_CONFIG_HOME; ~/.config does not exist yet.
+        del self.env["XDG_CONFIG_HOME"]
+        folder = os.path.join(self.env["HOME"], ".config", "seekstrip")
+        self.start(self.installed)
+        self.wait_files(folder)
+        self.stop_and_check_settings(folder)
+        self.assertEqual(sorted(os.listdir(folder)), sorted(PROGRAM_FILES))
+        self.assertFalse(os.path.exists(self.config_folder))
 
     def test_portable_program_keeps_its_files_beside_itself(self):
         folder = os.path.join(self.home, "portable")

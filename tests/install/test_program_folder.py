@@ -28,6 +28,7 @@ class ProgramFolderTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.d.stop()
+        os.chmod(os.path.join(cls.prefix, "bin"), 0o755)  # so that it can be removed
         shutil.rmtree(cls.root, ignore_errors=True)
 
     def setUp(self):

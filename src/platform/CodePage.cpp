@@ -115,32 +115,44 @@ QByteArray Utf8Bytes(char32_t cp) {
     return out;
 }
 
+namespace {
+
+bool HasHighByte(const QByteArray& bytes) {
+    for (char b : bytes) {
+        if (static_cast<unsigned char>(b) >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+QByteArray Utf8Of(const QList<char32_t>& points) {
+    QByteArray wide;
+    for (char32_t each : points)
+        wide.append(Utf8Bytes(each));
+    return wide;
+}
+
+} // namespace
+
 QByteArray EncodeLine(const QString& line) {
     const QList<char32_t> points = CodePoints(line);
     QByteArray narrow;
     narrow.reserve(points.size());
     for (char32_t cp : points) {
         const auto code = ToWindows1252(cp);
-        if (!code) {
-            QByteArray wide;
-            for (char32_t each : points)
-                wide.append(Utf8Bytes(each));
-            return wide;
-        }
+        if (!code)
+            return Utf8Of(points);
         narrow.append(static_cast<char>(*code));
     }
+    // Some Windows-1252 texts ("Ã©") give bytes that are also valid UTF-8 and would read
+    // back as another text ("é"); such a line is written in UTF-8, which reads back whole.
+    if (HasHighByte(narrow) && IsValidUtf8(narrow))
+        return Utf8Of(points);
     return narrow;
 }
 
 QString DecodeLine(const QByteArray& bytes) {
-    bool high = false;
-    for (char b : bytes) {
-        if (static_cast<unsigned char>(b) >= 0x80) {
-            high = true;
-            break;
-        }
-    }
-    if (high && IsValidUtf8(bytes))
+    if (HasHighByte(bytes) && IsValidUtf8(bytes))
         return QString::fromUtf8(bytes);
     QString text;
     text.reserve(bytes.size());

@@ -55,6 +55,11 @@ class tst_TextFile : public QObject {
             << u"\u0081\u008d\u008f\u0090\u009d"_qs << QByteArray("\x81\x8d\x8f\x90\x9d");
         QTest::newRow("other character makes the line UTF-8")
             << u"caf\u00e9 \u6771"_qs << QByteArray("caf\xc3\xa9 \xe6\x9d\xb1");
+        // Their Windows-1252 bytes (C3 A9, E6 9D B1) would read back as UTF-8 "é" and "東".
+        QTest::newRow("1252 text whose bytes look like UTF-8")
+            << u"\u00c3\u00a9"_qs << QByteArray("\xc3\x83\xc2\xa9");
+        QTest::newRow("1252 text whose bytes look like a CJK character")
+            << u"\u00e6\u009d\u00b1"_qs << QByteArray("\xc3\xa6\xc2\x9d\xc2\xb1");
         QTest::newRow("C1 control the code page lacks") << u"\u0080"_qs << QByteArray("\xc2\x80");
         QTest::newRow("beyond the basic plane")
             << u"\U0001F600"_qs << QByteArray("\xf0\x9f\x98\x80");

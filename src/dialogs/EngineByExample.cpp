@@ -1,0 +1,73 @@
+#include "dialogs/EngineByExample.h"
+
+#include "modSearch.h"
+
+namespace dialogs {
+
+namespace {
+const QString CrLf = QStringLiteral("\r\n");
+} // namespace
+
+std::optional<UrlCut> CutAroundWords(const QString& address, const QString& encodedWords) {
+    if (encodedWords.isEmpty())
+        return std::nullopt;
+    const qsizetype at = address.indexOf(encodedWords, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return std::nullopt;
+    return UrlCut{address.left(at), address.mid(at + encodedWords.size())};
+}
+
+AdvancedResult ReadAdvancedAnswer(const QString& answer) {
+    if (modSearch::IsBlank(answer))
+        return {AdvancedVerdict::Blank, {}};
+    const QChar separator = QLatin1Char('|');
+    if (answer.count(separator) != 1)
+        return {AdvancedVerdict::Malformed, {}};
+    const qsizetype at = answer.indexOf(separator);
+    return {AdvancedVerdict::Cut, {answer.left(at), answer.mid(at + 1)}};
+}
+
+QString InstructionText(const QString& helpAddress) {
+    return QStringLiteral("How to add a new search engine:") + CrLf + CrLf +
+           QStringLiteral("1. Type the name of the search engine below.") + CrLf +
+           QStringLiteral("2. Perform a normal search with the engine you want to add.  Be sure "
+                          "to remember the results or keep the window open.") +
+           CrLf +
+           QStringLiteral("3. Copy the EXACT terms you searched for into the search terms box "
+                          "below.  Include all quotes and any other characters.") +
+           CrLf +
+           QStringLiteral("4. Copy the URL from the Location box on your browser into the Search "
+                          "URL box.") +
+           CrLf +
+           QStringLiteral("5. Click the test button and a search will be performed.  Compare "
+                          "these results to the results from the earlier search.") +
+           CrLf + CrLf +
+           QStringLiteral("If the results aren't the same, visit the Help page of the website "
+                          "at ") +
+           helpAddress +
+           QStringLiteral(" or try the click the Advanced button to try the advanced technique.");
+}
+
+QString AdvancedPrompt() {
+    return QStringLiteral("Please enter the formatted URL that you received.") + CrLf + CrLf +
+           QStringLiteral("OR") + CrLf + CrLf +
+           QStringLiteral("Try the advanced Add tecnique below if the search results don't "
+                          "match.  This may ") +
+           QStringLiteral("require knowledge of how certain text characters are encoded for "
+                          "browsers.") +
+           CrLf + CrLf +
+           QStringLiteral("1. Perfrom a search with the search engine you want to add.  Using "
+                          "simple words like \"yeah\" ") +
+           QStringLiteral("or \"hello\" work best for this method.") + CrLf +
+           QStringLiteral("2. Copy the URL that appears in the Address box of your browser to the "
+                          "text box below.") +
+           CrLf +
+           QStringLiteral("3. Replace the phrase you search for with a \"|\" character and click "
+                          "OK.") +
+           CrLf +
+           QStringLiteral("4. If you a receive a message saying \"The URL was not formatted "
+                          "correctly.\", visit ") +
+           QStringLiteral("the Help page of the website.") + CrLf;
+}
+
+} // namespace dialogs

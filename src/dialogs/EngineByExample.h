@@ -1,0 +1,46 @@
+#pragma once
+
+// How the engine editor learns an engine from one real search: the address that search
+// produced is cut around the search words, and the "Advanced..." answer is cut at its "|".
+
+#include <QString>
+#include <optional>
+
+namespace dialogs {
+
+// The fixed words of the editor's test search: the program's name.
+inline const QString TestWords = QStringLiteral("Seekstrip");
+
+struct UrlCut {
+    QString Prefix;
+    QString Suffix;
+
+    bool operator==(const UrlCut&) const = default;
+};
+
+// Cuts `address` around the first occurrence of `encodedWords`, letter case ignored.
+// Nothing when the words are empty or do not occur.
+std::optional<UrlCut> CutAroundWords(const QString& address, const QString& encodedWords);
+
+enum class AdvancedVerdict {
+    Blank,     // empty or only blanks (also a cancelled input box): nothing happens
+    Malformed, // no "|", or more than one: ask again
+    Cut,       // exactly one "|": the text before and after it
+};
+
+struct AdvancedResult {
+    AdvancedVerdict Verdict = AdvancedVerdict::Blank;
+    UrlCut Parts;
+};
+
+// Reads an "Advanced..." answer, the address with one "|" in place of the search words.
+// A second "|" would end up in a stored field and split the engine's line in the engine
+// file, so such an answer is refused like one without "|".
+AdvancedResult ReadAdvancedAnswer(const QString& answer);
+
+// The editor's instruction text, pointing at the help page's section on adding engines.
+QString InstructionText(const QString& helpAddress);
+// The prompt of the "Advanced..." input box.
+QString AdvancedPrompt();
+
+} // namespace dialogs

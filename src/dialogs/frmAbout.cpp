@@ -1,0 +1,200 @@
+#include "dialogs/frmAbout.h"
+
+#include "dialogs/DesignUnits.h"
+#include "dialogs/LinkLabel.h"
+#include "dialogs/NamedControl.h"
+#include "modSearch.h"
+#include "platform/Artwork.h"
+#include "platform/Dialogs.h"
+#include "platform/HelpPage.h"
+#include "platform/Shell.h"
+#include "search/frmSearch.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+
+using dialogs::MakeControl;
+using dialogs::TwipsPerPixelX;
+using dialogs::TwipsPerPixelY;
+
+namespace {
+
+QPointer<frmAbout> openAbout;
+
+// Places and sizes in twips, as the box is designed and laid out; pixels by whole-number
+// division.
+double TopTw(const QWidget* w) {
+    return w->y() * TwipsPerPixelY();
+}
+double WidthTw(const QWidget* w) {
+    return w->width() * TwipsPerPixelX();
+}
+double HeightTw(const QWidget* w) {
+    return w->height() * TwipsPerPixelY();
+}
+int PxX(double twips) {
+    return static_cast<int>(twips / TwipsPerPixelX());
+}
+int PxY(double twips) {
+    return static_cast<int>(twips / TwipsPerPixelY());
+}
+
+void MoveTw(QWidget* w, double left, double top) {
+    w->move(PxX(left), PxY(top));
+}
+void PlaceTw(QWidget* w, double left, double top, double width, double height) {
+    w->setGeometry(PxX(left), PxY(top), PxX(width), PxY(height));
+}
+
+// Labels that size themselves to their text.
+void SizeToText(QLabel* label) {
+    label->resize(label->sizeHint());
+}
+
+// An address has no blanks to wrap at; a zero-width space after each "/" lets a long one
+// wrap there instead of running past the edge.
+QString WithBreaksAfterSlashes(QString address) {
+    return address.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+}
+
+constexpr int DesignClientHeightTw = 4275;
+
+} // namespace
+
+void frmAbout::ShowSingle() {
+    if (openAbout) {
+        openAbout->show();
+        openAbout->raise();
+        openAbout->activateWindow();
+        return;
+    }
+    openAbout = new frmAbout;
+}
+
+frmAbout* frmAbout::Current() {
+    return openAbout;
+}
+
+frmAbout::frmAbout()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmAbout"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("About Seekstrip"));
+    setModal(false);
+    if (frmSearch::Exists())
+        setWindowIcon(frmSearch::Instance().windowIcon());
+
+    picLogo = MakeControl<QLabel>(this, "picLogo");
+    lblVersion = MakeControl<QLabel>(this, "lblVersion");
+    lblGraphics = MakeControl<QLabel>(this, "lblGraphics");
+    lblURL = MakeControl<dialogs::LinkLabel>(this, "lblURL");
+    lblInfo = MakeControl<QLabel>(this, "lblInfo");
+    cmdOK = MakeControl<QPushButton>(this, "cmdOK", QStringLiteral("OK"));
+
+    picLogo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    picLogo->setLineWidth(2);
+    picLogo->setAlignment(Qt::AlignCenter);
+    for (QLabel* label : {lblVersion, lblGraphics, lblInfo})
+        label->setTextFormat(Qt::PlainText);
+    lblURL->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblInfo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblInfo->setWordWrap(true);
+    // Esc presses OK; Enter presses it too, as it is the only button.
+    cmdOK->setDefault(true);
+
+    // The design's places; LayoutAbout moves most of them.
+    PlaceTw(picLogo, 0, 0, 4740, 1140);
+    PlaceTw(lblVersion, 0, 1200, 525, 195);
+    PlaceTw(lblGraphics, 2880, 1200, 630, 195);
+    PlaceTw(lblURL, 1560, 1560, 1695, 195);
+    PlaceTw(lblInfo, 120, 1920, 4455, 1455);
+    PlaceTw(cmdOK, 1560, 3600, 1800, 495);
+    setFixedSize(PxX(4740), PxY(DesignClientHeightTw));
+
+    // The picture box takes the size of its picture inside its border.
+    const QPixmap logo(QString::fromLatin1(platform::LogoResource));
+    if (!logo.isNull()) {
+        picLogo->setPixmap(logo);
+        const int border = 2 * picLogo->frameWidth();
+        picLogo->resize(logo.width() + border, logo.height() + border);
+    }
+
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::close);
+    connect(lblURL, &dialogs::LinkLabel::clicked, this, &frmAbout::lblURL_Click);
+
+    LayoutAbout();
+}
+
+void frmAbout::LayoutAbout() {
+    show();
+    lblVersion->setText(
+        QStringLiteral("Version %1.%2").arg(modSearch::VersionMajor).arg(modSearch::VersionMinor));
+    SizeToText(lblVersion);
+    lblGraphics->setText(QString::fromLatin1(platform::GraphicsCredit));
+    SizeToText(lblGraphics);
+    lblInfo->setText(QStringLiteral("Seekstrip was written by the Seekstrip developers.\n") +
+                     QStringLiteral("Check the Seekstrip website for updates to the program, ") +
+                     QStringLiteral("tips on using Seekstrip, and answers to other questions you "
+                                    "might have."));
+    websiteAddress = platform::WebsiteAddress();
+    lblURL->setText(websiteAddress);
+    SizeToText(lblURL);
+
+    picLogo->move(0, 0);
+    setFixedSize(picLogo->width(), height());
+    const double clientWidth = width() * TwipsPerPixelX();
+    MoveTw(cmdOK, (clientWidth - WidthTw(cmdOK)) / 2, TopTw(cmdOK));
+    const double pictureBottom = TopTw(picLogo) + HeightTw(picLogo);
+    MoveTw(lblVersion, 15, pictureBottom);
+    MoveTw(lblGraphics, clientWidth - WidthTw(lblGraphics) - 15, pictureBottom);
+    MoveTw(lblURL, (clientWidth - WidthTw(lblURL)) / 2, TopTw(lblURL));
+    lblInfo->resize(width(), lblInfo->height());
+    lblInfo->move(0, lblInfo->y());
+
+    FitTexts();
+    CenterOnScreen();
+}
+
+void frmAbout::FitTexts() {
+    const int clientWidth = width();
+    const int edge = std::max(1, PxX(15));
+    if (lblURL->width() > clientWidth - 2 * edge) {
+        lblURL->setText(WithBreaksAfterSlashes(websiteAddress));
+        lblURL->setWordWrap(true);
+        const int urlWidth = clientWidth - 2 * edge;
+        lblURL->setGeometry(edge, lblURL->y(), urlWidth, lblURL->heightForWidth(urlWidth));
+    }
+    const int gap = PxY(120);
+    const int belowUrl = lblURL->y() + lblURL->height() + gap;
+    if (lblInfo->y() < belowUrl)
+        lblInfo->move(lblInfo->x(), belowUrl);
+    lblInfo->resize(lblInfo->width(),
+                    std::max(lblInfo->height(), lblInfo->heightForWidth(lblInfo->width())));
+    const int belowInfo = lblInfo->y() + lblInfo->height() + gap;
+    if (cmdOK->y() < belowInfo)
+        cmdOK->move(cmdOK->x(), belowInfo);
+    const int bottom = cmdOK->geometry().bottom() + 1 + PxY(180);
+    setFixedSize(clientWidth, std::max(PxY(DesignClientHeightTw), bottom));
+}
+
+void frmAbout::CenterOnScreen() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+void frmAbout::lblURL_Click() {
+    platform::Shell* shell = modSearch::CurrentShell();
+    const int result = shell ? shell->Open(this, websiteAddress, modSearch::ProgramFolder())
+                             : platform::OpenFailed;
+    if (result > 32)
+        return;
+    if (platform::Dialogs* dialogs = modSearch::CurrentDialogs())
+        dialogs->Message(this, QStringLiteral("Error executing command!"), QString(),
+                         platform::MsgIcon::None, platform::MsgButtons::Ok);
+}

@@ -1,0 +1,298 @@
+#include "dialogs/frmAddEngineEasy.h"
+
+#include "dialogs/DesignUnits.h"
+#include "dialogs/EngineByExample.h"
+#include "dialogs/NamedControl.h"
+#include "dialogs/NoSeparatorValidator.h"
+#include "dialogs/TextFit.h"
+#include "modSearch.h"
+#include "platform/Dialogs.h"
+#include "platform/HelpPage.h"
+#include "search/frmSearch.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+namespace {
+
+void ShowMessage(QObject* owner, const QString& text, MsgIcon icon) {
+    if (platform::Dialogs* dialogs = modSearch::CurrentDialogs())
+        dialogs->Message(owner, text, QString(), icon, MsgButtons::Ok);
+}
+} // namespace
+
+void frmAddEngineEasy::Start(qint16 index, QWidget* owner) {
+    frmAddEngineEasy dialog(owner);
+    if (!dialog.Prepare(index))
+        return;
+    dialog.exec();
+}
+
+frmAddEngineEasy::frmAddEngineEasy(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmAddEngineEasy"));
+    setWindowTitle(QStringLiteral("Add Search Engine"));
+    setModal(true);
+    BuildControls();
+    Load();
+    ArrangeControls();
+}
+
+frmAddEngineEasy::~frmAddEngineEasy() {
+    editIndex = -1;
+}
+
+void frmAddEngineEasy::BuildControls() {
+    using dialogs::MakeControl;
+    lblInstr = MakeControl<QLabel>(this, "lblInstr");
+    OKButton = MakeControl<QPushButton>(this, "OKButton", QStringLiteral("OK"));
+    CancelButton = MakeControl<QPushButton>(this, "CancelButton", QStringLiteral("Cancel"));
+    cmdAdvanced = MakeControl<QPushButton>(this, "cmdAdvanced", QStringLiteral("Advanced..."));
+    lblMustTest = MakeControl<QLabel>(this, "lblMustTest");
+    lblName = MakeControl<QLabel>(this, "lblName", QStringLiteral("Engine Name:"));
+    txtName = MakeControl<QLineEdit>(this, "txtName");
+    lblTerms = MakeControl<QLabel>(this, "lblTerms", QStringLiteral("Search Terms:"));
+    txtTerms = MakeControl<QLineEdit>(this, "txtTerms");
+    cmdTest = MakeControl<QPushButton>(this, "cmdTest", QStringLiteral("Test"));
+    Label1 = MakeControl<QLabel>(this, "Label1", QStringLiteral("Search URL:"));
+    txtURL = MakeControl<QLineEdit>(this, "txtURL");
+
+    for (QLabel* label : {lblInstr, lblMustTest, lblName, lblTerms, Label1})
+        label->setTextFormat(Qt::PlainText);
+    lblInstr->setWordWrap(true);
+    lblInstr->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The help address in the instructions is worth copying.
+    lblInstr->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblMustTest->setWordWrap(true);
+    lblMustTest->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    for (QLineEdit* box : {txtName, txtTerms, txtURL})
+        box->setValidator(new dialogs::NoSeparatorValidator(box));
+
+    // No default button: Enter presses a button only when that button has the focus.
+    for (QPushButton* button : {OKButton, CancelButton, cmdAdvanced, cmdTest}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    OKButton->setEnabled(false);
+
+    setTabOrder(txtName, txtTerms);
+    setTabOrder(txtTerms, txtURL);
+    setTabOrder(txtURL, cmdTest);
+    setTabOrder(cmdTest, OKButton);
+    setTabOrder(OKButton, CancelButton);
+    setTabOrder(CancelButton, cmdAdvanced);
+
+    connect(txtName, &QLineEdit::textChanged, this, &frmAddEngineEasy::txtName_Change);
+    connect(txtTerms, &QLineEdit::textChanged, this, &frmAddEngineEasy::txtTermsOrUrl_Change);
+    connect(txtURL, &QLineEdit::textChanged, this, &frmAddEngineEasy::txtTermsOrUrl_Change);
+    connect(cmdTest, &QPushButton::clicked, this, &frmAddEngineEasy::cmdTest_Click);
+    connect(cmdAdvanced, &QPushButton::clicked, this, &frmAddEngineEasy::cmdAdvanced_Click);
+    connect(OKButton, &QPushButton::clicked, this, &frmAddEngineEasy::OKButton_Click);
+    connect(CancelButton, &QPushButton::clicked, this, &frmAddEngineEasy::reject);
+
+    // Key preview: the dialog sees every key before the control that has the focus.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+void frmAddEngineEasy::Load() {
+    setWindowIcon(frmSearch::Instance().windowIcon());
+    lblInstr->setText(dialogs::InstructionText(platform::EngineHelpAddress()));
+    lblMustTest->setText(QStringLiteral("You must test the search engine before adding it."));
+}
+
+// The design's places, as a grid: the instructions with the button column beside them,
+// then the three rows of label and box. Every control gets at least its design size and
+// more where this platform's fonts need it, so that no text is cut off.
+void frmAddEngineEasy::ArrangeControls() {
+    using dialogs::PxSize;
+    using dialogs::PxX;
+    using dialogs::PxY;
+
+    int buttonWidth = PxX(1215);
+    for (QPushButton* button : {OKButton, CancelButton, cmdAdvanced, cmdTest})
+        buttonWidth = std::max(buttonWidth, button->sizeHint().width());
+    for (QPushButton* button : {OKButton, CancelButton, cmdAdvanced, cmdTest})
+        button->setMinimumSize(buttonWidth, PxY(375));
+    lblMustTest->setFixedSize(dialogs::WrappedLabelSize(lblMustTest, {buttonWidth, PxY(855)}));
+    lblInstr->setFixedSize(dialogs::WrappedLabelSize(lblInstr, PxSize(4335, 3375)));
+    for (QLabel* label : {lblName, lblTerms, Label1})
+        label->setMinimumSize(PxSize(1200, 255));
+    txtName->setMinimumWidth(PxX(1815));
+    txtTerms->setMinimumWidth(PxX(1815));
+    txtURL->setMinimumWidth(PxX(4575));
+
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(PxY(105));
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+    buttons->addWidget(cmdAdvanced);
+    buttons->addStretch(1);
+    buttons->addWidget(lblMustTest);
+
+    auto* grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    grid->setContentsMargins(PxX(120), PxY(120), PxX(135), PxY(150));
+    // A little room between each label and its box, which the design let touch.
+    grid->setHorizontalSpacing(PxX(60));
+    grid->setVerticalSpacing(PxY(195));
+    // Columns: labels, short boxes, the rest of the instructions, a gap, the buttons.
+    grid->setColumnMinimumWidth(0, PxX(1200));
+    grid->setColumnMinimumWidth(1, PxX(1815));
+    grid->setColumnMinimumWidth(3, PxX(225));
+    grid->addWidget(lblInstr, 0, 0, 1, 3, Qt::AlignLeft | Qt::AlignTop);
+    grid->addLayout(buttons, 0, 4, 2, 1);
+    grid->addWidget(lblName, 1, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(txtName, 1, 1);
+    grid->addWidget(lblTerms, 2, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(txtTerms, 2, 1);
+    grid->addWidget(cmdTest, 2, 4);
+    grid->addWidget(Label1, 3, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(txtURL, 3, 1, 1, 4);
+    grid->setColumnStretch(2, 1);
+}
+
+bool frmAddEngineEasy::Prepare(qint16 index) {
+    if (index != -1 && (index < 0 || index >= modSearch::Engines.size()))
+        return false;
+    editIndex = index;
+    if (index != -1) {
+        const modSearch::SearchEngine engine = modSearch::Engines.at(index);
+        txtName->setText(engine.Name);
+        txtTerms->setText(dialogs::TestWords);
+        txtURL->setText(engine.UrlPrefix + modSearch::EncodeQuery(dialogs::TestWords) +
+                        engine.UrlSuffix);
+        pendingName = engine.Name;
+        pendingPrefix = engine.UrlPrefix;
+        pendingSuffix = engine.UrlSuffix;
+        termsOrUrlChanged = false;
+        OKButton->setEnabled(false);
+    }
+    txtName->setFocus();
+    return true;
+}
+
+bool frmAddEngineEasy::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text().contains(QLatin1Char('|')))
+            return true;
+        // A button with the focus is pressed by Enter, as no button is the default.
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() == Qt::NoModifier) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAddEngineEasy::txtName_Change() {
+    // In add mode only a successful test enables OK; in edit mode a new name alone may be
+    // stored with the engine's old address parts, unless those are being changed.
+    if (editIndex != -1)
+        OKButton->setEnabled(!termsOrUrlChanged);
+    pendingName = txtName->text();
+}
+
+void frmAddEngineEasy::txtTermsOrUrl_Change() {
+    OKButton->setEnabled(false);
+    termsOrUrlChanged = true;
+}
+
+void frmAddEngineEasy::cmdTest_Click() {
+    pendingName = txtName->text();
+    const QString address = txtURL->text();
+    const QString words = modSearch::EncodeQuery(txtTerms->text());
+    if (words.isEmpty()) {
+        ShowMessage(this, QStringLiteral("You must enter at least one valid search term."),
+                    MsgIcon::Critical);
+        return;
+    }
+    const std::optional<dialogs::UrlCut> cut = dialogs::CutAroundWords(address, words);
+    if (!cut) {
+        ShowMessage(this, QStringLiteral("The search terms were not found in the search url."),
+                    MsgIcon::Critical);
+        return;
+    }
+    pendingPrefix = cut->Prefix;
+    pendingSuffix = cut->Suffix;
+    // The test always uses the default browser, whichever browser the options name.
+    const qint16 result =
+        modSearch::OpenInDefaultBrowser(this, pendingPrefix + words + pendingSuffix, 0);
+    if (result > 32)
+        OKButton->setEnabled(true);
+}
+
+void frmAddEngineEasy::cmdAdvanced_Click() {
+    platform::Dialogs* dialogs = modSearch::CurrentDialogs();
+    if (!dialogs)
+        return;
+    for (;;) {
+        const QString answer = dialogs->InputBox(
+            this, dialogs::AdvancedPrompt(), QStringLiteral("Add New Search Engine"), QString());
+        const dialogs::AdvancedResult result = dialogs::ReadAdvancedAnswer(answer);
+        if (result.Verdict == dialogs::AdvancedVerdict::Blank)
+            return;
+        if (result.Verdict == dialogs::AdvancedVerdict::Malformed) {
+            ShowMessage(this,
+                        QStringLiteral("The URL was not formatted correctly.  Please try again."),
+                        MsgIcon::Exclamation);
+            continue;
+        }
+        pendingPrefix = result.Parts.Prefix;
+        pendingSuffix = result.Parts.Suffix;
+        // The new address parts must pass a test before OK, even when the boxes end up
+        // showing what they showed before.
+        SetAddressBoxText(txtTerms, dialogs::TestWords);
+        SetAddressBoxText(txtURL, pendingPrefix + modSearch::EncodeQuery(dialogs::TestWords) +
+                                      pendingSuffix);
+        return;
+    }
+}
+
+void frmAddEngineEasy::SetAddressBoxText(QLineEdit* box, const QString& text) {
+    if (box->text() == text)
+        txtTermsOrUrl_Change();
+    else
+        box->setText(text);
+}
+
+void frmAddEngineEasy::OKButton_Click() {
+    if (modSearch::IsBlank(pendingName)) {
+        ShowMessage(this, QStringLiteral("You must provide a name for this search engine."),
+                    MsgIcon::None);
+        return;
+    }
+    if (editIndex == -1) {
+        if (!modSearch::AppendEngine(pendingName, pendingPrefix, pendingSuffix)) {
+            ShowMessage(this,
+                        QStringLiteral("The search engine list is full.  Remove a search engine "
+                                       "before adding a new one."),
+                        MsgIcon::Exclamation);
+        }
+    } else {
+        modSearch::ReplaceEngine(editIndex, pendingName, pendingPrefix, pendingSuffix);
+    }
+    editIndex = -1;
+    accept();
+}
+
+void frmAddEngineEasy::reject() {
+    // Cancel, Escape and the close box all end here.
+    editIndex = -1;
+    QDialog::reject();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// The engine editor: adds a search engine to Engines, or changes one, from one real search
+// done by example (a name, the words searched for and the address that search produced).
+// It is opened only by the options dialog, modally and owned by it, and changes Engines
+// in memory only; the caller saves and refills its lists when Start returns.
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmAddEngineEasy : public QDialog {
+    Q_OBJECT
+
+  public:
+    // Opens the editor modally, owned by `owner`, and returns when it has closed: -1 adds a
+    // new engine, any other value edits the Engines entry of that index. An index of no
+    // entry opens nothing.
+    static void Start(qint16 index, QWidget* owner);
+
+    // Builds the window afresh and runs its load. Start shows it; tests drive it directly.
+    explicit frmAddEngineEasy(QWidget* owner);
+    ~frmAddEngineEasy() override;
+
+    // Start's work before the dialog is shown: edit mode fills the boxes from the engine.
+    // False (and nothing done) for an index of no entry.
+    bool Prepare(qint16 index);
+
+    qint16 EditIndex() const { return editIndex; }
+    const QString& PendingName() const { return pendingName; }
+    const QString& PendingPrefix() const { return pendingPrefix; }
+    const QString& PendingSuffix() const { return pendingSuffix; }
+
+    // The controls under their design names.
+    QLabel* lblInstr = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* cmdAdvanced = nullptr;
+    QLabel* lblMustTest = nullptr;
+    QLabel* lblName = nullptr;
+    QLineEdit* txtName = nullptr;
+    QLabel* lblTerms = nullptr;
+    QLineEdit* txtTerms = nullptr;
+    QPushButton* cmdTest = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* txtURL = nullptr;
+
+    void reject() override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildControls();
+    void ArrangeControls();
+    void Load();
+
+    void txtName_Change();
+    void txtTermsOrUrl_Change();
+    void cmdTest_Click();
+    void cmdAdvanced_Click();
+    void OKButton_Click();
+
+    // Puts text into the words or the address box and counts it as a change even when the
+    // box held it already.
+    void SetAddressBoxText(QLineEdit* box, const QString& text);
+
+    qint16 editIndex = -1;
+    QString pendingName;
+    QString pendingPrefix;
+    QString pendingSuffix;
+    bool termsOrUrlChanged = false;
+};

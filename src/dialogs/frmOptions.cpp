@@ -1,0 +1,452 @@
+#include "dialogs/frmOptions.h"
+
+#include "dialogs/DesignUnits.h"
+#include "dialogs/NamedControl.h"
+#include "dialogs/TextFit.h"
+#include "dialogs/frmAddEngineEasy.h"
+#include "modSearch.h"
+#include "platform/Dialogs.h"
+#include "search/frmSearch.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using dialogs::MakeControl;
+using dialogs::PxSize;
+using dialogs::PxX;
+using dialogs::PxY;
+
+namespace {
+
+QPointer<frmOptions> openOptions;
+
+// Margins of a tab's page: the design's places are relative to the tab control, whose
+// strip of tabs takes the first 360 twips.
+void SetPageMargins(QVBoxLayout* page) {
+    page->setContentsMargins(PxX(360), PxY(360), PxX(390), PxY(285));
+    page->setSpacing(0);
+}
+
+// A frame's contents stand 240 twips in from its left edge.
+void SetFrameMargins(QVBoxLayout* frame) {
+    frame->setContentsMargins(PxX(240), PxY(120), PxX(240), PxY(120));
+    frame->setSpacing(0);
+}
+
+// A control that stands further in than the others of its frame.
+void AddIndented(QVBoxLayout* layout, QWidget* control, int indentTwips) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(PxX(indentTwips), 0, 0, 0);
+    row->addWidget(control, 0, Qt::AlignLeft);
+    row->addStretch(1);
+    layout->addLayout(row);
+}
+
+void SetDesignMinimum(QWidget* control, int widthTwips, int heightTwips) {
+    control->setMinimumSize(PxSize(widthTwips, heightTwips).expandedTo(control->sizeHint()));
+}
+
+// Engines' indices are 16-bit signed, and the engine list never grows past that range.
+qint16 EngineIndexAt(const QComboBox* box) {
+    if (box->currentIndex() < 0)
+        return -1;
+    return static_cast<qint16>(box->currentData().toInt());
+}
+
+} // namespace
+
+void frmOptions::ShowSingle() {
+    if (!openOptions) {
+        openOptions = new frmOptions;
+        openOptions->CenterOnScreen();
+    }
+    openOptions->show();
+    openOptions->raise();
+    openOptions->activateWindow();
+}
+
+frmOptions* frmOptions::Current() {
+    return openOptions;
+}
+
+frmOptions::frmOptions()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmOptions"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Seekstrip Options"));
+    setModal(false);
+
+    cmdOK = MakeControl<QPushButton>(this, "cmdOK", QStringLiteral("OK"));
+    tabOptions = MakeControl<QTabWidget>(this, "tabOptions");
+    tabOptions->addTab(BuildSearchEnginesTab(), QStringLiteral("Search Engines"));
+    tabOptions->addTab(BuildOtherSettingsTab(), QStringLiteral("Other Settings"));
+    tabOptions->addTab(BuildMaintenanceTab(), QStringLiteral("Maintenance"));
+    // Enter presses OK unless another button has the focus.
+    cmdOK->setDefault(true);
+    ArrangeDialog();
+    ConnectHandlers();
+
+    LoadOptions();
+    FillEngineLists();
+}
+
+QWidget* frmOptions::BuildSearchEnginesTab() {
+    auto* page = new QWidget;
+    lblEngines = MakeControl<QLabel>(page, "lblEngines", QStringLiteral("Search engines:"));
+    cboEngines = MakeControl<QComboBox>(page, "cboEngines");
+    cmdAdd = MakeControl<QPushButton>(page, "cmdAdd", QStringLiteral("Add new search engine"));
+    cmdRemove = MakeControl<QPushButton>(page, "cmdRemove",
+                                         QStringLiteral("Remove selected search engine"));
+    cmdEdit =
+        MakeControl<QPushButton>(page, "cmdEdit", QStringLiteral("Edit selected search engine"));
+    frmDefaultEngine =
+        MakeControl<QGroupBox>(page, "frmDefaultEngine", QStringLiteral("Default Search Engine"));
+    optLastDefault = MakeControl<QRadioButton>(frmDefaultEngine, "optLastDefault",
+                                               QStringLiteral("Remember last search engine used"));
+    optChooseDefault =
+        MakeControl<QRadioButton>(frmDefaultEngine, "optChooseDefault",
+                                  QStringLiteral("Let me choose the default search engine"));
+    cboDefaultEngine = MakeControl<QComboBox>(frmDefaultEngine, "cboDefaultEngine");
+
+    SetDesignMinimum(lblEngines, 1815, 255);
+    SetDesignMinimum(cboEngines, 3990, 315);
+    for (QPushButton* button : {cmdAdd, cmdRemove, cmdEdit})
+        SetDesignMinimum(button, 3990, 495);
+    SetDesignMinimum(frmDefaultEngine, 3990, 1695);
+    SetDesignMinimum(optLastDefault, 3360, 255);
+    SetDesignMinimum(optChooseDefault, 3360, 255);
+    SetDesignMinimum(cboDefaultEngine, 3015, 315);
+
+    auto* frame = new QVBoxLayout(frmDefaultEngine);
+    SetFrameMargins(frame);
+    frame->addWidget(optLastDefault);
+    frame->addSpacing(PxY(105));
+    frame->addWidget(optChooseDefault);
+    frame->addSpacing(PxY(105));
+    AddIndented(frame, cboDefaultEngine, 240);
+    frame->addStretch(1);
+
+    auto* layout = new QVBoxLayout(page);
+    SetPageMargins(layout);
+    layout->addWidget(lblEngines);
+    layout->addWidget(cboEngines);
+    layout->addSpacing(PxY(345));
+    layout->addWidget(cmdAdd);
+    layout->addSpacing(PxY(225));
+    layout->addWidget(cmdRemove);
+    layout->addSpacing(PxY(225));
+    layout->addWidget(cmdEdit);
+    layout->addSpacing(PxY(285));
+    layout->addWidget(frmDefaultEngine);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* frmOptions::BuildOtherSettingsTab() {
+    auto* page = new QWidget;
+    chkStartMinimized = MakeControl<QCheckBox>(page, "chkStartMinimized",
+                                               QStringLiteral("Start Seekstrip minimized"));
+    chkAlwaysOnTop = MakeControl<QCheckBox>(page, "chkAlwaysOnTop",
+                                            QStringLiteral("Keep Seekstrip always on top"));
+    chkDblClickMinimize = MakeControl<QCheckBox>(
+        page, "chkDblClickMinimize", QStringLiteral("Double-click on Seekstrip to minimize"));
+    fraBrowsers = MakeControl<QGroupBox>(page, "fraBrowsers", QStringLiteral("Web Browsers"));
+    // The original caption names another system's browser setting.
+    optWindowsBrowser = MakeControl<QRadioButton>(fraBrowsers, "optWindowsBrowser",
+                                                  QStringLiteral("Use system default web browser"));
+    optChooseBrowser = MakeControl<QRadioButton>(
+        fraBrowsers, "optChooseBrowser", QStringLiteral("Let me choose which web browser to use"));
+    Label1 = MakeControl<QLabel>(fraBrowsers, "Label1",
+                                 QStringLiteral("Type the path of the web browser you wish to use "
+                                                "or click Browse to look for it.  "));
+    txtBrowserPath = MakeControl<QLineEdit>(fraBrowsers, "txtBrowserPath");
+    cmdBrowse = MakeControl<QPushButton>(fraBrowsers, "cmdBrowse", QStringLiteral("Browse..."));
+
+    for (QCheckBox* box : {chkStartMinimized, chkAlwaysOnTop, chkDblClickMinimize})
+        SetDesignMinimum(box, 3990, 255);
+    SetDesignMinimum(fraBrowsers, 3990, 2895);
+    SetDesignMinimum(optWindowsBrowser, 3480, 255);
+    SetDesignMinimum(optChooseBrowser, 3480, 255);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setFixedSize(dialogs::WrappedLabelSize(Label1, PxSize(3240, 615)));
+    txtBrowserPath->setMinimumSize(
+        PxSize(3240, 315).expandedTo(QSize(Label1->width(), txtBrowserPath->sizeHint().height())));
+    SetDesignMinimum(cmdBrowse, 855, 315);
+
+    auto* frame = new QVBoxLayout(fraBrowsers);
+    SetFrameMargins(frame);
+    frame->addWidget(optWindowsBrowser);
+    frame->addSpacing(PxY(105));
+    frame->addWidget(optChooseBrowser);
+    frame->addSpacing(PxY(165));
+    AddIndented(frame, Label1, 240);
+    frame->addSpacing(PxY(45));
+    AddIndented(frame, txtBrowserPath, 240);
+    frame->addSpacing(PxY(45));
+    AddIndented(frame, cmdBrowse, 240);
+    frame->addStretch(1);
+
+    auto* layout = new QVBoxLayout(page);
+    SetPageMargins(layout);
+    layout->addWidget(chkStartMinimized);
+    layout->addSpacing(PxY(105));
+    layout->addWidget(chkAlwaysOnTop);
+    layout->addSpacing(PxY(105));
+    layout->addWidget(chkDblClickMinimize);
+    layout->addSpacing(PxY(345));
+    layout->addWidget(fraBrowsers);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* frmOptions::BuildMaintenanceTab() {
+    auto* page = new QWidget;
+    cmdClearHistory =
+        MakeControl<QPushButton>(page, "cmdClearHistory", QStringLiteral("Clear search history"));
+    cmdResetList = MakeControl<QPushButton>(page, "cmdResetList",
+                                            QStringLiteral("Reset search engine list to defaults"));
+    cmdResetPosition = MakeControl<QPushButton>(
+        page, "cmdResetPosition", QStringLiteral("Reset position of Seekstrip to default"));
+    auto* layout = new QVBoxLayout(page);
+    SetPageMargins(layout);
+    for (QPushButton* button : {cmdClearHistory, cmdResetList, cmdResetPosition}) {
+        SetDesignMinimum(button, 3990, 495);
+        if (button != cmdClearHistory)
+            layout->addSpacing(PxY(225));
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    return page;
+}
+
+// The tab control with 240 twips on either side, OK below it and 180 twips under OK; the
+// dialog keeps that size unless a text needs more room.
+void frmOptions::ArrangeDialog() {
+    tabOptions->setMinimumSize(PxSize(4740, 5820).expandedTo(tabOptions->minimumSizeHint()));
+    SetDesignMinimum(cmdOK, 3960, 495);
+
+    auto* okRow = new QHBoxLayout;
+    okRow->setContentsMargins(PxX(600 - 240), 0, 0, 0);
+    okRow->addWidget(cmdOK);
+    okRow->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(PxX(240), PxY(120), PxX(240), PxY(180));
+    layout->setSpacing(0);
+    layout->addWidget(tabOptions);
+    layout->addSpacing(PxY(6160 - 120 - 5820));
+    layout->addLayout(okRow);
+}
+
+void frmOptions::ConnectHandlers() {
+    connect(chkAlwaysOnTop, &QCheckBox::clicked, this, &frmOptions::chkAlwaysOnTop_Click);
+    connect(optWindowsBrowser, &QRadioButton::clicked, this, &frmOptions::optWindowsBrowser_Click);
+    connect(optChooseBrowser, &QRadioButton::clicked, this, &frmOptions::optChooseBrowser_Click);
+    connect(optLastDefault, &QRadioButton::clicked, this, &frmOptions::optLastDefault_Click);
+    connect(optChooseDefault, &QRadioButton::clicked, this, &frmOptions::optChooseDefault_Click);
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmOptions::cmdBrowse_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmOptions::cmdAdd_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmOptions::cmdEdit_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmOptions::cmdRemove_Click);
+    connect(cmdResetList, &QPushButton::clicked, this, &frmOptions::cmdResetList_Click);
+    connect(cmdResetPosition, &QPushButton::clicked, this, &frmOptions::cmdResetPosition_Click);
+    connect(cmdClearHistory, &QPushButton::clicked, this, &frmOptions::cmdClearHistory_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
+}
+
+void frmOptions::CenterOnScreen() {
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+void frmOptions::keyPressEvent(QKeyEvent* event) {
+    // There is no Cancel button: Escape leaves the dialog open.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmOptions::LoadOptions() {
+    const modSearch::Settings& settings = modSearch::AppSettings;
+    setWindowIcon(frmSearch::Instance().windowIcon());
+    tabOptions->setCurrentIndex(0);
+    chkStartMinimized->setChecked(settings.StartMinimized);
+    optLastDefault->setChecked(settings.RememberLastEngine);
+    optChooseDefault->setChecked(!settings.RememberLastEngine);
+    optWindowsBrowser->setChecked(settings.UseDefaultBrowser);
+    optChooseBrowser->setChecked(!settings.UseDefaultBrowser);
+    chkAlwaysOnTop->setChecked(settings.AlwaysOnTop);
+    txtBrowserPath->setText(settings.BrowserPath);
+    cboDefaultEngine->setEnabled(!settings.RememberLastEngine);
+    txtBrowserPath->setEnabled(!settings.UseDefaultBrowser);
+    cmdBrowse->setEnabled(!settings.UseDefaultBrowser);
+    chkDblClickMinimize->setChecked(settings.DblClickMinimize);
+}
+
+// Both boxes list the engines that have a name, each item standing for its own entry of
+// Engines: an unnamed entry in front shifts positions against indices.
+void frmOptions::FillEngineLists() {
+    cboEngines->clear();
+    cboDefaultEngine->clear();
+    for (qsizetype index = 0; index < modSearch::Engines.size(); ++index) {
+        const QString& name = modSearch::Engines.at(index).Name;
+        if (name.isEmpty())
+            continue;
+        cboEngines->addItem(name, static_cast<int>(index));
+        cboDefaultEngine->addItem(name, static_cast<int>(index));
+    }
+    const bool listed = cboEngines->count() > 0;
+    if (listed) {
+        cboEngines->setCurrentIndex(0);
+        cboDefaultEngine->setCurrentIndex(0);
+    }
+    cmdRemove->setEnabled(listed);
+    cmdEdit->setEnabled(listed);
+    modSearch::SaveEngines();
+    const int item = cboDefaultEngine->findData(static_cast<int>(modSearch::FindDefaultEngine()));
+    if (item >= 0)
+        cboDefaultEngine->setCurrentIndex(item);
+}
+
+qint16 frmOptions::SelectedEngine() const {
+    return EngineIndexAt(cboEngines);
+}
+
+qint16 frmOptions::SelectedDefaultEngine() const {
+    return EngineIndexAt(cboDefaultEngine);
+}
+
+bool frmOptions::Confirm(const QString& question) {
+    platform::Dialogs* dialogs = modSearch::CurrentDialogs();
+    return dialogs && dialogs->Message(this, question, QString(), platform::MsgIcon::Exclamation,
+                                       platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
+}
+
+void frmOptions::chkAlwaysOnTop_Click() {
+    modSearch::AppSettings.AlwaysOnTop = chkAlwaysOnTop->isChecked();
+    frmSearch::Instance().MakeAlwaysOnTop(modSearch::AppSettings.AlwaysOnTop);
+}
+
+void frmOptions::optWindowsBrowser_Click() {
+    txtBrowserPath->setEnabled(false);
+    cmdBrowse->setEnabled(false);
+    modSearch::AppSettings.UseDefaultBrowser = true;
+}
+
+void frmOptions::optChooseBrowser_Click() {
+    txtBrowserPath->setEnabled(true);
+    cmdBrowse->setEnabled(true);
+    modSearch::AppSettings.UseDefaultBrowser = false;
+}
+
+void frmOptions::optLastDefault_Click() {
+    cboDefaultEngine->setEnabled(false);
+}
+
+void frmOptions::optChooseDefault_Click() {
+    cboDefaultEngine->setEnabled(true);
+}
+
+void frmOptions::cmdBrowse_Click() {
+    platform::Dialogs* dialogs = modSearch::CurrentDialogs();
+    if (!dialogs)
+        return;
+    // A cancelled file dialog changes nothing.
+    const std::optional<QString> program = dialogs->OpenProgramFile(this);
+    if (!program)
+        return;
+    modSearch::AppSettings.BrowserPath = *program;
+    txtBrowserPath->setText(*program);
+}
+
+// The editor changes Engines in memory only; whatever the user did there, the lists, the
+// engine file and the strip's engine box are brought up to date here.
+void frmOptions::cmdAdd_Click() {
+    frmAddEngineEasy::Start(-1, this);
+    FillEngineLists();
+    frmSearch::Instance().LoadEnginesList();
+}
+
+void frmOptions::cmdEdit_Click() {
+    const qint16 index = SelectedEngine();
+    if (index < 0)
+        return;
+    frmAddEngineEasy::Start(index, this);
+    FillEngineLists();
+    frmSearch::Instance().LoadEnginesList();
+}
+
+void frmOptions::cmdRemove_Click() {
+    if (!Confirm(QStringLiteral("Are you sure you want to remove this search engine?")))
+        return;
+    const qint16 index = SelectedEngine();
+    if (index < 0)
+        return;
+    modSearch::RemoveEngine(index);
+    FillEngineLists();
+    frmSearch::Instance().LoadEnginesList();
+}
+
+void frmOptions::cmdResetList_Click() {
+    if (!Confirm(QStringLiteral("Are you sure you want to reset the search engine list?  All "
+                                "changes you have made will be permanently lost!")))
+        return;
+    modSearch::LoadDefaultEngines();
+    FillEngineLists();
+    frmSearch::Instance().LoadEnginesList();
+    modSearch::SaveEngines();
+}
+
+void frmOptions::cmdResetPosition_Click() {
+    if (!Confirm(
+            QStringLiteral("Are you sure you want to reset Seekstrip to it's default position?")))
+        return;
+    modSearch::ComputeDefaultPosition();
+    // Shown or hidden in the notification area, the strip takes its new place now.
+    frmSearch::Instance().MoveToTwips(modSearch::AppSettings.LeftPos,
+                                      modSearch::AppSettings.TopPos);
+    modSearch::SaveSettings();
+}
+
+void frmOptions::cmdClearHistory_Click() {
+    if (!Confirm(QStringLiteral("Are you sure you want to clear the search history?")))
+        return;
+    modSearch::ClearHistory();
+    modSearch::SaveHistory();
+    frmSearch::Instance().LoadHistoryList();
+}
+
+void frmOptions::cmdOK_Click() {
+    modSearch::Settings& settings = modSearch::AppSettings;
+    settings.StartMinimized = chkStartMinimized->isChecked();
+    settings.DblClickMinimize = chkDblClickMinimize->isChecked();
+    const qint16 defaultEngine = SelectedDefaultEngine();
+    settings.DefaultEngine = defaultEngine >= 0 && defaultEngine < modSearch::Engines.size()
+                                 ? modSearch::Engines.at(defaultEngine).Name
+                                 : QString();
+    settings.RememberLastEngine = optLastDefault->isChecked();
+    settings.BrowserPath = txtBrowserPath->text();
+    modSearch::SaveSettings();
+    frmSearch::Instance().LoadEnginesList();
+    close();
+}

@@ -1,0 +1,136 @@
+// Every text of the three windows shows whole with this platform's fonts, and a picture of
+// each window (and of each tab of the options dialog) is kept for a person to look at.
+
+#include "FakePlatform.h"
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmAddEngineEasy.h"
+#include "dialogs/frmOptions.h"
+#include "modSearch.h"
+#include "search/frmSearch.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+FakeWindowSystem windows;
+
+int LongestWord(const QLabel* label) {
+    static const QRegularExpression breaks(QStringLiteral("[\\s\\x{200B}]+"));
+    int longest = 0;
+    for (const QString& word : label->text().split(breaks, Qt::SkipEmptyParts))
+        longest = std::max(longest, label->fontMetrics().horizontalAdvance(word));
+    return longest;
+}
+
+// Lists every control of `window` (as far as it is shown) whose text would be cut off.
+QStringList ClippedControls(QWidget* window) {
+    QStringList clipped;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->objectName().isEmpty())
+            continue;
+        QString why;
+        if (!w->parentWidget()->rect().contains(w->geometry()))
+            why = QStringLiteral("outside its parent");
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->wordWrap()) {
+                if (label->height() < label->heightForWidth(label->width()))
+                    why = QStringLiteral("too short for its lines");
+                if (LongestWord(label) > label->contentsRect().width())
+                    why = QStringLiteral("a word wider than the label");
+            } else if (label->width() < label->sizeHint().width() ||
+                       label->height() < label->minimumSizeHint().height()) {
+                why = QStringLiteral("smaller than its text");
+            }
+        } else if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w) ||
+                   qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) {
+            if (w->width() < w->minimumSizeHint().width() ||
+                w->height() < w->minimumSizeHint().height())
+                why = QStringLiteral("smaller than its minimum");
+            if (auto* button = qobject_cast<QAbstractButton*>(w);
+                button && button->width() < button->sizeHint().width())
+                why = QStringLiteral("narrower than its caption");
+        }
+        if (!why.isEmpty())
+            clipped.append(w->objectName() + QStringLiteral(": ") + why);
+    }
+    return clipped;
+}
+
+void Save(QWidget* window, const QString& name) {
+    QDir().mkpath(QStringLiteral(SEEKSTRIP_SCREENSHOT_DIR));
+    const QString path =
+        QStringLiteral(SEEKSTRIP_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+    QVERIFY2(window->grab().save(path), qPrintable(path));
+}
+
+} // namespace
+
+class tst_DialogScreenshots : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeEnvironment> env;
+
+  private slots:
+    void initTestCase() {
+        UseStripOn(windows);
+        env = std::make_unique<FakeEnvironment>();
+        modSearch::LoadDefaultEngines();
+        modSearch::AppSettings.UseDefaultBrowser = false;
+        modSearch::AppSettings.BrowserPath = QStringLiteral("/usr/bin/firefox");
+    }
+    void cleanupTestCase() { env.reset(); }
+
+    void engineEditor_data() {
+        QTest::addColumn<int>("index");
+        QTest::newRow("add") << -1;
+        QTest::newRow("edit") << 3;
+    }
+
+    void engineEditor() {
+        QFETCH(int, index);
+        frmAddEngineEasy dialog(nullptr);
+        QVERIFY(dialog.Prepare(static_cast<qint16>(index)));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(ClippedControls(&dialog), QStringList());
+        // Never smaller than the design's 6030 x 5115 twips.
+        QVERIFY(dialog.width() >= 6030 / 15 && dialog.height() >= 5115 / 15);
+        Save(&dialog, index < 0 ? QStringLiteral("frmAddEngineEasy-add")
+                                : QStringLiteral("frmAddEngineEasy-edit"));
+    }
+
+    void optionsDialogTabs() {
+        frmOptions::ShowSingle();
+        frmOptions* dialog = frmOptions::Current();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(dialog->width() >= 5220 / 15 && dialog->height() >= 6835 / 15);
+        const QStringList names = {"search-engines", "other-settings", "maintenance"};
+        for (int tab = 0; tab < dialog->tabOptions->count(); ++tab) {
+            dialog->tabOptions->setCurrentIndex(tab);
+            QCOMPARE(ClippedControls(dialog), QStringList());
+            Save(dialog, QStringLiteral("frmOptions-") + names[tab]);
+        }
+        dialog->close();
+    }
+
+    void aboutBox() {
+        frmAbout::ShowSingle();
+        frmAbout* box = frmAbout::Current();
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QCOMPARE(ClippedControls(box), QStringList());
+        Save(box, QStringLiteral("frmAbout"));
+        box->close();
+    }
+};
+
+QTEST_MAIN(tst_DialogScreenshots)
+#include "tst_DialogScreenshots.moc"

@@ -1,0 +1,146 @@
+// The cut of a sample address around the search words, and the "Advanced..." answer.
+
+#include "dialogs/EngineByExample.h"
+#include "modSearch.h"
+
+#include <QTest>
+
+using dialogs::AdvancedVerdict;
+
+class tst_EngineByExample : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { modSearch::InitSafeChars(); }
+
+    void cutAroundWords_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("words"); // as typed
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("suffix");
+
+        QTest::newRow("query in the middle") << "http://example.org/s?q=hello&x=1"
+                                             << "hello" << true << "http://example.org/s?q="
+                                             << "&x=1";
+        QTest::newRow("capital words, small address")
+            << "http://example.org/s?q=hello"
+            << "Hello" << true << "http://example.org/s?q="
+            << "";
+        QTest::newRow("small words, capital address")
+            << "http://example.org/s?q=HELLO&y"
+            << "hello" << true << "http://example.org/s?q="
+            << "&y";
+        QTest::newRow("first of two occurrences") << "http://x.org/?q=abc&again=abc"
+                                                  << "abc" << true << "http://x.org/?q="
+                                                  << "&again=abc";
+        QTest::newRow("words inside the host name") << "http://seekstrip.example/?q=seekstrip"
+                                                    << "Seekstrip" << true << "http://"
+                                                    << ".example/?q=seekstrip";
+        QTest::newRow("one blank is a plus") << "http://x.org/?q=a+b"
+                                             << " " << true << "http://x.org/?q=a"
+                                             << "b";
+        QTest::newRow("encoded words") << "http://x.org/?q=caf%E9+au+lait&z"
+                                       << "café au lait" << true << "http://x.org/?q="
+                                       << "&z";
+        QTest::newRow("blank written as %20 is not found") << "http://x.org/?q=a%20b"
+                                                           << "a b" << false << ""
+                                                           << "";
+        QTest::newRow("not in the address") << "http://x.org/?q=abc"
+                                            << "xyz" << false << ""
+                                            << "";
+        QTest::newRow("empty address") << ""
+                                       << "abc" << false << ""
+                                       << "";
+        QTest::newRow("empty words") << "http://x.org/?q=abc"
+                                     << "" << false << ""
+                                     << "";
+        QTest::newRow("whole address") << "Seekstrip"
+                                       << "seekstrip" << true << ""
+                                       << "";
+    }
+
+    void cutAroundWords() {
+        QFETCH(QString, address);
+        QFETCH(QString, words);
+        QFETCH(bool, found);
+        QFETCH(QString, prefix);
+        QFETCH(QString, suffix);
+
+        const QString encoded = modSearch::EncodeQuery(words);
+        const std::optional<dialogs::UrlCut> cut = dialogs::CutAroundWords(address, encoded);
+        QCOMPARE(cut.has_value(), found);
+        if (!found)
+            return;
+        QCOMPARE(cut->Prefix, prefix);
+        QCOMPARE(cut->Suffix, suffix);
+        // The matched stretch has the encoded words' length wherever it lies.
+        QCOMPARE(cut->Prefix.size() + encoded.size() + cut->Suffix.size(), address.size());
+    }
+
+    void readAdvancedAnswer_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("suffix");
+
+        const int blank = int(AdvancedVerdict::Blank);
+        const int malformed = int(AdvancedVerdict::Malformed);
+        const int cut = int(AdvancedVerdict::Cut);
+        QTest::newRow("one bar") << "http://x.org/?q=|&y=2" << cut << "http://x.org/?q="
+                                 << "&y=2";
+        QTest::newRow("only a bar") << "|" << cut << ""
+                                    << "";
+        QTest::newRow("spaces stay part of it")
+            << "  http://x.org/?q=| " << cut << "  http://x.org/?q="
+            << " ";
+        QTest::newRow("two bars") << "http://x.org/?q=|&r=|" << malformed << ""
+                                  << "";
+        QTest::newRow("no bar") << "http://x.org/?q=hello" << malformed << ""
+                                << "";
+        QTest::newRow("cancelled (empty)") << "" << blank << ""
+                                           << "";
+        QTest::newRow("only spaces") << "    " << blank << ""
+                                     << "";
+        QTest::newRow("a tab is no blank") << "\t" << malformed << ""
+                                           << "";
+    }
+
+    void readAdvancedAnswer() {
+        QFETCH(QString, answer);
+        QFETCH(int, verdict);
+        QFETCH(QString, prefix);
+        QFETCH(QString, suffix);
+
+        const dialogs::AdvancedResult result = dialogs::ReadAdvancedAnswer(answer);
+        QCOMPARE(int(result.Verdict), verdict);
+        if (result.Verdict == AdvancedVerdict::Cut) {
+            QCOMPARE(result.Parts.Prefix, prefix);
+            QCOMPARE(result.Parts.Suffix, suffix);
+        }
+    }
+
+    void instructionTextNamesTheHelpAddressWithoutTrailingBreak() {
+        const QString address = QStringLiteral("file:///opt/seekstrip/help.html#add-engine");
+        const QString text = dialogs::InstructionText(address);
+        QVERIFY(text.startsWith(QStringLiteral("How to add a new search engine:\r\n\r\n1. Type")));
+        QVERIFY(text.contains(QStringLiteral("visit the Help page of the website at ") + address +
+                              QStringLiteral(" or try the click the Advanced button")));
+        QVERIFY(text.endsWith(QStringLiteral("to try the advanced technique.")));
+        QCOMPARE(text.count(QStringLiteral("\r\n")), 8);
+    }
+
+    void advancedPromptEndsWithALineBreakAndHoldsNoAddress() {
+        const QString prompt = dialogs::AdvancedPrompt();
+        QVERIFY(prompt.startsWith(
+            QStringLiteral("Please enter the formatted URL that you received.\r\n\r\nOR\r\n\r\n")));
+        QVERIFY(prompt.contains(QStringLiteral("This may require knowledge")));
+        QVERIFY(prompt.contains(QStringLiteral("like \"yeah\" or \"hello\" work best")));
+        QVERIFY(prompt.contains(QStringLiteral("with a \"|\" character and click OK.\r\n")));
+        QVERIFY(prompt.endsWith(QStringLiteral("visit the Help page of the website.\r\n")));
+        QVERIFY(!prompt.contains(QStringLiteral("://")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_EngineByExample)
+#include "tst_EngineByExample.moc"

@@ -2,10 +2,13 @@
 // each window (and of each tab of the options dialog) is kept for a person to look at.
 
 #include "FakePlatform.h"
+#include "ModalSteps.h"
+#include "dialogs/EngineByExample.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmAddEngineEasy.h"
 #include "dialogs/frmOptions.h"
 #include "modSearch.h"
+#include "platform/QtDialogs.h"
 #include "search/frmSearch.h"
 
 #include <QAbstractButton>
@@ -120,6 +123,25 @@ class tst_DialogScreenshots : public QObject {
             Save(dialog, QStringLiteral("frmOptions-") + names[tab]);
         }
         dialog->close();
+    }
+
+    // The "Advanced..." prompt in the program's real input box.
+    void advancedPrompt() {
+        platform::QtDialogs boxes;
+        QStringList problems;
+        WhenModal([&](QWidget* modal) {
+            for (QLabel* label : modal->findChildren<QLabel*>()) {
+                if (label->text().isEmpty())
+                    continue;
+                if (label->height() < label->heightForWidth(label->width()) ||
+                    (!label->wordWrap() && label->width() < label->sizeHint().width()))
+                    problems.append(QStringLiteral("prompt cut off"));
+            }
+            Save(modal, QStringLiteral("advanced-input-box"));
+        });
+        boxes.InputBox(nullptr, dialogs::AdvancedPrompt(), QStringLiteral("Add New Search Engine"),
+                       QString());
+        QCOMPARE(problems, QStringList());
     }
 
     void aboutBox() {

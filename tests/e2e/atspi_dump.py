@@ -1,6 +1,7 @@
 """Reads the program's windows through the accessibility bus and prints them as JSON.
 
-  --boxes    the open message boxes: [{"title", "text", "buttons"}]
+  --boxes    the open message boxes: [{"title", "text", "buttons", "places"}], places
+             giving each button's screen extents
   --tree     every showing window with its objects (role, name, text, states)
   --focused  the focused object: {"role", "name", "text", "parent_role"} or null
 (Pop-up menus are not in the tree: see atspi_menu.py.)
@@ -66,15 +67,16 @@ def boxes():
     for win in windows():
         if win.getRole() not in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
             continue
-        texts, buttons = [], []
+        texts, buttons, places = [], [], {}
         for _, acc in walk(win):
             role = acc.getRole()
             if role == pyatspi.ROLE_LABEL and acc.name:
                 texts.append(acc.name)
             elif role == pyatspi.ROLE_PUSH_BUTTON and acc.name:
                 buttons.append(acc.name)
+                places[acc.name] = extents_of(acc)
         out.append({"title": win.name or "", "role": win.getRoleName(),
-                    "text": "\n".join(texts), "buttons": buttons})
+                    "text": "\n".join(texts), "buttons": buttons, "places": places})
     return out
 
 

@@ -23,6 +23,8 @@ from fractions import Fraction
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN_W, SCREEN_H, DPI = 1280, 800, 96
 TWIPS_PER_PIXEL = 1440 // DPI
+# Letters the tests type that the server's US keyboard map lacks.
+EXTRA_KEYSYMS = ["eacute", "egrave", "udiaeresis"]
 TIMEOUT = float(os.environ.get("SEEKSTRIP_E2E_TIMEOUT", "20"))
 
 
@@ -217,6 +219,7 @@ class Desktop:
         poll("the X server", lambda: self.run(["xdpyinfo"], check=False).returncode == 0)
         # A grey desktop, so that the screenshots show the edges of the windows.
         self.run([sys.executable, os.path.join(HERE, "xutil.py"), "background", "0x8c8c8c"])
+        self.run([sys.executable, os.path.join(HERE, "xutil.py"), "keysyms", *EXTRA_KEYSYMS])
 
     def _start_dbus(self):
         p = self.spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
@@ -417,6 +420,31 @@ class Desktop:
             return None
         return poll("the strip's window", find)
 
+    def wait_search_box_focused(self, strip):
+        """Until the strip is the active window and its search box has the keyboard focus."""
+        poll("the strip to be the active window", lambda: self.active_window() == strip["id"])
+
+        def in_search_box():
+            f = self.focused()
+            if not f or not f["extents"]:
+                return None
+            bx, by, bw, bh = self.search_box()["extents"]
+            x, y = self.centre(f)
+            return f if bx <= x < bx + bw and by <= y < by + bh else None
+        return poll("the focus in the search box", in_search_box)
+
+    def wait_popup(self):
+        """Until a pop-up of the program (a menu, a combo box's list) is on the screen:
+        a viewable override-redirect window, which no other window of the program is."""
+        def find():
+            for win in self.program_windows():
+                if win["state"] == "IsViewable":
+                    out = self.run(["xwininfo", "-id", str(win["id"])], check=False).stdout
+                    if "Override Redirect State: yes" in out:
+                        return win
+            return None
+        return poll("a pop-up window", find)
+
     def strip_hidden(self, wid):
         return poll("the strip to be hidden", lambda: self.window_gone(wid))
 
@@ -550,6 +578,7 @@ class Desktop:
         try:
             if listener.stdout.readline().strip() != b"ready":
                 raise HarnessError("the menu listener did not start")
+            self.wait_popup()
             os.set_blocking(listener.stdout.fileno(), False)
             line = b""
 
@@ -605,6 +634,12 @@ class Desktop:
             return None
         return poll(f"the box window {title!r}", find)
 
+    def click_box_button(self, box, button):
+        """Clicks a button of a box (from wait_message_box) with the real mouse."""
+        x, y, w, h = box["places"][button]
+        self.click(x + w // 2, y + h // 2)
+        poll("the box to close", lambda: not self.message_boxes())
+
     def answer_box(self, title, key="Return"):
         """Presses a box's default button with a real key press on its window."""
         win = self.box_window(title)
@@ -656,9 +691,11 @@ class ProgramTestCase(unittest.TestCase):
         self.d.stop_program()
 
     def start(self):
-        """Starts the program and returns its strip once it is on the screen."""
+        """Starts the program; returns its strip once it is shown and takes typed keys."""
         self.d.start_program()
-        return self.d.strip_window()
+        strip = self.d.strip_window()
+        self.d.wait_search_box_focused(strip)
+        return strip
 
 
 def main():

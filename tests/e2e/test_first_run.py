@@ -18,7 +18,8 @@ class FirstRunTest(ProgramTestCase):
 
     def test_first_run_writes_files_places_strip_and_focuses_search_box(self):
         d = self.d
-        strip = self.start()
+        d.start_program()
+        strip = d.strip_window()
         settings = poll("the settings file", lambda: d.file("seekstrip.ini"))
         poll("the strip at the top", lambda: d.geometry(strip["id"])[1] == 0)
         d.screenshot("strip-shown")
@@ -44,9 +45,7 @@ class FirstRunTest(ProgramTestCase):
              == (left // TWIPS_PER_PIXEL, 0))
         poll("the strip to be topmost (_NET_WM_STATE_ABOVE)",
              lambda: "_NET_WM_STATE_ABOVE" in d.net_wm_state(strip["id"]), timeout=5)
-        poll("the strip to be the active window", lambda: d.active_window() == strip["id"])
-        focus = poll("the focus", d.focused)
-        self.assertIn(focus["role"], ("text", "entry", "combo box"), focus)
+        d.wait_search_box_focused(strip)
         d.type_text("typed first")
         poll("the typed words in the search box",
              lambda: d.search_box_text() == "typed first")

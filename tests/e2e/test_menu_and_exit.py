@@ -4,6 +4,8 @@ import signal
 from desktop import ProgramTestCase, main, poll, settings_lines
 
 ENGINES = ["Test|http://search.example/find?q=|"]
+HELP_QUESTION = ("You will be able to access the online help at the Seekstrip website.  "
+                 "Click Yes to continue to the Seekstrip website.")
 MENU = ["Options...", "Minimize", "Online Help...", "About...", "Exit"]
 
 
@@ -26,6 +28,20 @@ class MenuAndExitTest(ProgramTestCase):
         d.click(*d.centre(dict(items)["Exit"]))
         self.assertEqual(d.program_exited(), 0)
         self.assertEqual(d.file("seekstrip.ini"), expected)
+
+    def test_online_help_answered_no_opens_nothing(self):
+        d = self.d
+        self.prepared()
+        self.start()
+        d.click_control("label", "at", button=3)
+        d.click(*d.centre(dict(d.open_menu())["Online Help..."]))
+        box = d.wait_message_box()
+        self.assertEqual((box["title"], box["text"]), ("Seekstrip", HELP_QUESTION))
+        self.assertEqual(sorted(box["buttons"]), ["No", "Yes"])
+        d.click_box_button(box, "No")
+        self.assertEqual(d.recorded(), [])
+        self.assertIsNone(d.program.poll())
+        d.strip_window()
 
     def test_sigterm_writes_settings_and_ends(self):
         d = self.d

@@ -1,5 +1,6 @@
 """Searches through the system's default handler and through a chosen browser program."""
 import os
+import signal
 
 from desktop import ProgramTestCase, main, poll, settings_lines
 
@@ -8,6 +9,16 @@ ENGINES = ["Test|http://search.example/find?q=|&from=e2e", "Other|http://other.e
 
 class SearchTest(ProgramTestCase):
     desktop_name = "search"
+
+    def choose_website(self):
+        """Picks the engine box's last entry with real input: open the list, End, Enter."""
+        d = self.d
+        d.click(*d.centre(d.engine_box()))
+        d.wait_popup()
+        d.key("End")
+        d.key("Return")
+        poll("the Website item to be selected", lambda: d.selected_engine() == "Website")
+        d.click(*d.centre(d.search_box()))
 
     def search_for(self, words):
         self.d.type_text(words)
@@ -30,13 +41,8 @@ class SearchTest(ProgramTestCase):
         d = self.d
         d.prepare(settings_lines(DE="Test"), ENGINES, [])
         self.start()
-        # The Website item is the engine box's last entry: open the list, End, Enter.
         self.assertEqual(d.selected_engine(), "Test")
-        d.click(*d.centre(d.engine_box()))
-        d.key("End")
-        d.key("Return")
-        poll("the Website item to be selected", lambda: d.selected_engine() == "Website")
-        d.click(*d.centre(d.search_box()))
+        self.choose_website()
         address = "http://example.org/x?y=a+b&z=%41"
         self.search_for(address)
         self.assertEqual(d.wait_recorded(1), [address])
@@ -53,6 +59,35 @@ class SearchTest(ProgramTestCase):
         self.assertEqual(d.wait_recorded(1, record), ["http://other.example/?s=a+b"])
         poll("the query in the history file", lambda: d.file("history.dat") == b"a b\r\n")
         self.assertEqual(d.recorded(), [], "the default handler must not be used")
+
+    def test_chosen_browser_with_arguments_in_quotes(self):
+        d = self.d
+        record = os.path.join(d.tmp, "records", "chosen.txt")
+        browser = d.make_recorder(os.path.join(d.tmp, "My Browsers", "the browser"), record)
+        d.prepare(settings_lines(DB="False", BP=f'"{browser}" --new-window', DE="Test"),
+                  ENGINES, [])
+        self.start()
+        self.choose_website()
+        # No shell sees the typed text: it arrives as one argument, blanks and ";" included.
+        address = "http://a.example/x; touch injected"
+        self.search_for(address)
+        self.assertEqual(d.wait_recorded(2, record), ["--new-window", address])
+
+    def test_last_engine_is_remembered_and_written_at_exit(self):
+        d = self.d
+        d.prepare(settings_lines(LD="True", DE="Test"), ENGINES, [])
+        self.start()
+        d.click(*d.centre(d.engine_box()))
+        d.wait_popup()
+        d.key("Down")
+        d.key("Return")
+        poll("the engine Other to be selected", lambda: d.selected_engine() == "Other")
+        d.click(*d.centre(d.search_box()))
+        self.search_for("w")
+        self.assertEqual(d.wait_recorded(1), ["http://other.example/?s=w"])
+        d.program.send_signal(signal.SIGTERM)
+        self.assertEqual(d.program_exited(), 0)
+        self.assertIn(b"\r\nDE|Other\r\n", d.file("seekstrip.ini"))
 
 
 if __name__ == "__main__":

@@ -53,8 +53,7 @@ class TrayAndDragTest(ProgramTestCase):
         poll("the strip back at its place", lambda: d.geometry(shown["id"])[:2] == (300, 40))
         self.assertEqual(d.geometry(shown["id"])[2], width)
         poll("the icon to go", lambda: not d.program_tray_icons())
-        poll("the focus in the search box", lambda: (d.focused() or {}).get("role")
-             in ("text", "entry", "combo box"))
+        d.wait_search_box_focused(shown)
 
     def test_double_click_without_the_setting_does_nothing(self):
         d = self.d

@@ -1,1 +1,113 @@
-int main() { return 0; }
+// Seekstrip: a thin search strip that sits at the top of the screen.
+
+#include "modSearch.h"
+#include "platform/Artwork.h"
+#include "platform/ProgramFolder.h"
+#include "platform/QtDialogs.h"
+#include "platform/Shell.h"
+#include "platform/SingleInstance.h"
+#include "search/frmSearch.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QSet>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int /*signal*/) {
+    // Only async-signal-safe work here: the event loop picks the byte up.
+    const char byte = 1;
+    const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    (void)written;
+}
+
+// SIGTERM (kill), SIGINT (Ctrl+C) and SIGHUP (logout) end the program the way "E&xit"
+// does: settings written, icon removed.
+void HandleTerminationSignals(QObject* parent) {
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
+        char bytes[16];
+        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        if (frmSearch::Exists())
+            frmSearch::Instance().Exit();
+        else
+            QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+// Placing the strip needs X11; on a Wayland session the program runs through XWayland.
+void PreferX11() {
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const char* file : platform::IconResources)
+        icon.addFile(QString::fromLatin1(file));
+    return icon;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    PreferX11();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Seekstrip"));
+    QApplication::setDesktopFileName(QStringLiteral("org.seekstrip.Seekstrip"));
+    QApplication::setWindowIcon(ProgramIcon());
+    // The strip hides into the notification area; only "E&xit" ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QString folder = platform::ProgramFolder();
+    modSearch::SetProgramFolder(folder);
+
+    // Two copies on the same files would overwrite each other's history; a second start
+    // brings the running strip forward instead.
+    platform::SingleInstance single(folder);
+    if (single.ClaimOrSignal() == platform::SingleInstance::Claim::OtherRunning)
+        return EXIT_SUCCESS;
+    single.SetComeForwardHandler([] {
+        frmSearch& strip = frmSearch::Instance();
+        if (strip.IsHiddenToTray())
+            strip.restoreMe();
+        else {
+            strip.raise();
+            strip.FocusSearchBox();
+        }
+    });
+
+    platform::SystemShell shell;
+    platform::QtDialogs dialogs;
+    modSearch::SetShell(&shell);
+    modSearch::SetDialogs(&dialogs);
+    modSearch::SetMainWindowAccess(
+        []() -> modSearch::MainWindowFace& { return frmSearch::Instance(); });
+    modSearch::SetFileErrorReporter([&dialogs](const QString& path, const QString& reason) {
+        QObject* owner = frmSearch::Exists() ? &frmSearch::Instance() : nullptr;
+        dialogs.Message(
+            owner, QStringLiteral("Seekstrip could not use the file %1.\n\n%2").arg(path, reason),
+            QString(), platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
+    });
+    HandleTerminationSignals(&app);
+
+    modSearch::Main();
+    return app.exec();
+}

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
 
@@ -63,7 +64,9 @@ bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         waitingForRelease_ = false;
         qApp->removeEventFilter(this);
-        emit MenuRequested();
+        // After the release has been delivered: a menu opened in the middle of its delivery
+        // would take the rest of it as a click outside and close at once.
+        QTimer::singleShot(0, this, &TrayIcon::MenuRequested);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -440,6 +440,13 @@ bool frmSearch::IsWebsiteSelected() {
 void frmSearch::ShowWindow() {
     if (hidden_)
         return restoreMe();
+    if (!shownOnce_) {
+        // On the first run Load placed the strip while the settings were still zero, so it
+        // would stay below other windows although the new settings say "always on top";
+        // the stored setting is applied before the strip is first mapped.
+        shownOnce_ = true;
+        MakeAlwaysOnTop(AppSettings.AlwaysOnTop);
+    }
     Windows().SetSkipTaskbar(this, true);
     show();
 }
@@ -521,7 +528,9 @@ bool frmSearch::StripMouseRelease(QMouseEvent* event) {
         dragging_ = false;
         SavePosition();
     } else if (event->button() == Qt::RightButton) {
-        ShowPopupMenu();
+        // Opened once this release has been delivered: a menu opened in the middle of it
+        // would take the release for a click on its first item.
+        QTimer::singleShot(0, this, &frmSearch::ShowPopupMenu);
     }
     return true;
 }

@@ -121,6 +121,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     bool hidden_ = false;       // hidden to the notification area (or minimised in its place)
     bool inWindowList_ = false; // minimised into the window list for want of a tray
     bool unloaded_ = false;
+    bool shownOnce_ = false;
     bool dragging_ = false;
     QPoint dragOffset_;
 };

@@ -347,6 +347,7 @@ class Desktop:
 
     def atspi(self, *args):
         """The accessible tree of the program (see atspi_dump.py), as parsed JSON."""
+        self.check_alive()
         r = self.run([sys.executable, os.path.join(HERE, "atspi_dump.py"), *args],
                      check=False)
         if r.returncode != 0:
@@ -395,8 +396,16 @@ class Desktop:
             self._end(self.program)
             self.procs = [(l, p) for l, p in self.procs if p is not self.program]
 
+    def check_alive(self):
+        """Fails at once, with the reason, when the program under test has ended."""
+        code = self.program.poll() if self.program else None
+        if code is not None:
+            how = f"signal {-code}" if code < 0 else f"exit status {code}"
+            raise HarnessError(f"the program ended unexpectedly ({how})")
+
     def program_windows(self):
         """Every X window of the running program (by _NET_WM_PID), with its facts."""
+        self.check_alive()
         wins = []
         for wid in self.search(["--pid", str(self.program.pid)]):
             try:
@@ -619,6 +628,7 @@ class Desktop:
     # ----- message boxes -----------------------------------------------------------------
     def message_boxes(self):
         """The program's open message boxes: [{'title', 'text', 'buttons'}] via at-spi."""
+        self.check_alive()
         return self.atspi("--boxes")
 
     def wait_message_box(self):

@@ -44,6 +44,21 @@ class MessagesTest(ProgramTestCase):
         self.assertEqual(d.file("seekstrip.ini"), settings)
         self.assertEqual(d.recorded(), [], "the default handler must not be used")
 
+    def test_address_without_a_handler_names_the_address(self):
+        d = self.d
+        d.prepare(settings_lines(DE="Nowhere"), ["Nowhere|nosuchscheme://find?q=|&x=1"], [])
+        self.start()
+        d.type_text("a b")
+        d.key("Return")
+        box = d.wait_message_box()
+        self.assertEqual((box["title"], box["text"], box["buttons"]), ("Browser Unavailable", (
+            "Seekstrip could not find a file association for nosuchscheme://find?q=a+b&x=1 on "
+            "your system. You should check that your browseris correctly installed and "
+            "associated with this type of file."), ["OK"]))
+        d.answer_box("Browser Unavailable")
+        self.assertEqual(d.file("history.dat"), b"a b\r\n")
+        self.assertEqual(d.recorded(), [])
+
 
 if __name__ == "__main__":
     main()

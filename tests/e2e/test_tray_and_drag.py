@@ -24,6 +24,33 @@ class TrayAndDragTest(ProgramTestCase):
                          (350 * TWIPS_PER_PIXEL, 300 * TWIPS_PER_PIXEL))
         self.assertEqual(len(d.file("seekstrip.ini").split(b"\r\n")), 10)
 
+    def test_press_without_moving_still_stores_the_place(self):
+        d = self.d
+        d.prepare(settings_lines(L=3000, T=1500, DE="Test") + ["XYZ|1"], ENGINES, [])
+        strip = self.start()
+        poll("the strip at its stored place",
+             lambda: d.geometry(strip["id"])[:2] == (200, 100))
+        d.click_control("label", "at")
+        poll("the settings file rewritten", lambda: b"XYZ" not in d.file("seekstrip.ini"))
+        self.assertEqual(d.file("seekstrip.ini"), b"".join(
+            line.encode() + b"\r\n" for line in settings_lines(L=3000, T=1500, DE="Test")))
+        self.assertEqual(d.geometry(strip["id"])[:2], (200, 100))
+
+    def test_start_minimised_then_restore_from_the_menu(self):
+        d = self.d
+        d.prepare(settings_lines(L=4500, T=600, SM="True", DE="Test") + ["XYZ|1"], ENGINES, [])
+        d.start_program()
+        icon = poll("the strip's icon in the notification area", d.program_tray_icons)[0]
+        poll("the settings file rewritten", lambda: b"XYZ" not in d.file("seekstrip.ini"))
+        self.assertEqual([w for w in d.program_windows() if w["state"] == "IsViewable"
+                          and w["w"] > 300], [], "the strip must not be on the screen")
+        d.click(icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2, button=3)
+        d.click(*d.centre(dict(d.open_menu())["Restore"]))
+        shown = d.strip_window()
+        poll("the strip at its stored place", lambda: d.geometry(shown["id"])[:2] == (300, 40))
+        d.wait_search_box_focused(shown)
+        poll("the icon to go", lambda: d.window_gone(icon["id"]))
+
     def test_double_click_hides_to_tray_and_the_icon_brings_it_back(self):
         d = self.d
         # An extra line shows that hiding rewrote the file in the program's own form.
@@ -59,12 +86,14 @@ class TrayAndDragTest(ProgramTestCase):
         d = self.d
         d.prepare(settings_lines(L=4500, T=600, DCM="False", DE="Test"), ENGINES, [])
         strip = self.start()
+        place = d.geometry(strip["id"])
         d.click_control("label", "Search For", repeat=2)
-        # The strip stays; the right button still opens the menu, which proves events arrive.
+        # The strip stays; the right button opens the menu (which proves events arrive)
+        # and does not drag.
         d.click_control("label", "Search For", button=3)
         names = [n for n, _ in d.open_menu()]
         self.assertIn("Minimize", names)
-        self.assertEqual(d.geometry(strip["id"])[4], "IsViewable")
+        self.assertEqual(d.geometry(strip["id"]), place)
         self.assertEqual(d.program_tray_icons(), [])
         d.key("Escape")
 

@@ -128,6 +128,9 @@ frmAbout::frmAbout()
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::close);
     connect(lblURL, &dialogs::LinkLabel::clicked, this, &frmAbout::lblURL_Click);
 
+    // Shown at its designed size in the middle of the screen, then laid out and centred
+    // again at its final size.
+    CenterOnScreen();
     LayoutAbout();
 }
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -27,12 +28,23 @@ void ShowMessage(QObject* owner, const QString& text, MsgIcon icon) {
     if (platform::Dialogs* dialogs = modSearch::CurrentDialogs())
         dialogs->Message(owner, text, QString(), icon, MsgButtons::Ok);
 }
+// Centres the dialog's outer frame on the owner's. Its own frame is not there before it is
+// shown, so it is taken to be as thick as the owner's, which the same window manager draws.
+void CenterOver(QWidget* dialog, const QWidget* owner) {
+    dialog->adjustSize();
+    const QRect ownerFrame = owner->frameGeometry();
+    const QSize frame = dialog->size() + (ownerFrame.size() - owner->size());
+    dialog->move(ownerFrame.center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
 } // namespace
 
 void frmAddEngineEasy::Start(qint16 index, QWidget* owner) {
     frmAddEngineEasy dialog(owner);
     if (!dialog.Prepare(index))
         return;
+    if (owner)
+        CenterOver(&dialog, owner->window());
     dialog.exec();
 }
 

@@ -350,8 +350,11 @@ class tst_frmAddEngineEasy : public QObject {
             QVERIFY(dialog->txtName->text().isEmpty());
             QVERIFY(!dialog->OKButton->isEnabled());
             // Centred over the owner.
-            QVERIFY((dialog->frameGeometry().center() - owner.frameGeometry().center())
-                        .manhattanLength() <= 4);
+            // Centred over the owner, frames included once the window manager has drawn them
+            // (a fixed dialog's frame may be a few pixels thinner than a resizable owner's).
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QTRY_VERIFY((dialog->frameGeometry().center() - owner.frameGeometry().center())
+                            .manhattanLength() <= 6);
             TypeInto(dialog->txtName, QStringLiteral("Nothing"));
             // Enter in a box presses no button.
             QTest::keyClick(dialog->txtName, Qt::Key_Return);

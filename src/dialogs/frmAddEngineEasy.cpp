@@ -89,6 +89,10 @@ void frmAddEngineEasy::BuildControls() {
 
     for (QLineEdit* box : {txtName, txtTerms, txtURL})
         box->setValidator(new dialogs::NoSeparatorValidator(box));
+    // Each box is named by the label in front of it, for screen readers too.
+    lblName->setBuddy(txtName);
+    lblTerms->setBuddy(txtTerms);
+    Label1->setBuddy(txtURL);
 
     // No default button: Enter presses a button only when that button has the focus.
     for (QPushButton* button : {OKButton, CancelButton, cmdAdvanced, cmdTest}) {

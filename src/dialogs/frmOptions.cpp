@@ -122,6 +122,7 @@ QWidget* frmOptions::BuildSearchEnginesTab() {
                                   QStringLiteral("Let me choose the default search engine"));
     cboDefaultEngine = MakeControl<QComboBox>(frmDefaultEngine, "cboDefaultEngine");
 
+    lblEngines->setBuddy(cboEngines);
     SetDesignMinimum(lblEngines, 1815, 255);
     SetDesignMinimum(cboEngines, 3990, 315);
     for (QPushButton* button : {cmdAdd, cmdRemove, cmdEdit})
@@ -182,6 +183,7 @@ QWidget* frmOptions::BuildOtherSettingsTab() {
     SetDesignMinimum(optWindowsBrowser, 3480, 255);
     SetDesignMinimum(optChooseBrowser, 3480, 255);
     Label1->setTextFormat(Qt::PlainText);
+    Label1->setBuddy(txtBrowserPath);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setFixedSize(dialogs::WrappedLabelSize(Label1, PxSize(3240, 615)));

@@ -28,6 +28,7 @@ void ShowMessage(QObject* owner, const QString& text, MsgIcon icon) {
     if (platform::Dialogs* dialogs = modSearch::CurrentDialogs())
         dialogs->Message(owner, text, QString(), icon, MsgButtons::Ok);
 }
+
 // Centres the dialog's outer frame on the owner's. Its own frame is not there before it is
 // shown, so it is taken to be as thick as the owner's, which the same window manager draws.
 void CenterOver(QWidget* dialog, const QWidget* owner) {

@@ -1,5 +1,7 @@
 // Seekstrip: a thin search strip that sits at the top of the screen.
 
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmOptions.h"
 #include "modSearch.h"
 #include "platform/Artwork.h"
 #include "platform/ProgramFolder.h"
@@ -109,5 +111,7 @@ int main(int argc, char* argv[]) {
     HandleTerminationSignals(&app);
 
     modSearch::Main();
+    frmSearch::Instance().SetOptionsHandler(&frmOptions::ShowSingle);
+    frmSearch::Instance().SetAboutHandler(&frmAbout::ShowSingle);
     return app.exec();
 }

@@ -8,6 +8,7 @@ xwininfo, import). stop() ends every process it started, by process group, also 
 test fails.
 """
 
+import atexit
 import json
 import os
 import shlex
@@ -30,6 +31,25 @@ TIMEOUT = float(os.environ.get("SEEKSTRIP_E2E_TIMEOUT", "20"))
 
 class HarnessError(AssertionError):
     pass
+
+
+# Desktops still running when the test process ends (an interrupted run, a ctest timeout's
+# SIGTERM) are stopped on the way out, so no X server or bus outlives its test.
+_running = set()
+
+
+def _stop_all():
+    for desktop in list(_running):
+        desktop.stop()
+
+
+def _on_signal(signum, frame):
+    raise KeyboardInterrupt(f"signal {signum}")  # unittest lets this one through
+
+
+atexit.register(_stop_all)
+for _sig in (signal.SIGTERM, signal.SIGHUP):
+    signal.signal(_sig, _on_signal)
 
 
 def poll(what, probe, timeout=TIMEOUT, interval=0.1):
@@ -128,6 +148,7 @@ class Desktop:
         return False
 
     def start(self):
+        _running.add(self)
         self.tmp = tempfile.mkdtemp(prefix=f"seekstrip-e2e-{self.name}-")
         d = lambda *p: os.path.join(self.tmp, *p)
         for sub in ("home", "config", "data/applications", "cache", "runtime", "logs",
@@ -159,6 +180,7 @@ class Desktop:
         self._install_default_handler()
 
     def stop(self):
+        _running.discard(self)
         for label, p in reversed(self.procs):
             self._end(p)
         self.procs.clear()
@@ -578,22 +600,27 @@ class Desktop:
     def open_menu(self):
         """The items of the open pop-up menu that are visible: [(name, node)].
 
-        Highlights the menu's first item with a real Down key press, because Qt tells the
-        accessibility bus about a pop-up menu only through the focus of its items.
+        Qt tells the accessibility bus about a pop-up menu only through the focus of its
+        items, so the mouse is moved over the menu until an item is highlighted.
         """
         listener = subprocess.Popen(
             [sys.executable, os.path.join(HERE, "atspi_menu.py"), str(TIMEOUT)],
-            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
+            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            start_new_session=True)
         try:
             if listener.stdout.readline().strip() != b"ready":
                 raise HarnessError("the menu listener did not start")
-            self.wait_popup()
+            popup = self.wait_popup()
             os.set_blocking(listener.stdout.fileno(), False)
-            line = b""
+            line, tries = b"", 0
 
             def answer():
-                nonlocal line
-                self.key("Down")  # again if the program had not yet heard of the listener
+                nonlocal line, tries
+                # Another row each time, in case the program had not yet heard of the
+                # listener when an item was first highlighted.
+                tries += 1
+                self.move_mouse(popup["x"] + popup["w"] // 2,
+                                popup["y"] + 6 + (tries * 9) % max(1, popup["h"] - 12))
                 deadline = time.monotonic() + 1.5
                 while time.monotonic() < deadline:
                     line += listener.stdout.read() or b""
@@ -607,12 +634,7 @@ class Desktop:
             listener.stdout.close()
         shown = [(i["name"], i) for i in items
                  if i["role"] == "menu item" and "visible" in i["states"]]
-        # The menu is a real window of the program on the screen, where its items are.
-        x, y = self.centre(shown[0][1])
-        self._menu_window = poll("the menu's window", lambda: next(
-            (w["id"] for w in self.program_windows() if w["state"] == "IsViewable"
-             and w["x"] <= x < w["x"] + w["w"] and w["y"] <= y < w["y"] + w["h"]
-             and w["h"] > 40), None))
+        self._menu_window = popup["id"]
         return shown
 
     def window_gone(self, wid):

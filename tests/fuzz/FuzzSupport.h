@@ -1,0 +1,47 @@
+#pragma once
+
+// What the fuzz targets share: a program folder of their own, file failures treated as
+// findings, and a stop that says what went wrong before libFuzzer saves the input.
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+namespace fuzz {
+
+// Points the core at a new temporary program folder and makes every reported file failure
+// a finding: the folder is writable, so no load or save may fail. Call once, from
+// LLVMFuzzerInitialize.
+void PrepareProgramFolder();
+
+void WriteFile(const QString& path, const std::uint8_t* data, std::size_t size);
+QByteArray ReadFile(const QString& path);
+
+// Prints the message and aborts, which libFuzzer reports as a crash with the input.
+[[noreturn]] void Fail(const QString& message);
+
+// Fails when a second save of the same state wrote other bytes than the first, showing
+// where the two differ.
+void CheckSameBytes(const QByteArray& first, const QByteArray& second, const QString& file);
+
+// A text with every character outside printable ASCII written as \u{...}, so that a
+// message shows exactly what differed.
+QString Show(const QString& text);
+
+// The engine and history loaders keep one entry per line of the input (a line ends at LF,
+// and a last line without one counts too) and give the empty state for a file without
+// lines. `describeKept` shows what was kept.
+void CheckOneEntryPerLine(const QByteArray& input, qsizetype keptCount, bool keptIsEmptyState,
+                          const QString& describeKept);
+
+// A saved list file holds exactly `lines` lines, each ending with CR LF, and no other CR or
+// LF.
+void CheckSavedLines(const QByteArray& saved, qsizetype lines, const QString& file);
+
+// Blank and one-line forms as the files define them: blank is empty or spaces only; a save
+// writes a CR or LF inside a value as a blank.
+bool IsBlank(const QString& text);
+QString OneLine(QString text);
+
+} // namespace fuzz

@@ -1,0 +1,98 @@
+// Any bytes as the engine file: LoadEngines must neither crash nor fail, must keep one
+// element per line, and what it kept must survive SaveEngines and a second LoadEngines:
+// the usable elements in their order, a CR or LF inside a field written as a blank; an
+// element with a blank name or prefix is left out by the save.
+
+#include "FuzzSupport.h"
+#include "modSearch.h"
+
+#include <algorithm>
+
+using modSearch::Engines;
+using modSearch::SearchEngine;
+
+namespace {
+
+// Starting lists that no load may leave behind.
+const QList<SearchEngine> BeforeFirstLoad = {
+    {QStringLiteral("before"), QStringLiteral("p1"), {}},
+    {QStringLiteral("first"), QStringLiteral("p2"), QStringLiteral("s2")}};
+const QList<SearchEngine> BeforeSecondLoad = {
+    {QStringLiteral("before second"), QStringLiteral("p3"), QStringLiteral("s3")}};
+
+bool Usable(const SearchEngine& e) {
+    return !fuzz::IsBlank(e.Name) && !fuzz::IsBlank(e.UrlPrefix);
+}
+
+QString Describe(const QList<SearchEngine>& list) {
+    QString text = QStringLiteral("%1 element(s)").arg(list.size());
+    for (qsizetype i = 0; i < list.size() && i < 20; ++i) {
+        const SearchEngine& e = list.at(i);
+        text += QStringLiteral("\n    [%1] %2 | %3 | %4")
+                    .arg(i)
+                    .arg(fuzz::Show(e.Name), fuzz::Show(e.UrlPrefix), fuzz::Show(e.UrlSuffix));
+    }
+    return text;
+}
+
+void CheckFields(const QList<SearchEngine>& list) {
+    for (const SearchEngine& e : list) {
+        for (const QString& field : {e.Name, e.UrlPrefix, e.UrlSuffix}) {
+            if (field.contains(QLatin1Char('|')) || field.contains(QLatin1Char('\n')))
+                fuzz::Fail(QStringLiteral("a loaded field holds a \"|\" or LF: ") +
+                           fuzz::Show(field));
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::PrepareProgramFolder();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QString path = modSearch::EnginesFilePath();
+    fuzz::WriteFile(path, data, size);
+    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+
+    Engines = BeforeFirstLoad;
+    modSearch::LoadEngines();
+    const QList<SearchEngine> kept = Engines;
+
+    fuzz::CheckOneEntryPerLine(input, kept.size(), kept == QList<SearchEngine>{SearchEngine{}},
+                               Describe(kept));
+    CheckFields(kept);
+
+    QList<SearchEngine> expected;
+    for (const SearchEngine& e : kept) {
+        if (Usable(e))
+            expected.append(
+                {fuzz::OneLine(e.Name), fuzz::OneLine(e.UrlPrefix), fuzz::OneLine(e.UrlSuffix)});
+    }
+    const qsizetype savedLines = expected.size();
+    if (expected.isEmpty())
+        expected.append(SearchEngine{});
+
+    modSearch::SaveEngines();
+    const QByteArray saved = fuzz::ReadFile(path);
+    fuzz::CheckSavedLines(saved, savedLines, QStringLiteral("engine"));
+    if (saved.count('|') != 2 * savedLines)
+        fuzz::Fail(QStringLiteral("the saved engine file does not hold two \"|\" per line"));
+
+    Engines = BeforeSecondLoad;
+    modSearch::LoadEngines();
+    if (Engines != expected)
+        fuzz::Fail(QStringLiteral("engines changed in a round trip\n  kept: %1\n  reloaded: %2\n  "
+                                  "expected: %3")
+                       .arg(Describe(kept), Describe(Engines), Describe(expected)));
+
+    // Saving the reloaded list writes the same bytes, unless a name or prefix of CRs and
+    // blanks became blank on the way and is now left out.
+    if (std::all_of(expected.cbegin(), expected.cend(), Usable) || savedLines == 0) {
+        modSearch::SaveEngines();
+        fuzz::CheckSameBytes(saved, fuzz::ReadFile(path), QStringLiteral("engines"));
+    }
+    return 0;
+}

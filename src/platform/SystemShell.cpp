@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 #include <gio/gio.h>
 #include <memory>
 
@@ -42,9 +43,10 @@ int OpenUri(const QByteArray& address, const char* scheme) {
     return Launch(handler.get(), address);
 }
 
-int OpenPath(const QString& address, const QString& directory) {
-    const QString path = QDir(directory).absoluteFilePath(address);
-    if (address.isEmpty() || !QFileInfo::exists(path))
+// Opens a local file with the handler of its content type. `uri` is what the handler gets:
+// the file's own address, or the caller's file:// address with its #anchor kept.
+int OpenLocalFile(const QString& path, QByteArray uri) {
+    if (path.isEmpty() || !QFileInfo::exists(path))
         return OpenFileNotFound;
     const QByteArray localPath = QFile::encodeName(path);
     GObjectPtr<GFile> file(g_file_new_for_path(localPath.constData()));
@@ -53,10 +55,24 @@ int OpenPath(const QString& address, const QString& directory) {
         g_file_query_default_handler(file.get(), nullptr, &lookupError.error));
     if (!handler)
         return OpenNoHandler;
-    char* uri = g_file_get_uri(file.get());
-    const QByteArray fileUri(uri);
-    g_free(uri);
-    return Launch(handler.get(), fileUri);
+    if (uri.isEmpty() || !g_app_info_supports_uris(handler.get())) {
+        char* own = g_file_get_uri(file.get());
+        uri = own;
+        g_free(own);
+    }
+    return Launch(handler.get(), uri);
+}
+
+int OpenPath(const QString& address, const QString& directory) {
+    if (address.isEmpty())
+        return OpenFileNotFound;
+    return OpenLocalFile(QDir(directory).absoluteFilePath(address), {});
+}
+
+// Desktops rarely register a handler for x-scheme-handler/file: a file:// address (the
+// help page) goes to the handler of the file's content type, as a file manager would do.
+bool IsFileScheme(const char* scheme) {
+    return g_ascii_strcasecmp(scheme, "file") == 0;
 }
 
 } // namespace
@@ -66,7 +82,8 @@ int SystemShell::Open(QObject* /*owner*/, const QString& address, const QString&
     // which is what the desktop's handlers expect.
     const QByteArray bytes = address.toUtf8();
     if (char* scheme = g_uri_parse_scheme(bytes.constData())) {
-        const int result = OpenUri(bytes, scheme);
+        const int result = IsFileScheme(scheme) ? OpenLocalFile(QUrl(address).toLocalFile(), bytes)
+                                                : OpenUri(bytes, scheme);
         g_free(scheme);
         return result;
     }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 class tst_SystemShell : public QObject {
     Q_OBJECT
@@ -20,6 +21,7 @@ class tst_SystemShell : public QObject {
     void openWithoutHandler();
     void openPath();
     void openMissingPath();
+    void openFileAddress();
     void startProgram();
     void startProgramNotFound_data();
     void startProgramNotFound();
@@ -133,6 +135,22 @@ void tst_SystemShell::openPath() {
 void tst_SystemShell::openMissingPath() {
     QCOMPARE(shell_.Open(nullptr, "no such page.html", root_.path()), platform::OpenFileNotFound);
     QCOMPARE(shell_.Open(nullptr, "", root_.path()), platform::OpenFileNotFound);
+}
+
+void tst_SystemShell::openFileAddress() {
+    // The help page's address: no handler is registered for x-scheme-handler/file, so
+    // the file's content type decides, and the handler gets the address with its anchor.
+    const QString page = root_.filePath("help page.txt");
+    QFile file(page);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("help\n");
+    file.close();
+    const QString address = QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded) + "#adding";
+    QCOMPARE(shell_.Open(nullptr, address, root_.path()), platform::OpenSucceeded);
+    QCOMPARE(WaitForRecording(), (QStringList{address, "END"}));
+
+    const QString missing = QUrl::fromLocalFile(root_.filePath("gone.txt")).toString();
+    QCOMPARE(shell_.Open(nullptr, missing, root_.path()), platform::OpenFileNotFound);
 }
 
 void tst_SystemShell::startProgram() {

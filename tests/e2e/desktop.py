@@ -296,11 +296,13 @@ class Desktop:
         with open(os.path.join(self.tmp, "data", "applications", "e2e-recorder.desktop"),
                   "w") as f:
             f.write("[Desktop Entry]\nType=Application\nName=E2E Recorder\n"
-                    f"Exec={rec} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n"
+                    f"Exec={rec} %u\n"
+                    "MimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;\n"
                     "NoDisplay=true\n")
         with open(os.path.join(self.tmp, "config", "mimeapps.list"), "w") as f:
             f.write("[Default Applications]\nx-scheme-handler/http=e2e-recorder.desktop\n"
-                    "x-scheme-handler/https=e2e-recorder.desktop\n")
+                    "x-scheme-handler/https=e2e-recorder.desktop\n"
+                    "text/html=e2e-recorder.desktop\n")
 
     def recorded(self, record_file=None):
         data = read_bytes(record_file or self.default_record)
@@ -401,7 +403,7 @@ class Desktop:
     def file(self, name):
         return read_bytes(self.program_file(name))
 
-    def start_program(self, binary=None):
+    def start_program(self, binary=None, with_help=False):
         binary = binary or os.environ.get("SEEKSTRIP_BIN")
         if not binary or not os.path.exists(binary):
             raise HarnessError(f"SEEKSTRIP_BIN does not name the program: {binary!r}")
@@ -409,6 +411,9 @@ class Desktop:
         target = self.program_file(os.path.basename(binary))
         if not os.path.exists(target):
             shutil.copy2(binary, target)
+        if with_help:  # the help page travels with the program, as in the build folder
+            shutil.copy2(os.path.join(os.path.dirname(binary), "help.html"),
+                         self.program_file("help.html"))
         env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         self.program = self.spawn("seekstrip", [target], env=env, cwd=self.tmp)
         return self.program
@@ -670,7 +675,8 @@ class Desktop:
         """Clicks a button of a box (from wait_message_box) with the real mouse."""
         x, y, w, h = box["places"][button]
         self.click(x + w // 2, y + h // 2)
-        poll("the box to close", lambda: not self.message_boxes())
+        same = lambda b: (b["title"], b["text"]) == (box["title"], box["text"])
+        poll("the box to close", lambda: not any(map(same, self.message_boxes())))
 
     def answer_box(self, title, key="Return"):
         """Presses a box's default button with a real key press on its window."""

@@ -43,6 +43,35 @@ class MenuAndExitTest(ProgramTestCase):
         self.assertIsNone(d.program.poll())
         d.strip_window()
 
+    def ask_for_help(self):
+        d = self.d
+        d.click_control("label", "at", button=3)
+        d.click(*d.centre(dict(d.open_menu())["Online Help..."]))
+        box = d.wait_message_box()
+        self.assertEqual((box["title"], box["text"]), ("Seekstrip", HELP_QUESTION))
+        d.click_box_button(box, "Yes")
+
+    def test_online_help_answered_yes_opens_the_help_page_beside_the_program(self):
+        d = self.d
+        self.prepared()
+        d.start_program(with_help=True)
+        d.wait_search_box_focused(d.strip_window())
+        self.ask_for_help()
+        # GIO hands a local file to a handler as its path (or as its file:// address).
+        page = d.program_file("help.html")
+        self.assertIn(d.wait_recorded(1)[0], (page, "file://" + page))
+
+    def test_online_help_without_its_page_says_so(self):
+        d = self.d
+        self.prepared()
+        self.start()
+        self.ask_for_help()
+        box = d.wait_message_box()
+        self.assertEqual((box["title"], box["text"], box["buttons"]),
+                         ("Seekstrip", "Error executing command!", ["OK"]))
+        d.answer_box("Seekstrip")
+        self.assertEqual(d.recorded(), [])
+
     def test_sigterm_writes_settings_and_ends(self):
         d = self.d
         expected = self.prepared()

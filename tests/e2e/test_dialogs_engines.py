@@ -1,0 +1,121 @@
+"""Adding an engine by example, renaming it and removing it, through the strip's menu."""
+from desktop import main, poll, settings_lines
+from dialogs_util import EDITOR, OPTIONS, DialogsTestCase
+
+TEST = "Test|http://search.example/find?q=|&from=e2e"
+MINE = "Mine|http://mine.example/?q=|&x=1"
+THIRD = "Third|http://third.example/s?k=|"
+REMOVE_QUESTION = "Are you sure you want to remove this search engine?"
+
+
+def crlf(*lines):
+    return "".join(line + "\r\n" for line in lines).encode("cp1252")
+
+
+class EngineDialogsTest(DialogsTestCase):
+    desktop_name = "dialogs-engines"
+
+    def strip_engines(self):
+        return [c["name"] for c in self.d._combo(1)[1] if c["role"] == "list item"]
+
+    def test_add_by_example_then_search_with_it_from_the_strip(self):
+        d = self.d
+        d.prepare(settings_lines(DE="Test"), [TEST], [])
+        self.start()
+        self.open_options()
+        self.click(OPTIONS, "push button", "Add new search engine")
+        self.wait_window(EDITOR)
+        self.assertFalse(self.enabled(EDITOR, "push button", "OK"))
+
+        self.set_text(EDITOR, "Engine Name:", "Find It")
+        self.set_text(EDITOR, "Search Terms:", "Hello World")
+        self.set_text(EDITOR, "Search URL:", "http://find.example/search?q=hello+world&lang=en")
+        self.assertFalse(self.enabled(EDITOR, "push button", "OK"), "OK before a test")
+
+        # The words are found whatever their case; the test search carries them as typed.
+        self.click(EDITOR, "push button", "Test")
+        self.assertEqual(d.wait_recorded(1), ["http://find.example/search?q=Hello+World&lang=en"])
+        self.wait_enabled(EDITOR, "push button", "OK")
+        self.window_shot(EDITOR, "editor-tested")
+        self.click(EDITOR, "push button", "OK")
+        self.wait_window_gone(EDITOR)
+
+        expected = crlf(TEST, "Find It|http://find.example/search?q=|&lang=en")
+        poll("the new engine in the engine file", lambda: d.file("engines.dat") == expected)
+        poll("the new engine in the options dialog's list",
+             lambda: self.combo_items(OPTIONS, index=0)[1] == ["Test", "Find It"])
+        poll("the new engine in the strip's engine box",
+             lambda: self.strip_engines() == ["Test", "Find It", "Website"])
+        self.close_options_with_ok()
+
+        d.click(*d.centre(d.engine_box()))
+        d.wait_popup()
+        d.key("Home")
+        d.key("Down")
+        d.key("Return")
+        poll("the new engine to be selected", lambda: d.selected_engine() == "Find It")
+        d.click(*d.centre(d.search_box()))
+        d.type_text("tom & jerry")
+        d.key("Return")
+        self.assertEqual(d.wait_recorded(2)[1],
+                         "http://find.example/search?q=tom+%26+jerry&lang=en")
+        self.assertEqual(d.file("engines.dat"), expected)
+
+    def test_edit_the_name_only_needs_no_test(self):
+        d = self.d
+        d.prepare(settings_lines(DE="Test"), [TEST, MINE], [])
+        self.start()
+        self.open_options()
+        self.choose_in_combo(OPTIONS, 0, "Mine")
+        self.click(OPTIONS, "push button", "Edit selected search engine")
+        self.wait_window(EDITOR)
+        poll("the engine in the editor's boxes", lambda: (
+            self.text(EDITOR, "Engine Name:"), self.text(EDITOR, "Search Terms:"),
+            self.text(EDITOR, "Search URL:")) == (
+            "Mine", "Seekstrip", "http://mine.example/?q=Seekstrip&x=1"))
+        self.assertFalse(self.enabled(EDITOR, "push button", "OK"))
+
+        self.set_text(EDITOR, "Engine Name:", "Renamed")
+        self.wait_enabled(EDITOR, "push button", "OK")
+        self.click(EDITOR, "push button", "OK")
+        self.wait_window_gone(EDITOR)
+
+        poll("the new name in the engine file",
+             lambda: d.file("engines.dat") == crlf(TEST, "Renamed|http://mine.example/?q=|&x=1"))
+        self.assertEqual(d.recorded(), [], "no test search was made")
+        poll("the new name in both lists of the options dialog", lambda: (
+            self.combo_items(OPTIONS, index=0)[1], self.combo_items(OPTIONS, index=1)[1])
+            == (["Test", "Renamed"], ["Test", "Renamed"]))
+        poll("the new name in the strip's engine box",
+             lambda: self.strip_engines() == ["Test", "Renamed", "Website"])
+        self.close_options_with_ok()
+
+    def test_remove_asks_and_only_yes_removes(self):
+        d = self.d
+        d.prepare(settings_lines(DE="Test"), [TEST, MINE, THIRD], [])
+        self.start()
+        self.open_options()
+        everything = crlf(TEST, MINE, THIRD)
+        poll("the engine file rewritten as it was", lambda: d.file("engines.dat") == everything)
+        self.choose_in_combo(OPTIONS, 0, "Mine")
+
+        self.click(OPTIONS, "push button", "Remove selected search engine")
+        self.confirm(REMOVE_QUESTION, "No")
+        self.assertEqual(d.file("engines.dat"), everything)
+        self.assertEqual(self.combo_items(OPTIONS, index=0), ("Mine", ["Test", "Mine", "Third"]))
+        self.assertEqual(self.strip_engines(), ["Test", "Mine", "Third", "Website"])
+
+        self.click(OPTIONS, "push button", "Remove selected search engine")
+        self.confirm(REMOVE_QUESTION, "Yes")
+        poll("the engine gone from the engine file",
+             lambda: d.file("engines.dat") == crlf(TEST, THIRD))
+        poll("the engine gone from the options dialog",
+             lambda: self.combo_items(OPTIONS, index=0)[1] == ["Test", "Third"])
+        poll("the engine gone from the strip's engine box",
+             lambda: self.strip_engines() == ["Test", "Third", "Website"])
+        self.close_options_with_ok()
+        self.assertEqual(d.file("engines.dat"), crlf(TEST, THIRD))
+
+
+if __name__ == "__main__":
+    main()

@@ -12,6 +12,9 @@ from desktop import ProgramTestCase, poll
 OPTIONS = "Seekstrip Options"
 EDITOR = "Add Search Engine"
 ABOUT = "About Seekstrip"
+TAB_CONTROLS = {"Search Engines": ("push button", "Add new search engine"),
+                "Other Settings": ("check box", "Start Seekstrip minimized"),
+                "Maintenance": ("push button", "Clear search history")}
 
 
 class DialogsTestCase(ProgramTestCase):
@@ -108,9 +111,10 @@ class DialogsTestCase(ProgramTestCase):
         return self.wait_window(ABOUT)
 
     def options_tab(self, tab):
+        """Shows a tab of the options dialog; it is shown once a control of its own is."""
         self.click(OPTIONS, "page tab", tab)
-        poll(f"the tab {tab!r} to be shown",
-             lambda: "selected" in self.control(OPTIONS, "page tab", tab)["states"])
+        role, name = TAB_CONTROLS[tab]
+        self.control(OPTIONS, role, name)
 
     def close_options_with_ok(self):
         self.click(OPTIONS, "push button", "OK")

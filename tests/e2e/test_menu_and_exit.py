@@ -72,6 +72,24 @@ class MenuAndExitTest(ProgramTestCase):
         d.answer_box("Seekstrip")
         self.assertEqual(d.recorded(), [])
 
+    def test_exit_with_options_and_about_open_closes_them_all(self):
+        d = self.d
+        expected = self.prepared()
+        strip = self.start()
+        for item in ("Options...", "About..."):
+            before = {w["id"] for w in d.program_windows() if w["state"] == "IsViewable"}
+            d.click_control("label", "Search For", button=3)
+            d.click(*d.centre(dict(d.open_menu())[item]))
+            poll(f"the window of {item}", lambda: [
+                w for w in d.program_windows() if w["state"] == "IsViewable"
+                and w["id"] not in before and w["h"] > 80])
+        d.screenshot("options-and-about")
+        d.click(*d.centre(d.control("label", "Search For")), button=3)
+        d.click(*d.centre(dict(d.open_menu())["Exit"]))
+        self.assertEqual(d.program_exited(), 0)
+        self.assertEqual(d.file("seekstrip.ini"), expected)
+        self.assertTrue(d.window_gone(strip["id"]))
+
     def test_sigterm_writes_settings_and_ends(self):
         d = self.d
         expected = self.prepared()

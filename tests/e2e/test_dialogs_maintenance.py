@@ -1,0 +1,99 @@
+"""The options dialog's Maintenance tab: reset the engine list, reset the strip's place,
+clear the history, each confirmed on the real desktop."""
+import signal
+
+from desktop import TWIPS_PER_PIXEL, Desktop, main, parse_settings, poll, settings_lines
+from dialogs_util import OPTIONS, DialogsTestCase
+
+CUSTOM = ["Mine|http://mine.example/?q=|&x=1"]
+RESET_LIST = ("Are you sure you want to reset the search engine list?  All changes you have "
+              "made will be permanently lost!")
+RESET_POSITION = "Are you sure you want to reset Seekstrip to it's default position?"
+CLEAR_HISTORY = "Are you sure you want to clear the search history?"
+BUILT_IN = ["AltaVista", "Excite", "Google", "HotBot", "Lycos", "Yahoo"]
+
+
+class MaintenanceTest(DialogsTestCase):
+    desktop_name = "dialogs-maintenance"
+
+    def maintenance(self):
+        self.open_options()
+        self.options_tab("Maintenance")
+
+    def strip_engines(self):
+        return [c["name"] for c in self.d._combo(1)[1] if c["role"] == "list item"]
+
+    def test_reset_list_writes_the_six_built_in_engines(self):
+        d = self.d
+        # The built-in lines as the program itself writes them on a first run.
+        d.start_program()
+        built_in = poll("the first run's engine file", lambda: d.file("engines.dat"))
+        self.assertEqual(built_in.count(b"\r\n"), 6)
+        d.program.send_signal(signal.SIGTERM)
+        self.assertEqual(d.program_exited(), 0)
+
+        d.fresh_program()
+        d.prepare(settings_lines(DE="Mine"), CUSTOM, [])
+        self.start()
+        self.assertEqual(self.strip_engines(), ["Mine", "Website"])
+        self.maintenance()
+        self.click(OPTIONS, "push button", "Reset search engine list to defaults")
+        self.confirm(RESET_LIST, "No")
+        self.assertEqual(d.file("engines.dat"), b"Mine|http://mine.example/?q=|&x=1\r\n")
+        self.assertEqual(self.strip_engines(), ["Mine", "Website"])
+
+        self.click(OPTIONS, "push button", "Reset search engine list to defaults")
+        self.confirm(RESET_LIST, "Yes")
+        poll("the built-in engines in the engine file",
+             lambda: d.file("engines.dat") == built_in)
+        poll("the built-in engines in the strip's engine box",
+             lambda: self.strip_engines() == BUILT_IN + ["Website"])
+        self.options_tab("Search Engines")
+        self.assertEqual(self.combo_items(OPTIONS, index=0)[1], BUILT_IN)
+        self.close_options_with_ok()
+        self.assertEqual(d.file("engines.dat"), built_in)
+
+    def test_reset_position_moves_the_strip_and_saves_its_place(self):
+        d = self.d
+        d.prepare(settings_lines(L=3000, T=4500, DE="Mine"), CUSTOM, [])
+        strip = self.start()
+        poll("the strip at its stored place",
+             lambda: d.geometry(strip["id"])[:2] == (3000 // TWIPS_PER_PIXEL, 4500 // TWIPS_PER_PIXEL))
+        self.maintenance()
+        self.click(OPTIONS, "push button", "Reset position of Seekstrip to default")
+        self.confirm(RESET_POSITION, "No")
+        self.assertEqual(parse_settings(d.file("seekstrip.ini"))["L"], "3000")
+        self.assertEqual(d.geometry(strip["id"])[:2], (200, 300))
+
+        self.click(OPTIONS, "push button", "Reset position of Seekstrip to default")
+        self.confirm(RESET_POSITION, "Yes")
+        left = Desktop.default_left(d.geometry(strip["id"])[2])
+        # Saved at once, before the dialog's OK, with every other setting as it was.
+        expected = "".join(line + "\r\n" for line in settings_lines(L=left, T=0, DE="Mine"))
+        poll("the default place in the settings file",
+             lambda: d.file("seekstrip.ini") == expected.encode("cp1252"))
+        poll("the strip at its default place",
+             lambda: d.geometry(strip["id"])[:2] == (left // TWIPS_PER_PIXEL, 0))
+        self.window_shot(OPTIONS, "strip-reset")
+
+    def test_clear_history_empties_the_file_and_the_search_box(self):
+        d = self.d
+        d.prepare(settings_lines(DE="Mine"), CUSTOM, ["first words", "second words"])
+        self.start()
+        self.assertEqual(d.search_box_list(), ["first words", "second words"])
+        self.maintenance()
+        self.click(OPTIONS, "push button", "Clear search history")
+        self.confirm(CLEAR_HISTORY, "No")
+        self.assertEqual(d.file("history.dat"), b"first words\r\nsecond words\r\n")
+        self.assertEqual(d.search_box_list(), ["first words", "second words"])
+
+        self.click(OPTIONS, "push button", "Clear search history")
+        self.confirm(CLEAR_HISTORY, "Yes")
+        poll("an empty history file", lambda: d.file("history.dat") == b"")
+        poll("an empty history box", lambda: d.search_box_list() == [])
+        self.close_options_with_ok()
+        self.assertEqual(d.file("history.dat"), b"")
+
+
+if __name__ == "__main__":
+    main()

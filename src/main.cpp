@@ -82,19 +82,11 @@ int main(int argc, char* argv[]) {
     modSearch::SetProgramFolder(folder);
 
     // Two copies on the same files would overwrite each other's history; a second start
-    // brings the running strip forward instead.
+    // brings the running strip forward instead. Claimed before any of the files is read,
+    // so the second start ends without having touched them.
     platform::SingleInstance single(folder);
     if (single.ClaimOrSignal() == platform::SingleInstance::Claim::OtherRunning)
         return EXIT_SUCCESS;
-    single.SetComeForwardHandler([] {
-        frmSearch& strip = frmSearch::Instance();
-        if (strip.IsHiddenToTray())
-            strip.restoreMe();
-        else {
-            strip.raise();
-            strip.FocusSearchBox();
-        }
-    });
 
     platform::SystemShell shell;
     platform::QtDialogs dialogs;
@@ -111,6 +103,17 @@ int main(int argc, char* argv[]) {
     HandleTerminationSignals(&app);
 
     modSearch::Main();
+    // Set once the strip is loaded: a start that came while this one still read its files
+    // is answered now.
+    single.SetComeForwardHandler([] {
+        frmSearch& strip = frmSearch::Instance();
+        if (strip.IsHiddenToTray())
+            strip.restoreMe();
+        else {
+            strip.raise();
+            strip.FocusSearchBox();
+        }
+    });
     frmSearch::Instance().SetOptionsHandler(&frmOptions::ShowSingle);
     frmSearch::Instance().SetAboutHandler(&frmAbout::ShowSingle);
     return app.exec();

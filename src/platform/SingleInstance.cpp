@@ -3,8 +3,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QSocketNotifier>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -19,6 +20,7 @@ namespace {
 constexpr char kRequest[] = "come-forward\n";
 constexpr char kReply[] = "ok\n";
 constexpr int kReplyTimeoutMs = 5000;
+constexpr int kRequestTimeoutMs = 200;
 
 // Builds the abstract address: sun_path starts with a NUL, the name follows without one.
 socklen_t MakeAddress(const QByteArray& name, sockaddr_un& address) {
@@ -29,7 +31,9 @@ socklen_t MakeAddress(const QByteArray& name, sockaddr_un& address) {
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
 }
 
-// Only a process of our own user may ask us to come forward.
+// Abstract names have no owner or permissions: any local user may bind or connect to
+// ours. On a connected socket this gives the other end's user (the listener's, seen from
+// the connecting side).
 bool PeerIsSameUser(int fd) {
     ucred credentials{};
     socklen_t size = sizeof credentials;
@@ -46,6 +50,28 @@ bool WaitFor(int fd, short events, int timeoutMs) {
         result = poll(&entry, 1, timeoutMs);
     } while (result < 0 && errno == EINTR);
     return result > 0 && (entry.revents & events);
+}
+
+// Reads until `expected` bytes came, the peer closed, or the time ran out; the request
+// and the reply are tiny, but a stream socket may still hand them over in pieces.
+bool ReceiveExactly(int fd, const char* expected, int timeoutMs) {
+    const size_t size = std::strlen(expected);
+    char buffer[32] = {};
+    size_t got = 0;
+    while (got < size) {
+        if (!WaitFor(fd, POLLIN, timeoutMs)) {
+            return false;
+        }
+        const ssize_t n = ::recv(fd, buffer + got, size - got, MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return std::memcmp(buffer, expected, size) == 0;
 }
 
 } // namespace
@@ -71,6 +97,10 @@ QByteArray SingleInstance::SocketName(const QString& programFolder) {
 
 void SingleInstance::SetComeForwardHandler(std::function<void()> handler) {
     comeForward_ = std::move(handler);
+    if (pending_ && comeForward_) {
+        pending_ = false;
+        QMetaObject::invokeMethod(this, &SingleInstance::ComeForward, Qt::QueuedConnection);
+    }
 }
 
 SingleInstance::Claim SingleInstance::ClaimOrSignal() {
@@ -79,6 +109,8 @@ SingleInstance::Claim SingleInstance::ClaimOrSignal() {
 
     // The holder may be ending just now; its name is free the moment its socket closes.
     for (int attempt = 0; attempt < 5; ++attempt) {
+        // Close-on-exec: a browser started by this copy must not keep the name alive
+        // after the copy has ended.
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) {
             return Claim::Failed;
@@ -98,33 +130,48 @@ SingleInstance::Claim SingleInstance::ClaimOrSignal() {
         if (bindError != EADDRINUSE) {
             return Claim::Failed;
         }
-        if (SignalRunning()) {
+        switch (SignalRunning()) {
+        case Reached::Answered:
             return Claim::OtherRunning;
+        case Reached::Silent:
+            // A copy of ours holds the name but does not answer (stopped, or busy):
+            // starting a second copy on the same files would lose data.
+            return Claim::OtherRunning;
+        case Reached::Foreign:
+            // Another user's process squats on the name; it must not keep this user's
+            // Seekstrip from starting.
+            return Claim::Failed;
+        case Reached::Unreachable:
+            break;
         }
         ::usleep(100 * 1000);
     }
-    // Someone holds the name but does not answer: starting a second copy on the same files
-    // would lose data, so this start ends as if the other one had answered.
-    return Claim::OtherRunning;
+    // The name stays bound but nothing listens on it: no copy of ours does that for long.
+    return Claim::Failed;
 }
 
-bool SingleInstance::SignalRunning() {
+SingleInstance::Reached SingleInstance::SignalRunning() {
     sockaddr_un address{};
     const socklen_t length = MakeAddress(name_, address);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking, so that a holder whose queue is full (stopped, with many later starts
+    // waiting) cannot hang this start in connect.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
-        return false;
+        return Reached::Unreachable;
     }
-    bool answered = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-        ::send(fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(sizeof kRequest - 1) &&
-        WaitFor(fd, POLLIN, kReplyTimeoutMs)) {
-        char reply[8] = {};
-        answered = ::recv(fd, reply, sizeof reply - 1, 0) > 0 && std::strcmp(reply, kReply) == 0;
+    Reached result = Reached::Silent;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+        result = errno == EAGAIN ? Reached::Silent : Reached::Unreachable;
+    } else if (!PeerIsSameUser(fd)) {
+        result = Reached::Foreign;
+    } else if (WaitFor(fd, POLLOUT, kReplyTimeoutMs) &&
+               ::send(fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) ==
+                   static_cast<ssize_t>(sizeof kRequest - 1) &&
+               ReceiveExactly(fd, kReply, kReplyTimeoutMs)) {
+        result = Reached::Answered;
     }
     ::close(fd);
-    return answered;
+    return result;
 }
 
 void SingleInstance::AcceptPending() {
@@ -133,22 +180,28 @@ void SingleInstance::AcceptPending() {
         if (client < 0) {
             return; // EAGAIN: nothing more waiting
         }
-        // The request is one short line sent right after connecting; a peer that sends
-        // nothing within a moment is dropped rather than waited for.
-        char request[32] = {};
-        bool valid = false;
-        if (PeerIsSameUser(client) && WaitFor(client, POLLIN, 200)) {
-            const ssize_t got = ::recv(client, request, sizeof request - 1, 0);
-            valid = got == static_cast<ssize_t>(sizeof kRequest - 1) &&
-                    std::strcmp(request, kRequest) == 0;
-        }
+        // Only a process of this user may call the strip forward. The request is one short
+        // line sent right after connecting; a peer that sends nothing within a moment is
+        // dropped rather than waited for.
+        const bool valid =
+            PeerIsSameUser(client) && ReceiveExactly(client, kRequest, kRequestTimeoutMs);
         if (valid) {
             ::send(client, kReply, sizeof kReply - 1, MSG_NOSIGNAL);
         }
         ::close(client);
-        if (valid && comeForward_) {
-            comeForward_();
+        if (valid) {
+            ComeForward();
         }
+    }
+}
+
+void SingleInstance::ComeForward() {
+    // The strip may not be there yet (a start-up still reading its files, or showing a
+    // box about them): the request waits for the handler.
+    if (comeForward_) {
+        comeForward_();
+    } else {
+        pending_ = true;
     }
 }
 

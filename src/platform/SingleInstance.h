@@ -11,7 +11,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <functional>
 
 class QSocketNotifier;
@@ -28,25 +27,30 @@ class SingleInstance : public QObject {
     ~SingleInstance() override;
 
     // Tries to become the one copy for the folder. Claimed: this process owns the name and
-    // listens for later starts. OtherRunning: another copy holds it and has been asked to
-    // come forward. Failed: the name could not be claimed or reached (the caller goes on
-    // as if alone).
+    // listens for later starts. OtherRunning: another copy of this user holds it and has
+    // been asked to come forward (or holds it and does not answer). Failed: the name could
+    // not be claimed or is held by another user's process (the caller goes on as if alone).
     Claim ClaimOrSignal();
 
     // Called, on the UI thread, each time a later start asks this copy to come forward.
+    // A request that came before the handler was set is handed to it once it is set.
     void SetComeForwardHandler(std::function<void()> handler);
 
     // The socket name used for a folder (without the leading NUL of the abstract space).
     static QByteArray SocketName(const QString& programFolder);
 
   private:
+    enum class Reached { Answered, Silent, Foreign, Unreachable };
+
     void AcceptPending();
-    bool SignalRunning();
+    void ComeForward();
+    Reached SignalRunning();
 
     QByteArray name_;
     int listenFd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     std::function<void()> comeForward_;
+    bool pending_ = false;
 };
 
 } // namespace platform

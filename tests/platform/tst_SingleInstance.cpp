@@ -1,0 +1,363 @@
+// One copy per program folder, checked with real processes: this test claims a folder and
+// starts itself again as the later copy (or as the holder that is killed), so every case
+// goes through the kernel's sockets the way two starts of the program do.
+
+#include "platform/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using platform::SingleInstance;
+
+namespace {
+
+const char* ClaimName(SingleInstance::Claim claim) {
+    switch (claim) {
+    case SingleInstance::Claim::Claimed:
+        return "Claimed";
+    case SingleInstance::Claim::OtherRunning:
+        return "OtherRunning";
+    case SingleInstance::Claim::Failed:
+        return "Failed";
+    }
+    return "?";
+}
+
+void Say(const QByteArray& line) {
+    std::printf("%s\n", line.constData());
+    std::fflush(stdout);
+}
+
+socklen_t Address(const QByteArray& name, sockaddr_un& address) {
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+    return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+}
+
+// The other ends of the tests, run as separate processes:
+//   claim FOLDER          claims once, says the result, ends (a later start)
+//   hold FOLDER [CHILD]   claims, says the result, optionally starts CHILD (a long-lived
+//                         program, as a browser would be), and then answers requests,
+//                         saying "came-forward" for each, until killed
+//   request NAME          connects to a raw socket name and sends a well-formed request,
+//                         saying "answered" or "unanswered" (a peer of another user)
+//   squat NAME            binds a raw socket name and answers every request "ok"
+int Helper(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString mode = QString::fromLocal8Bit(argv[2]);
+    const QString arg = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    if (mode == u"claim" || mode == u"hold") {
+        SingleInstance single(arg);
+        const SingleInstance::Claim claim = single.ClaimOrSignal();
+        if (mode == u"claim" || claim != SingleInstance::Claim::Claimed) {
+            Say(ClaimName(claim));
+            return 0;
+        }
+        single.SetComeForwardHandler([] { Say("came-forward"); });
+        if (argc > 4) {
+            qint64 pid = 0;
+            QProcess::startDetached(QString::fromLocal8Bit(argv[4]), {QStringLiteral("60")},
+                                    QString(), &pid);
+            Say("child " + QByteArray::number(pid));
+        }
+        Say(ClaimName(claim));
+        return app.exec();
+    }
+    sockaddr_un address{};
+    const socklen_t length = Address(arg.toLocal8Bit(), address);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (mode == u"request") {
+        char reply[8] = {};
+        timeval wait{2, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        const bool answered = ::connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                              ::send(fd, "come-forward\n", 13, MSG_NOSIGNAL) == 13 &&
+                              ::recv(fd, reply, sizeof reply - 1, 0) > 0;
+        Say(answered ? "answered" : "unanswered");
+        return 0;
+    }
+    if (mode == u"squat") {
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 8) != 0)
+            return 2;
+        Say("squatting");
+        for (;;) {
+            const int client = ::accept(fd, nullptr, nullptr);
+            char request[32];
+            (void)::recv(client, request, sizeof request, 0);
+            (void)::send(client, "ok\n", 3, MSG_NOSIGNAL);
+            ::close(client);
+        }
+    }
+    return 2;
+}
+
+} // namespace
+
+class tst_SingleInstance : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void cleanup();
+    void laterStartSignalsTheHolder_data();
+    void laterStartSignalsTheHolder();
+    void anotherFolderIsClaimed();
+    void nameFreedWhenHolderIsKilled();
+    void nameFreedWhileTheHoldersChildRuns();
+    void silentHolderStillKeepsASecondCopyOut();
+    void requestBeforeTheHandlerWaitsForIt();
+    void otherUsersAreNotObeyed();
+
+  private:
+    QProcess* Start(const QStringList& arguments, const QString& program = QString());
+    QByteArray WaitLine(QProcess* process);
+    QByteArray RunToEnd(const QStringList& arguments);
+
+    QTemporaryDir dir_;
+    QString folder_;
+    QList<QProcess*> running_;
+    QList<qint64> strays_;
+};
+
+void tst_SingleInstance::initTestCase() {
+    QVERIFY(dir_.isValid());
+    folder_ = dir_.filePath(QStringLiteral("program"));
+    QVERIFY(QDir().mkpath(folder_));
+}
+
+void tst_SingleInstance::cleanup() {
+    for (QProcess* process : running_) {
+        process->kill();
+        process->waitForFinished(5000);
+        delete process;
+    }
+    running_.clear();
+    for (qint64 pid : strays_)
+        ::kill(pid_t(pid), SIGKILL);
+    strays_.clear();
+}
+
+QProcess* tst_SingleInstance::Start(const QStringList& arguments, const QString& program) {
+    auto* process = new QProcess;
+    running_.append(process);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program,
+                   program.isEmpty() ? QStringList{QStringLiteral("--helper")} + arguments
+                                     : arguments);
+    return process;
+}
+
+// Waits for the next line of a helper, running this process's event loop meanwhile, so
+// that its own claim can answer the helper.
+QByteArray tst_SingleInstance::WaitLine(QProcess* process) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!process->canReadLine() && timer.elapsed() < 20000) {
+        if (process->state() == QProcess::NotRunning && !process->canReadLine())
+            break;
+        QSignalSpy ready(process, &QProcess::readyReadStandardOutput);
+        ready.wait(200);
+    }
+    return process->readLine().trimmed();
+}
+
+QByteArray tst_SingleInstance::RunToEnd(const QStringList& arguments) {
+    QProcess* process = Start(arguments);
+    const QByteArray line = WaitLine(process);
+    QSignalSpy finished(process, &QProcess::finished);
+    if (process->state() != QProcess::NotRunning)
+        finished.wait(20000);
+    if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)
+        return "helper failed: " + line;
+    return line;
+}
+
+void tst_SingleInstance::laterStartSignalsTheHolder_data() {
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("same path") << QString();
+    QTest::newRow("trailing slash") << QStringLiteral("/");
+    QTest::newRow("dot dot") << QStringLiteral("/../program");
+    QTest::newRow("symbolic link") << QStringLiteral("link");
+}
+
+void tst_SingleInstance::laterStartSignalsTheHolder() {
+    QFETCH(QString, spelling);
+    QString later = folder_ + spelling;
+    if (spelling == u"link") {
+        later = dir_.filePath(QStringLiteral("link"));
+        QFile::remove(later);
+        QVERIFY(QFile::link(folder_, later));
+    }
+
+    SingleInstance single(folder_);
+    int calls = 0;
+    single.SetComeForwardHandler([&calls] { ++calls; });
+    QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
+
+    QCOMPARE(RunToEnd({QStringLiteral("claim"), later}), QByteArray("OtherRunning"));
+    QTRY_COMPARE(calls, 1);
+    QCOMPARE(RunToEnd({QStringLiteral("claim"), later}), QByteArray("OtherRunning"));
+    QTRY_COMPARE(calls, 2);
+}
+
+void tst_SingleInstance::anotherFolderIsClaimed() {
+    SingleInstance single(folder_);
+    int calls = 0;
+    single.SetComeForwardHandler([&calls] { ++calls; });
+    QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
+
+    const QString other = dir_.filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
+    QCOMPARE(RunToEnd({QStringLiteral("claim"), other}), QByteArray("Claimed"));
+    // A folder that does not exist yet is told apart by its path all the same.
+    QCOMPARE(RunToEnd({QStringLiteral("claim"), dir_.filePath(QStringLiteral("new"))}),
+             QByteArray("Claimed"));
+    QTest::qWait(100);
+    QCOMPARE(calls, 0);
+}
+
+void tst_SingleInstance::nameFreedWhenHolderIsKilled() {
+    QProcess* holder = Start({QStringLiteral("hold"), folder_});
+    QCOMPARE(WaitLine(holder), QByteArray("Claimed"));
+
+    // While it runs, this process is the later start, and the holder hears of it.
+    {
+        SingleInstance single(folder_);
+        QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::OtherRunning);
+        QCOMPARE(WaitLine(holder), QByteArray("came-forward"));
+    }
+
+    ::kill(pid_t(holder->processId()), SIGKILL);
+    QVERIFY(holder->waitForFinished(5000));
+    QCOMPARE(holder->exitStatus(), QProcess::CrashExit);
+
+    SingleInstance single(folder_);
+    QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
+}
+
+void tst_SingleInstance::nameFreedWhileTheHoldersChildRuns() {
+    // A browser started by the program outlives it; it must not hold the name.
+    QProcess* holder = Start({QStringLiteral("hold"), folder_, QStringLiteral("/bin/sleep")});
+    const QByteArray child = WaitLine(holder);
+    QVERIFY2(child.startsWith("child ") && child.mid(6).toLongLong() > 0, child);
+    strays_.append(child.mid(6).toLongLong());
+    QCOMPARE(WaitLine(holder), QByteArray("Claimed"));
+
+    ::kill(pid_t(holder->processId()), SIGKILL);
+    QVERIFY(holder->waitForFinished(5000));
+    QCOMPARE(::kill(pid_t(strays_.first()), 0), 0); // the child still runs
+
+    SingleInstance single(folder_);
+    QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
+}
+
+void tst_SingleInstance::silentHolderStillKeepsASecondCopyOut() {
+    QProcess* holder = Start({QStringLiteral("hold"), folder_});
+    QCOMPARE(WaitLine(holder), QByteArray("Claimed"));
+    ::kill(pid_t(holder->processId()), SIGSTOP);
+
+    {
+        SingleInstance single(folder_);
+        QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::OtherRunning);
+    }
+    // Later starts fill the stopped holder's queue; the next one must neither hang in
+    // connect nor become a second copy.
+    sockaddr_un address{};
+    const socklen_t length = Address(SingleInstance::SocketName(folder_), address);
+    QList<int> waiting;
+    for (int i = 0; i < 64; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        waiting.append(fd);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0)
+            break;
+    }
+    QCOMPARE_LT(waiting.size(), 64);
+    {
+        SingleInstance single(folder_);
+        QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::OtherRunning);
+    }
+    for (int fd : waiting)
+        ::close(fd);
+    ::kill(pid_t(holder->processId()), SIGCONT);
+}
+
+void tst_SingleInstance::requestBeforeTheHandlerWaitsForIt() {
+    SingleInstance single(folder_);
+    QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
+    QCOMPARE(RunToEnd({QStringLiteral("claim"), folder_}), QByteArray("OtherRunning"));
+    QCoreApplication::processEvents();
+
+    int calls = 0;
+    single.SetComeForwardHandler([&calls] { ++calls; });
+    QTRY_COMPARE(calls, 1);
+    QTest::qWait(100);
+    QCOMPARE(calls, 1);
+}
+
+void tst_SingleInstance::otherUsersAreNotObeyed() {
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty())
+        QSKIP("needs root and runuser to act as another user");
+    // The helper must be reachable by the other user: a world-readable copy of this test.
+    QTemporaryDir shared;
+    QVERIFY(shared.isValid());
+    QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                             QFileDevice::ExeOther);
+    const QString copy = shared.filePath(QStringLiteral("tst_SingleInstance"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ReadOther |
+                                    QFileDevice::ExeOther);
+    const QString runuser = QStringLiteral("runuser");
+    const QStringList asNobody = {QStringLiteral("-u"), QStringLiteral("nobody"),
+                                  QStringLiteral("--"), copy, QStringLiteral("--helper")};
+    const QByteArray name = SingleInstance::SocketName(folder_);
+
+    {
+        // A well-formed request from another user is dropped unanswered.
+        SingleInstance single(folder_);
+        int calls = 0;
+        single.SetComeForwardHandler([&calls] { ++calls; });
+        QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
+        QProcess* peer =
+            Start(asNobody + QStringList{QStringLiteral("request"), QString::fromLocal8Bit(name)},
+                  runuser);
+        QCOMPARE(WaitLine(peer), QByteArray("unanswered"));
+        QTest::qWait(100);
+        QCOMPARE(calls, 0);
+    }
+    {
+        // Another user holding our name and answering must not stop this user's start.
+        QProcess* squatter = Start(
+            asNobody + QStringList{QStringLiteral("squat"), QString::fromLocal8Bit(name)}, runuser);
+        QCOMPARE(WaitLine(squatter), QByteArray("squatting"));
+        SingleInstance single(folder_);
+        QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Failed);
+        // runuser forwards SIGTERM to the helper; kill() would end runuser alone.
+        squatter->terminate();
+        QVERIFY(squatter->waitForFinished(5000));
+    }
+}
+
+int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--helper") == 0)
+        return Helper(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_SingleInstance test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_SingleInstance.moc"

@@ -5,7 +5,6 @@ them by role and accessible name (a text box is named by the label that points a
 Everything is clicked and typed with real input. Message boxes are told apart from the
 dialogs by their role (alert), since the dialogs are accessible dialogs too.
 """
-import os
 
 from desktop import ProgramTestCase, poll
 
@@ -57,22 +56,26 @@ class DialogsTestCase(ProgramTestCase):
     def text(self, title, name):
         return self.control(title, "text", name)["text"]
 
-    def set_text(self, title, name, value):
-        """Replaces the text of a text box with typed text (select all, then type)."""
+    def set_text(self, title, name, typed, expected=None):
+        """Replaces the text of a text box with typed text (select all, then type) and
+        waits until the box shows `expected` (by default what was typed)."""
+        expected = typed if expected is None else expected
         self.click(title, "text", name)
         poll(f"the focus in the text box {name!r}",
              lambda: "focused" in self.control(title, "text", name)["states"])
         self.d.key("ctrl+a")
-        self.d.type_text(value)
-        poll(f"{value!r} in the text box {name!r}", lambda: self.text(title, name) == value)
+        self.d.type_text(typed)
+        poll(f"{expected!r} in the text box {name!r}",
+             lambda: self.text(title, name) == expected)
 
-    def combo_items(self, title, combo_name=None, index=0):
-        """The item names of the index-th showing combo box of a window."""
+    def combo_items(self, title, index=0):
+        """(current text, item names) of the index-th showing combo box of a window;
+        (None, []) while there is none."""
         objs = self.window_objects(title) or []
         combos = [i for i, n in enumerate(objs) if n["role"] == "combo box"
                   and "showing" in n["states"]]
         if index >= len(combos):
-            return None
+            return None, []
         i = combos[index]
         items = []
         for child in objs[i + 1:]:
@@ -84,7 +87,7 @@ class DialogsTestCase(ProgramTestCase):
 
     def choose_in_combo(self, title, index, name):
         """Picks an item of a drop-down list with real keys: Home, then Down to it."""
-        current, items = poll("the combo box", lambda: self.combo_items(title, index=index))
+        items = poll("the combo box's items", lambda: self.combo_items(title, index=index)[1])
         combos = [n for n in self.window_objects(title)
                   if n["role"] == "combo box" and "showing" in n["states"]]
         self.d.click(*self.d.centre(combos[index]))
@@ -95,6 +98,10 @@ class DialogsTestCase(ProgramTestCase):
         self.d.key("Return")
         poll(f"{name!r} to be selected",
              lambda: self.combo_items(title, index=index)[0] == name)
+
+    def strip_engines(self):
+        """The items of the strip's engine box."""
+        return [c["name"] for c in self.d._combo(1)[1] if c["role"] == "list item"]
 
     # ----- the strip's menu ----------------------------------------------------------------
     def menu_item(self, caption):

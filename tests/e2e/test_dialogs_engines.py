@@ -15,9 +15,6 @@ def crlf(*lines):
 class EngineDialogsTest(DialogsTestCase):
     desktop_name = "dialogs-engines"
 
-    def strip_engines(self):
-        return [c["name"] for c in self.d._combo(1)[1] if c["role"] == "list item"]
-
     def test_add_by_example_then_search_with_it_from_the_strip(self):
         d = self.d
         d.prepare(settings_lines(DE="Test"), [TEST], [])
@@ -27,7 +24,8 @@ class EngineDialogsTest(DialogsTestCase):
         self.wait_window(EDITOR)
         self.assertFalse(self.enabled(EDITOR, "push button", "OK"))
 
-        self.set_text(EDITOR, "Engine Name:", "Find It")
+        # A typed "|" (the engine file's separator) never reaches a box.
+        self.set_text(EDITOR, "Engine Name:", "Find| It", "Find It")
         self.set_text(EDITOR, "Search Terms:", "Hello World")
         self.set_text(EDITOR, "Search URL:", "http://find.example/search?q=hello+world&lang=en")
         self.assertFalse(self.enabled(EDITOR, "push button", "OK"), "OK before a test")

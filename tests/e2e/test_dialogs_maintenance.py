@@ -20,9 +20,6 @@ class MaintenanceTest(DialogsTestCase):
         self.open_options()
         self.options_tab("Maintenance")
 
-    def strip_engines(self):
-        return [c["name"] for c in self.d._combo(1)[1] if c["role"] == "list item"]
-
     def test_reset_list_writes_the_six_built_in_engines(self):
         d = self.d
         # The built-in lines as the program itself writes them on a first run.

@@ -127,6 +127,17 @@ class DialogsTestCase(ProgramTestCase):
         self.click(OPTIONS, "push button", "OK")
         self.wait_window_gone(OPTIONS)
 
+    def close_by_window_manager(self, title):
+        """Closes a window as its title bar's close box does: openbox's Alt+F4 on it."""
+        win = self.d.box_window(title)
+        self.d.xdotool("windowactivate", "--sync", win["id"])
+        poll(f"{title!r} to be the active window", lambda: self.d.active_window() == win["id"])
+        self.d.key("alt+F4")
+        self.wait_window_gone(title)
+
+    def checked(self, title, role, name):
+        return "checked" in self.control(title, role, name)["states"]
+
     # ----- message boxes -------------------------------------------------------------------
     def alerts(self):
         return [b for b in self.d.atspi("--boxes") if b["role"] == "alert"]

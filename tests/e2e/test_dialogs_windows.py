@@ -1,5 +1,7 @@
 """Exit with the options dialog and the About box open; pictures of the three dialogs."""
-from desktop import main, settings_lines
+import signal
+
+from desktop import main, parse_settings, poll, settings_lines
 from dialogs_util import ABOUT, EDITOR, OPTIONS, TAB_CONTROLS, DialogsTestCase
 
 ENGINES = ["Test|http://search.example/find?q=|"]
@@ -42,6 +44,7 @@ class DialogWindowsTest(DialogsTestCase):
         self.window_shot(EDITOR, "editor")
         d.key("Escape")
         self.wait_window_gone(EDITOR)
+        self.assertEqual(d.file("engines.dat"), ENGINES[0].encode() + b"\r\n")
         self.close_options_with_ok()
 
         self.open_about()
@@ -50,6 +53,36 @@ class DialogWindowsTest(DialogsTestCase):
         self.click(ABOUT, "push button", "OK")
         self.wait_window_gone(ABOUT)
         d.strip_window()
+
+    def test_close_box_keeps_what_applies_at_the_click_only(self):
+        d = self.d
+        d.prepare(settings_lines(AOT="True", SM="False", DE="Test"), ENGINES, [])
+        strip = self.start()
+        poll("the strip to be topmost",
+             lambda: "_NET_WM_STATE_ABOVE" in d.net_wm_state(strip["id"]))
+        self.open_options()
+        self.options_tab("Other Settings")
+        self.click(OPTIONS, "check box", "Keep Seekstrip always on top")
+        poll("the strip to stop being topmost at the click",
+             lambda: "_NET_WM_STATE_ABOVE" not in d.net_wm_state(strip["id"]))
+        self.click(OPTIONS, "check box", "Start Seekstrip minimized")
+        poll("the box to be ticked",
+             lambda: self.checked(OPTIONS, "check box", "Start Seekstrip minimized"))
+        self.close_by_window_manager(OPTIONS)
+        self.assertNotIn("_NET_WM_STATE_ABOVE", d.net_wm_state(strip["id"]))
+
+        # Opened again: on its first tab, showing the kept value and not the lost one.
+        self.open_options()
+        self.control(OPTIONS, "push button", "Add new search engine")
+        self.options_tab("Other Settings")
+        self.assertFalse(self.checked(OPTIONS, "check box", "Keep Seekstrip always on top"))
+        self.assertFalse(self.checked(OPTIONS, "check box", "Start Seekstrip minimized"))
+        self.close_by_window_manager(OPTIONS)
+
+        d.program.send_signal(signal.SIGTERM)
+        self.assertEqual(d.program_exited(), 0)
+        settings = parse_settings(d.file("seekstrip.ini"))
+        self.assertEqual((settings["AOT"], settings["SM"]), ("False", "False"))
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@ from dialogs_util import EDITOR, OPTIONS, DialogsTestCase
 TEST = "Test|http://search.example/find?q=|&from=e2e"
 MINE = "Mine|http://mine.example/?q=|&x=1"
 THIRD = "Third|http://third.example/s?k=|"
+PROMPT = "Add New Search Engine"
 REMOVE_QUESTION = "Are you sure you want to remove this search engine?"
 
 
@@ -15,14 +16,18 @@ def crlf(*lines):
 class EngineDialogsTest(DialogsTestCase):
     desktop_name = "dialogs-engines"
 
-    def test_add_by_example_then_search_with_it_from_the_strip(self):
-        d = self.d
-        d.prepare(settings_lines(DE="Test"), [TEST], [])
+    def open_editor_to_add(self):
+        """Starts the program with the one engine TEST and opens the editor with Add."""
+        self.d.prepare(settings_lines(DE="Test"), [TEST], [])
         self.start()
         self.open_options()
         self.click(OPTIONS, "push button", "Add new search engine")
         self.wait_window(EDITOR)
         self.assertFalse(self.enabled(EDITOR, "push button", "OK"))
+
+    def test_add_by_example_then_search_with_it_from_the_strip(self):
+        d = self.d
+        self.open_editor_to_add()
 
         # A typed "|" (the engine file's separator) never reaches a box.
         self.set_text(EDITOR, "Engine Name:", "Find| It", "Find It")
@@ -58,6 +63,42 @@ class EngineDialogsTest(DialogsTestCase):
         self.assertEqual(d.wait_recorded(2)[1],
                          "http://find.example/search?q=tom+%26+jerry&lang=en")
         self.assertEqual(d.file("engines.dat"), expected)
+
+    def test_advanced_answer_then_test_and_store(self):
+        d = self.d
+        self.open_editor_to_add()
+        self.set_text(EDITOR, "Engine Name:", "Adv")
+        self.click(EDITOR, "push button", "Advanced...")
+
+        # An answer without "|" is refused and asked for again.
+        self.wait_window(PROMPT)
+        self.window_shot(PROMPT, "advanced-prompt")
+        d.type_text("http://adv.example/no-marker")
+        d.key("Return")
+        box = self.wait_alert()
+        self.assertEqual((box["title"], box["text"], box["buttons"]),
+                         ("Seekstrip", "The URL was not formatted correctly.  Please try again.",
+                          ["OK"]))
+        self.answer_alert(box, "OK")
+        poll("the question again, with an empty box",
+             lambda: (self.find(PROMPT, "text") or {}).get("text") == "")
+        self.click(PROMPT, "text")
+        d.type_text("http://adv.example/s?kw=|&page=1")
+        d.key("Return")
+        self.wait_window_gone(PROMPT)
+        poll("the test words in place of the marker", lambda: (
+            self.text(EDITOR, "Search Terms:"), self.text(EDITOR, "Search URL:")) == (
+            "Seekstrip", "http://adv.example/s?kw=Seekstrip&page=1"))
+        self.assertFalse(self.enabled(EDITOR, "push button", "OK"), "OK before a test")
+
+        self.click(EDITOR, "push button", "Test")
+        self.assertEqual(d.wait_recorded(1), ["http://adv.example/s?kw=Seekstrip&page=1"])
+        self.wait_enabled(EDITOR, "push button", "OK")
+        self.click(EDITOR, "push button", "OK")
+        self.wait_window_gone(EDITOR)
+        poll("the engine in the engine file", lambda: d.file("engines.dat")
+             == crlf(TEST, "Adv|http://adv.example/s?kw=|&page=1"))
+        self.close_options_with_ok()
 
     def test_edit_the_name_only_needs_no_test(self):
         d = self.d

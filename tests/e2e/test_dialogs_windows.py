@@ -1,10 +1,14 @@
 """Exit with the options dialog and the About box open; pictures of the three dialogs."""
+import os
 import signal
 
 from desktop import main, parse_settings, poll, settings_lines
 from dialogs_util import ABOUT, EDITOR, OPTIONS, TAB_CONTROLS, DialogsTestCase
 
 ENGINES = ["Test|http://search.example/find?q=|"]
+PATH_BOX = ("Type the path of the web browser you wish to use or click Browse to look for "
+            "it.  ")
+FILE_DIALOG = "Open"
 
 
 class DialogWindowsTest(DialogsTestCase):
@@ -83,6 +87,56 @@ class DialogWindowsTest(DialogsTestCase):
         self.assertEqual(d.program_exited(), 0)
         settings = parse_settings(d.file("seekstrip.ini"))
         self.assertEqual((settings["AOT"], settings["SM"]), ("False", "False"))
+
+    def test_browse_picks_a_program_that_then_gets_the_searches(self):
+        d = self.d
+        folder = os.path.join(d.tmp, "My Browsers")
+        record = os.path.join(d.tmp, "records", "chosen.txt")
+        browser = d.make_recorder(os.path.join(folder, "the browser"), record)
+        with open(os.path.join(folder, "notes.txt"), "w") as f:
+            f.write("not a program\n")
+        d.prepare(settings_lines(DE="Test"), ENGINES, [])
+        self.start()
+        self.open_options()
+        self.options_tab("Other Settings")
+        self.click(OPTIONS, "radio button", "Let me choose which web browser to use")
+        self.wait_enabled(OPTIONS, "push button", "Browse...")
+
+        # Cancel changes nothing.
+        self.click(OPTIONS, "push button", "Browse...")
+        self.wait_window(FILE_DIALOG)
+        self.window_shot(FILE_DIALOG, "browse")
+        self.click(FILE_DIALOG, "push button", "Cancel")
+        self.wait_window_gone(FILE_DIALOG)
+        self.assertEqual(self.text(OPTIONS, PATH_BOX), "")
+
+        # The dialog lists programs only; the picked one's full path lands in the box.
+        self.click(OPTIONS, "push button", "Browse...")
+        self.wait_window(FILE_DIALOG)
+        self.set_text(FILE_DIALOG, "File name:", folder)
+        d.key("Return")
+        poll("the folder's programs listed", lambda: self.file_names() == ["the browser"])
+        self.set_text(FILE_DIALOG, "File name:", "the browser")
+        d.key("Return")
+        self.wait_window_gone(FILE_DIALOG)
+        poll("the program's path in the box", lambda: self.text(OPTIONS, PATH_BOX) == browser)
+        self.close_options_with_ok()
+        settings = parse_settings(d.file("seekstrip.ini"))
+        self.assertEqual((settings["DB"], settings["BP"]), ("False", browser))
+
+        d.click(*d.centre(d.search_box()))
+        d.type_text("a b")
+        d.key("Return")
+        self.assertEqual(d.wait_recorded(1, record), ["http://search.example/find?q=a+b"])
+        self.assertEqual(d.recorded(), [], "the default handler must not be used")
+
+    def file_names(self):
+        """The names in the file dialog's detail view (its first column)."""
+        objs = self.window_objects(FILE_DIALOG) or []
+        showing = [n for n in objs if "showing" in n["states"]]
+        columns = sum(n["role"] == "table column header" for n in showing)
+        cells = [n for n in showing if n["role"] == "table cell"]
+        return [c["name"] for c in cells[::columns]] if columns else None
 
 
 if __name__ == "__main__":

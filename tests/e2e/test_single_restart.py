@@ -1,0 +1,74 @@
+"""One copy per program folder, not one for everybody: a copy killed outright frees its
+folder for the next start, a copy that cannot answer still keeps a second one out, and
+copies in two folders run side by side."""
+import os
+import signal
+
+from desktop import ProgramTestCase, main, poll, settings_lines, write_crlf
+from single_copies import folder_state, start_again, start_copy, strips, wait_strips
+
+ENGINES = ["Test|http://search.example/find?q=|"]
+
+
+class SingleRestartTest(ProgramTestCase):
+    desktop_name = "single-restart"
+
+    def test_start_after_the_running_copy_was_killed(self):
+        d = self.d
+        d.prepare(settings_lines(L=4500, T=600, DE="Test"), ENGINES, [])
+        first = self.start()
+        killed = d.program
+        killed.send_signal(signal.SIGKILL)
+        self.assertEqual(killed.wait(20), -signal.SIGKILL)
+        poll("the killed copy's strip to go", lambda: d.window_gone(first["id"]))
+
+        strip = self.start()  # starts normally: its strip appears, ready for typing
+        poll("the strip at its place", lambda: d.geometry(strip["id"])[:2] == (300, 40))
+        self.assertEqual([s["pid"] for s in wait_strips(d, 1)], [d.program.pid])
+        # And it is the one copy now.
+        self.assertEqual(start_again(d), 0)
+        self.assertEqual([s["id"] for s in wait_strips(d, 1)], [strip["id"]])
+
+    def test_a_copy_that_cannot_answer_still_keeps_a_second_one_out(self):
+        d = self.d
+        d.prepare(settings_lines(L=4500, T=600, DE="Test"), ENGINES, ["kept"])
+        strip = self.start()
+        before = folder_state(d.program_dir())
+        d.program.send_signal(signal.SIGSTOP)
+        try:
+            # Whatever happens to the files now is the later start's doing.
+            self.assertEqual(start_again(d), 0)
+            self.assertEqual(folder_state(d.program_dir()), before)
+        finally:
+            d.program.send_signal(signal.SIGCONT)
+        d.wait_search_box_focused(strip)
+        self.assertEqual([s["id"] for s in wait_strips(d, 1)], [strip["id"]])
+
+    def test_copies_in_two_folders_run_side_by_side(self):
+        d = self.d
+        d.prepare(settings_lines(L=4500, T=600, DE="Test"), ENGINES, [])
+        first = self.start()
+        second_folder = os.path.join(d.tmp, "program-2")
+        os.makedirs(second_folder, exist_ok=True)
+        write_crlf(os.path.join(second_folder, "seekstrip.ini"),
+                   settings_lines(L=4500, T=4500, DE="Test"))
+        write_crlf(os.path.join(second_folder, "engines.dat"), ENGINES)
+        second = start_copy(d, second_folder, "seekstrip-2")
+        try:
+            other = wait_strips(d, 1, pid=second.pid)[0]
+            self.assertEqual((other["x"], other["y"]), (300, 300))
+            self.assertEqual(sorted(s["pid"] for s in wait_strips(d, 2)),
+                             sorted([d.program.pid, second.pid]))
+            d.screenshot("two-folders")
+            # A later start for the first folder does not reach the second copy's strip.
+            self.assertEqual(start_again(d), 0)
+            self.assertEqual(len(wait_strips(d, 2)), 2)
+            self.assertIsNone(second.poll())
+            self.assertEqual(d.geometry(first["id"])[:2], (300, 40))
+        finally:
+            os.killpg(second.pid, signal.SIGTERM)
+            second.wait(20)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,67 @@
+"""A later start while the user works in another program: the strip comes forward,
+raised and active, with the focus in its search box, so that the user can type at once;
+still one strip."""
+from desktop import ProgramTestCase, main, poll, settings_lines
+from single_copies import (docked_icons, folder_state, stacking, start_again, wait_strips,
+                           work_elsewhere)
+
+ENGINES = ["Test|http://search.example/find?q=|"]
+
+
+class SingleShownTest(ProgramTestCase):
+    desktop_name = "single-shown"
+
+    def assert_ready_for_typing(self, strip, before):
+        d = self.d
+        d.wait_search_box_focused(strip)
+        d.type_text("needle")
+        poll("the typed word in the search box", lambda: d.search_box_text() == "needle")
+        self.assertEqual([s["id"] for s in wait_strips(d, 1)], [strip["id"]])
+        self.assertEqual(docked_icons(d), [])
+        self.assertEqual(folder_state(d.program_dir()), before)
+        d.check_alive()
+
+    def test_start_again_while_shown_brings_the_strip_forward_focused(self):
+        d = self.d
+        # Not always on top, so that another window can cover it.
+        d.prepare(settings_lines(L=4500, T=600, AOT="False", DE="Test"), ENGINES, [])
+        strip = self.start()
+        place = d.geometry(strip["id"])
+        # The focus leaves the search box within the strip ...
+        d.key("Tab")
+        poll("the focus off the search box",
+             lambda: (lambda f: f and f["role"] != "text" and f["parent_role"] != "combo box")(
+                 d.focused()))
+        # ... and another window covering the strip takes the keyboard.
+        other, cover = work_elsewhere(d, "+280+20")
+        poll("the other window on top",
+             lambda: stacking(d).index(cover) > stacking(d).index(strip["id"]))
+        before = folder_state(d.program_dir())
+
+        self.assertEqual(start_again(d), 0)
+        poll("the strip above the other window",
+             lambda: stacking(d).index(strip["id"]) > stacking(d).index(cover))
+        self.assert_ready_for_typing(strip, before)
+        d.screenshot("focused")
+        self.assertEqual(d.geometry(strip["id"]), place)
+        self.assertIsNone(other.poll())
+
+    def test_start_again_while_hidden_and_working_elsewhere(self):
+        d = self.d
+        d.prepare(settings_lines(L=4500, T=600, DE="Test"), ENGINES, [])
+        strip = self.start()
+        d.click_control("label", "Search For", button=3)
+        d.click(*d.centre(dict(d.open_menu())["Minimize"]))
+        d.strip_hidden(strip["id"])
+        poll("the strip's icon in the notification area", d.program_tray_icons)
+        work_elsewhere(d, "+400+300")
+        before = folder_state(d.program_dir())
+
+        self.assertEqual(start_again(d), 0)
+        shown = d.strip_window()
+        poll("the strip at its place", lambda: d.geometry(shown["id"])[:2] == (300, 40))
+        self.assert_ready_for_typing(shown, before)
+
+
+if __name__ == "__main__":
+    main()

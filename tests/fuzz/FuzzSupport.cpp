@@ -22,12 +22,15 @@ QString FastTemporaryRoot() {
     return QDir::tempPath();
 }
 
+QTemporaryDir* programFolder = nullptr;
+
 } // namespace
 
 void PrepareProgramFolder() {
     static QTemporaryDir folder(FastTemporaryRoot() + QStringLiteral("/seekstrip-fuzz-XXXXXX"));
     if (!folder.isValid())
         Fail(QStringLiteral("cannot create a temporary program folder: ") + folder.errorString());
+    programFolder = &folder;
     modSearch::SetProgramFolder(folder.path());
     modSearch::SetFileErrorReporter([](const QString& path, const QString& reason) {
         Fail(QStringLiteral("file failure reported for %1: %2").arg(path, reason));
@@ -53,6 +56,9 @@ QByteArray ReadFile(const QString& path) {
 void Fail(const QString& message) {
     std::fprintf(stderr, "\nFUZZ FINDING: %s\n", qUtf8Printable(message));
     std::fflush(stderr);
+    // libFuzzer keeps the input; the folder would only be left behind in memory.
+    if (programFolder)
+        programFolder->remove();
     std::abort();
 }
 

@@ -3,6 +3,8 @@
 #include "FileAccess.h"
 #include "modSearch.h"
 
+#include <algorithm>
+
 namespace modSearch {
 
 void SetHistoryEmpty() {
@@ -31,7 +33,13 @@ void AddToHistory(const QString& text) {
 }
 
 void SaveHistory() {
+    // Usually nothing is left out, and the list is written as it stands, without a copy.
+    if (std::none_of(History.cbegin(), History.cend(), IsBlank)) {
+        files::Write(HistoryFilePath(), History);
+        return;
+    }
     QStringList lines;
+    lines.reserve(History.size());
     for (const QString& entry : History) {
         if (!IsBlank(entry))
             lines.append(entry);

@@ -118,11 +118,12 @@ QByteArray Utf8Bytes(char32_t cp) {
 namespace {
 
 bool HasHighByte(const QByteArray& bytes) {
-    for (char b : bytes) {
-        if (static_cast<unsigned char>(b) >= 0x80)
-            return true;
-    }
-    return false;
+    // Without an early exit, so that the compiler can test many bytes at a time: every line
+    // of the files passes here, and nearly all of them are ASCII.
+    unsigned char bits = 0;
+    for (const char b : bytes)
+        bits |= static_cast<unsigned char>(b);
+    return bits >= 0x80;
 }
 
 QByteArray Utf8Of(const QList<char32_t>& points) {
@@ -135,31 +136,42 @@ QByteArray Utf8Of(const QList<char32_t>& points) {
 } // namespace
 
 QByteArray EncodeLine(const QString& line) {
-    const QList<char32_t> points = CodePoints(line);
-    QByteArray narrow;
-    narrow.reserve(points.size());
-    for (char32_t cp : points) {
-        const auto code = ToWindows1252(cp);
+    // Straight from the UTF-16 units: a 32,767-line history is rewritten after every search.
+    // Any character outside Windows-1252 (a surrogate included) sends the whole line to
+    // UTF-8, character by character.
+    QByteArray narrow(line.size(), Qt::Uninitialized);
+    char* out = narrow.data();
+    bool high = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t unit = line.at(i).unicode();
+        if (unit < 0x80) {
+            out[i] = static_cast<char>(unit);
+            continue;
+        }
+        high = true;
+        const auto code = QChar::isSurrogate(unit) ? std::nullopt : ToWindows1252(unit);
         if (!code)
-            return Utf8Of(points);
-        narrow.append(static_cast<char>(*code));
+            return Utf8Of(CodePoints(line));
+        out[i] = static_cast<char>(*code);
     }
     // Some Windows-1252 texts ("Ã©") give bytes that are also valid UTF-8 and would read
     // back as another text ("é"); such a line is written in UTF-8, which reads back whole.
-    if (HasHighByte(narrow) && IsValidUtf8(narrow))
-        return Utf8Of(points);
+    if (high && IsValidUtf8(narrow))
+        return Utf8Of(CodePoints(line));
     return narrow;
 }
 
 QString DecodeLine(const QByteArray& bytes) {
-    if (HasHighByte(bytes) && IsValidUtf8(bytes))
+    if (!HasHighByte(bytes))
+        return QString::fromLatin1(bytes); // ASCII: one character per byte in both readings
+    if (IsValidUtf8(bytes))
         return QString::fromUtf8(bytes);
-    QString text;
-    text.reserve(bytes.size());
-    for (char b : bytes) {
-        const char32_t cp = FromWindows1252(static_cast<unsigned char>(b));
-        text.append(QChar(static_cast<char16_t>(cp)));
-    }
+    // Every Windows-1252 code is one character of the Basic Multilingual Plane.
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] =
+            QChar(static_cast<char16_t>(FromWindows1252(static_cast<unsigned char>(bytes[i]))));
     return text;
 }
 

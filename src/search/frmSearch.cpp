@@ -23,9 +23,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QStringListModel>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <iterator>
 
 using namespace modSearch;
 
@@ -64,6 +67,13 @@ bool IsEnterKey(const QEvent* event) {
         return false;
     const int key = static_cast<const QKeyEvent*>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The search box's entries live in a plain string list: a refill after every search swaps
+// the whole list in one step, where adding entries one by one costs a signal and an item
+// object for each of up to 32,767 entries.
+QStringListModel* HistoryModel(const QComboBox* box) {
+    return qobject_cast<QStringListModel*>(box->model());
 }
 
 bool IsMouseEvent(const QEvent* event) {
@@ -149,6 +159,7 @@ void frmSearch::BuildControls() {
     cboHistory->setObjectName(QStringLiteral("cboHistory"));
     cboHistory->setAccessibleName(QStringLiteral("Search For"));
     cboHistory->setEditable(true);
+    cboHistory->setModel(new QStringListModel(cboHistory));
     // The query is the text exactly as typed: typed text never goes into the list, and
     // earlier searches are offered in a pop-up, never completed into the field.
     cboHistory->setInsertPolicy(QComboBox::NoInsert);
@@ -219,11 +230,19 @@ void frmSearch::Form_Load() {
 }
 
 void frmSearch::LoadHistoryList() {
-    cboHistory->clear();
     const int count = std::min<int>(History.size(), MaxListEntries);
-    for (int i = 0; i < count; ++i) {
-        if (!IsBlank(History.at(i)))
-            cboHistory->addItem(History.at(i));
+    const auto shown = History.cbegin() + count;
+    QStringListModel* model = HistoryModel(cboHistory);
+    if (count == History.size() && std::none_of(History.cbegin(), shown, IsBlank)) {
+        // Nothing to leave out: the box shares History's list instead of holding a copy
+        // of up to 32,767 entries.
+        model->setStringList(History);
+    } else {
+        QStringList entries;
+        entries.reserve(count);
+        std::copy_if(History.cbegin(), shown, std::back_inserter(entries),
+                     [](const QString& entry) { return !IsBlank(entry); });
+        model->setStringList(entries);
     }
     // Filling an empty box selects its first entry; the search box starts with nothing
     // selected and an empty text field.
@@ -232,16 +251,27 @@ void frmSearch::LoadHistoryList() {
 }
 
 void frmSearch::LoadEnginesList() {
-    cboEngines->clear();
+    // All entries go in with one insertion: the box and its view react once, not once per
+    // engine. Each entry carries the Engines index it stands for (Qt::UserRole, itemData).
     const int count = std::min<int>(Engines.size(), MaxListEntries - 1);
+    QList<QStandardItem*> entries;
+    entries.reserve(count + 1);
+    const auto entry = [](const QString& text, int engineIndex) {
+        auto* item = new QStandardItem(text);
+        item->setData(engineIndex, Qt::UserRole);
+        return item;
+    };
     for (int i = 0; i < count; ++i) {
         const SearchEngine& engine = Engines.at(i);
         if (!IsBlank(engine.Name) && !IsBlank(engine.UrlPrefix))
-            cboEngines->addItem(engine.Name, i);
+            entries.append(entry(engine.Name, i));
     }
-    cboEngines->addItem(QStringLiteral("Website"), -1);
-    const int entry = cboEngines->findData(int(FindDefaultEngine()));
-    cboEngines->setCurrentIndex(entry >= 0 && entry + 1 < cboEngines->count() ? entry : 0);
+    entries.append(entry(QStringLiteral("Website"), -1));
+    cboEngines->clear();
+    auto* model = qobject_cast<QStandardItemModel*>(cboEngines->model());
+    model->invisibleRootItem()->appendRows(entries);
+    const int selected = cboEngines->findData(int(FindDefaultEngine()));
+    cboEngines->setCurrentIndex(selected >= 0 && selected + 1 < cboEngines->count() ? selected : 0);
 }
 
 int frmSearch::EngineIndexOfEntry(int entry) const {

@@ -1,0 +1,89 @@
+// bench_startup [--timeout MS] [--callgrind-dump] -- PROGRAM [ARGS...]
+//
+// Starts PROGRAM, waits for its top-level window to be mapped and painted (XWatch.h), and
+// prints one line: "mapped_ms=... painted_ms=... hwm_kb=... pss_kb=...". The memory is
+// read from /proc right after the paint: the peak resident set (VmHWM) and the
+// proportional set (Pss, smaps_rollup). Then the program is killed.
+//
+// With --callgrind-dump the program runs under valgrind --tool=callgrind; at the paint the
+// probe asks callgrind for a dump (callgrind_control -d), so that the dump counts the
+// instructions from exec to the first paint and nothing after it.
+
+#include "XWatch.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+long ProcValueKb(const std::string& path, const char* key) {
+    std::ifstream in(path);
+    std::string line;
+    const size_t keyLength = strlen(key);
+    while (std::getline(in, line)) {
+        if (line.compare(0, keyLength, key) == 0)
+            return std::strtol(line.c_str() + keyLength, nullptr, 10);
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    double timeoutMs = 15000;
+    bool callgrindDump = false;
+    int i = 1;
+    for (; i < argc; ++i) {
+        if (!strcmp(argv[i], "--timeout") && i + 1 < argc)
+            timeoutMs = std::atof(argv[++i]);
+        else if (!strcmp(argv[i], "--callgrind-dump"))
+            callgrindDump = true;
+        else if (!strcmp(argv[i], "--")) {
+            ++i;
+            break;
+        } else
+            break;
+    }
+    if (i >= argc) {
+        std::fprintf(
+            stderr,
+            "usage: bench_startup [--timeout MS] [--callgrind-dump] -- PROGRAM [ARGS...]\n");
+        return 2;
+    }
+    std::vector<std::string> args(argv + i, argv + argc);
+
+    XWatch watch;
+    if (!watch.Ok()) {
+        std::fprintf(stderr, "bench_startup: no X display with the DAMAGE extension\n");
+        return 1;
+    }
+    const pid_t pid = watch.Spawn(args);
+    if (pid <= 0) {
+        std::fprintf(stderr, "bench_startup: could not start %s\n", args[0].c_str());
+        return 1;
+    }
+    std::string error;
+    if (!watch.WaitPainted(timeoutMs, error)) {
+        std::fprintf(stderr, "bench_startup: %s: %s\n", args[0].c_str(), error.c_str());
+        return 1;
+    }
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const long hwm = ProcValueKb(proc + "/status", "VmHWM:");
+    const long pss = ProcValueKb(proc + "/smaps_rollup", "Pss:");
+    if (callgrindDump) {
+        const std::string command = "callgrind_control -d " + std::to_string(pid) + " >/dev/null";
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "bench_startup: callgrind_control -d failed\n");
+            return 1;
+        }
+    }
+    std::printf("mapped_ms=%.3f painted_ms=%.3f hwm_kb=%ld pss_kb=%ld\n", watch.MappedMs(),
+                watch.PaintedMs(), hwm, pss);
+    watch.Kill();
+    return 0;
+}

@@ -1,11 +1,27 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Seekstrip with its tests and runs every test.
-# Window tests run on Qt's offscreen platform; end-to-end tests start their own X server
-# (Xvfb), window manager and notification area.
+# Installs what is missing, builds Seekstrip with its tests and runs every test:
+#   1. the normal build: core, window (Qt's offscreen platform), end-to-end (each test
+#      starts its own Xvfb, openbox, trayer and session bus), crash-safety and install tests;
+#   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, where any
+#      report fails the run;
+#   3. the fuzz targets (clang, libFuzzer), each for a bounded number of runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh" test
+
+echo "== Tests"
 build_dir="$root/build-test"
 bash "$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
-cd "$build_dir"
-ctest --output-on-failure --timeout 600 "$@"
+ctest --test-dir "$build_dir" --output-on-failure --timeout 600 "$@"
+
+echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+asan_dir="$root/build-test-asan"
+bash "$root/scripts/build.sh" "$asan_dir" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
+  -DSEEKSTRIP_SANITIZE=ON
+# Packaging checks say nothing about the code and would package the instrumented binary.
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$asan_dir" --output-on-failure --timeout 900 -LE install "$@"
+
+echo "== Fuzzing"
+bash "$root/scripts/fuzz.sh" --build-dir "$root/build-test-fuzz"

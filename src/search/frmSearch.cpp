@@ -158,8 +158,10 @@ void frmSearch::BuildControls() {
     cboHistory = new QComboBox(this);
     cboHistory->setObjectName(QStringLiteral("cboHistory"));
     cboHistory->setAccessibleName(QStringLiteral("Search For"));
-    cboHistory->setEditable(true);
+    // The model before the field: making the box editable hands its model to a default
+    // completer, which would otherwise be set up twice.
     cboHistory->setModel(new QStringListModel(cboHistory));
+    cboHistory->setEditable(true);
     // The query is the text exactly as typed: typed text never goes into the list, and
     // earlier searches are offered in a pop-up, never completed into the field.
     cboHistory->setInsertPolicy(QComboBox::NoInsert);

@@ -1,9 +1,10 @@
-// bench_startup [--timeout MS] [--callgrind-dump] -- PROGRAM [ARGS...]
+// bench_startup [--timeout MS] [--callgrind-dump] [--save-paint FILE.ppm] -- PROGRAM [ARGS...]
 //
 // Starts PROGRAM, waits for its top-level window to be mapped and painted (XWatch.h), and
 // prints one line: "mapped_ms=... painted_ms=... hwm_kb=... pss_kb=...". The memory is
 // read from /proc right after the paint: the peak resident set (VmHWM) and the
-// proportional set (Pss, smaps_rollup). Then the program is killed.
+// proportional set (Pss, smaps_rollup). Then the program is killed. --save-paint writes
+// the pixels that counted as the first paint as a PPM picture.
 //
 // With --callgrind-dump the program runs under valgrind --tool=callgrind; at the paint the
 // probe asks callgrind for a dump (callgrind_control -d), so that the dump counts the
@@ -18,6 +19,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -32,15 +34,31 @@ long ProcValueKb(const std::string& path, const char* key) {
     return -1;
 }
 
+// The pixels that counted as the first paint, as a PPM picture: what was measured.
+bool SavePpm(const char* path, const std::vector<uint32_t>& pixels, int width) {
+    if (width <= 0 || pixels.empty())
+        return false;
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width << ' ' << pixels.size() / width << "\n255\n";
+    for (const uint32_t p : pixels) {
+        const char rgb[3] = {char((p >> 16) & 0xFF), char((p >> 8) & 0xFF), char(p & 0xFF)};
+        out.write(rgb, 3);
+    }
+    return bool(out);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     double timeoutMs = 15000;
     bool callgrindDump = false;
+    const char* savePaint = nullptr;
     int i = 1;
     for (; i < argc; ++i) {
         if (!strcmp(argv[i], "--timeout") && i + 1 < argc)
             timeoutMs = std::atof(argv[++i]);
+        else if (!strcmp(argv[i], "--save-paint") && i + 1 < argc)
+            savePaint = argv[++i];
         else if (!strcmp(argv[i], "--callgrind-dump"))
             callgrindDump = true;
         else if (!strcmp(argv[i], "--")) {
@@ -50,9 +68,8 @@ int main(int argc, char* argv[]) {
             break;
     }
     if (i >= argc) {
-        std::fprintf(
-            stderr,
-            "usage: bench_startup [--timeout MS] [--callgrind-dump] -- PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: bench_startup [--timeout MS] [--callgrind-dump] [--save-paint "
+                             "FILE] -- PROGRAM [ARGS...]\n");
         return 2;
     }
     std::vector<std::string> args(argv + i, argv + argc);
@@ -82,6 +99,8 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
+    if (savePaint && !SavePpm(savePaint, watch.PaintedPixels(), watch.PaintedWidth()))
+        std::fprintf(stderr, "bench_startup: could not write %s\n", savePaint);
     std::printf("mapped_ms=%.3f painted_ms=%.3f hwm_kb=%ld pss_kb=%ld\n", watch.MappedMs(),
                 watch.PaintedMs(), hwm, pss);
     watch.Kill();

@@ -115,6 +115,10 @@ bool XWatch::LooksPainted(xcb_window_t window) {
         const uint32_t first = pixels[0] & 0xFFFFFF;
         for (int i = 1; i < length / 4 && !varied; ++i)
             varied = (pixels[i] & 0xFFFFFF) != first;
+        if (varied && length / 4 >= int(width) * height) {
+            pixels_.assign(pixels, pixels + int(width) * height);
+            pixelsWidth_ = width;
+        }
     } else {
         for (int i = 1; i < length && !varied; ++i)
             varied = data[i] != data[0];

@@ -34,6 +34,9 @@ class XWatch {
     double MappedMs() const { return mappedAt_ - startedAt_; }
     double PaintedMs() const { return paintedAt_ - startedAt_; }
     xcb_window_t Window() const { return window_; }
+    // The window's pixels (0x00RRGGBB) as they were when the paint was seen.
+    const std::vector<uint32_t>& PaintedPixels() const { return pixels_; }
+    int PaintedWidth() const { return pixelsWidth_; }
 
     // Ends the started process with SIGKILL and reaps it.
     void Kill();
@@ -60,4 +63,6 @@ class XWatch {
     double mappedAt_ = 0;
     double paintedAt_ = 0;
     xcb_window_t window_ = 0;
+    std::vector<uint32_t> pixels_;
+    int pixelsWidth_ = 0;
 };

@@ -10,7 +10,8 @@ Xvfb, a session bus, openbox, trayer) and measures, side by side with the baseli
   search      Enter until the chosen browser has started (bench_search), at several
               history sizes, against the file rewrite plus a program start;
   files       LoadHistory and LoadEngines against reading and splitting (bench_files).
-It writes OUT_DIR/results.txt (the table), OUT_DIR/search.dat and OUT_DIR/scaling.png.
+It writes OUT_DIR/results.txt (the table), OUT_DIR/search.dat, OUT_DIR/scaling.png and
+OUT_DIR/first-paint-*.png (what each program's window showed when its paint was counted).
 Nothing here asserts anything: the targets are printed beside the figures.
 """
 
@@ -110,8 +111,13 @@ def main():
             "full": prepare(os.path.join(work, "full"), history_lines(FULL_HISTORY),
                             engine_lines(FULL_ENGINES), settings),
         }
-        for program in programs.values():  # warm the page cache and the font cache
-            run(desk, [probe, "--", program])
+        # A first run of each warms the page and font caches and keeps a picture of the
+        # pixels that counted as its first paint.
+        for name, program in programs.items():
+            ppm = os.path.join(OUT, f"first-paint-{name}.ppm")
+            run(desk, [probe, "--save-paint", ppm, "--", program])
+            subprocess.run(["convert", ppm, ppm[:-4] + ".png"], check=False)
+            os.remove(ppm)
 
         # 1 + 2. Start-up and memory: interleaved, the order turning each round.
         results = {name: [] for name in programs}

@@ -7,7 +7,9 @@ set xlabel "history entries"
 set ylabel "milliseconds"
 set logscale x
 set xrange [5:60000]
-set yrange [0:*]
+# The scale follows the medians; a long outlier's bar is cut at the top.
+stats data using 2 nooutput
+set yrange [0:STATS_max * 2.5]
 set key top left
 set grid
 plot data using 1:2:3:4 with yerrorlines lw 2 pt 7 title "search (median, min-max)", \

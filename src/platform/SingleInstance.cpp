@@ -52,26 +52,28 @@ bool WaitFor(int fd, short events, int timeoutMs) {
     return result > 0 && (entry.revents & events);
 }
 
-// Reads until `expected` bytes came, the peer closed, or the time ran out; the request
-// and the reply are tiny, but a stream socket may still hand them over in pieces.
-bool ReceiveExactly(int fd, const char* expected, int timeoutMs) {
+enum class Received { Expected, Other, Closed, TimedOut };
+
+// Reads until as many bytes as `expected` came, the peer closed, or the time ran out; the
+// request and the reply are tiny, but a stream socket may still hand them over in pieces.
+Received ReceiveLine(int fd, const char* expected, int timeoutMs) {
     const size_t size = std::strlen(expected);
     char buffer[32] = {};
     size_t got = 0;
     while (got < size) {
         if (!WaitFor(fd, POLLIN, timeoutMs)) {
-            return false;
+            return Received::TimedOut;
         }
         const ssize_t n = ::recv(fd, buffer + got, size - got, MSG_DONTWAIT);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
         if (n <= 0) {
-            return false;
+            return Received::Closed;
         }
         got += static_cast<size_t>(n);
     }
-    return std::memcmp(buffer, expected, size) == 0;
+    return std::memcmp(buffer, expected, size) == 0 ? Received::Expected : Received::Other;
 }
 
 } // namespace
@@ -146,7 +148,8 @@ SingleInstance::Claim SingleInstance::ClaimOrSignal() {
         }
         ::usleep(100 * 1000);
     }
-    // The name stays bound but nothing listens on it: no copy of ours does that for long.
+    // The name stays taken but every try was turned away: no copy of ours does that for
+    // long (it answers, or it ends and frees the name within moments).
     return Claim::Failed;
 }
 
@@ -164,11 +167,26 @@ SingleInstance::Reached SingleInstance::SignalRunning() {
         result = errno == EAGAIN ? Reached::Silent : Reached::Unreachable;
     } else if (!PeerIsSameUser(fd)) {
         result = Reached::Foreign;
-    } else if (WaitFor(fd, POLLOUT, kReplyTimeoutMs) &&
-               ::send(fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) ==
-                   static_cast<ssize_t>(sizeof kRequest - 1) &&
-               ReceiveExactly(fd, kReply, kReplyTimeoutMs)) {
-        result = Reached::Answered;
+    } else if (!WaitFor(fd, POLLOUT, kReplyTimeoutMs)) {
+        result = Reached::Silent;
+    } else if (::send(fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) !=
+               static_cast<ssize_t>(sizeof kRequest - 1)) {
+        result = Reached::Unreachable; // the holder closed its end: it is ending
+    } else {
+        switch (ReceiveLine(fd, kReply, kReplyTimeoutMs)) {
+        case Received::Expected:
+            result = Reached::Answered;
+            break;
+        case Received::Closed:
+            // Closed without an answer: the holder is ending (Exit was chosen a moment
+            // ago), and this start is to become the copy once the name is free.
+            result = Reached::Unreachable;
+            break;
+        case Received::Other:
+        case Received::TimedOut:
+            result = Reached::Silent;
+            break;
+        }
     }
     ::close(fd);
     return result;
@@ -183,8 +201,8 @@ void SingleInstance::AcceptPending() {
         // Only a process of this user may call the strip forward. The request is one short
         // line sent right after connecting; a peer that sends nothing within a moment is
         // dropped rather than waited for.
-        const bool valid =
-            PeerIsSameUser(client) && ReceiveExactly(client, kRequest, kRequestTimeoutMs);
+        const bool valid = PeerIsSameUser(client) &&
+                           ReceiveLine(client, kRequest, kRequestTimeoutMs) == Received::Expected;
         if (valid) {
             ::send(client, kReply, sizeof kReply - 1, MSG_NOSIGNAL);
         }

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -56,6 +57,8 @@ socklen_t Address(const QByteArray& name, sockaddr_un& address) {
 //   request NAME          connects to a raw socket name and sends a well-formed request,
 //                         saying "answered" or "unanswered" (a peer of another user)
 //   squat NAME            binds a raw socket name and answers every request "ok"
+//   ending NAME           binds a raw socket name, and once a request waits, ends without
+//                         answering it (a copy whose Exit was chosen a moment earlier)
 int Helper(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString mode = QString::fromLocal8Bit(argv[2]);
@@ -90,6 +93,15 @@ int Helper(int argc, char** argv) {
         Say(answered ? "answered" : "unanswered");
         return 0;
     }
+    if (mode == u"ending") {
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 8) != 0)
+            return 2;
+        Say("listening");
+        pollfd waiting{fd, POLLIN, 0};
+        ::poll(&waiting, 1, 20000);
+        ::usleep(200 * 1000);
+        return 0;
+    }
     if (mode == u"squat") {
         if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 8) != 0)
             return 2;
@@ -119,6 +131,7 @@ class tst_SingleInstance : public QObject {
     void nameFreedWhenHolderIsKilled();
     void nameFreedWhileTheHoldersChildRuns();
     void silentHolderStillKeepsASecondCopyOut();
+    void startDuringTheHoldersExitBecomesTheCopy();
     void requestBeforeTheHandlerWaitsForIt();
     void otherUsersAreNotObeyed();
 
@@ -293,6 +306,18 @@ void tst_SingleInstance::silentHolderStillKeepsASecondCopyOut() {
     for (int fd : waiting)
         ::close(fd);
     ::kill(pid_t(holder->processId()), SIGCONT);
+}
+
+void tst_SingleInstance::startDuringTheHoldersExitBecomesTheCopy() {
+    // A start that reaches the copy just as it ends must not end as well: that would leave
+    // the user with no strip at all.
+    QProcess* ending = Start(
+        {QStringLiteral("ending"), QString::fromLocal8Bit(SingleInstance::SocketName(folder_))});
+    QCOMPARE(WaitLine(ending), QByteArray("listening"));
+    SingleInstance single(folder_);
+    QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
+    QVERIFY(ending->waitForFinished(5000));
+    QCOMPARE(ending->exitCode(), 0);
 }
 
 void tst_SingleInstance::requestBeforeTheHandlerWaitsForIt() {

@@ -5,10 +5,20 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QUrl>
+#include <cerrno>
+#include <csignal>
 #include <gio/gio.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 #include <memory>
 
 namespace platform {
@@ -75,6 +85,61 @@ bool IsFileScheme(const char* scheme) {
     return g_ascii_strcasecmp(scheme, "file") == 0;
 }
 
+// Reaps a started program when it ends, so it never lingers as a zombie. The pidfd becomes
+// readable when the child exits; the notifier then collects it and removes itself.
+bool ReapWhenDone(pid_t pid) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0)
+        return false;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd, pid] {
+        notifier->setEnabled(false);
+        ::waitpid(pid, nullptr, WNOHANG);
+        ::close(fd);
+        notifier->deleteLater();
+    });
+    return true;
+}
+
+// Starts the browser in a session of its own; the strip never waits for it. posix_spawn
+// (vfork and exec) costs a fraction of a full fork of the strip, which copies the pages of
+// a large history, and it reports a failed exec to the caller.
+StartResult SpawnDetached(const QString& executable, const QStringList& arguments) {
+    std::vector<QByteArray> storage;
+    storage.reserve(static_cast<size_t>(arguments.size()) + 1);
+    storage.push_back(QFile::encodeName(executable));
+    for (const QString& argument : arguments)
+        storage.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    argv.reserve(storage.size() + 1);
+    for (QByteArray& each : storage)
+        argv.push_back(each.data());
+    argv.push_back(nullptr);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int error = ::posix_spawn(&pid, argv.front(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error == ENOENT)
+        return StartResult::NotFound;
+    if (error != 0)
+        return StartResult::Failed;
+    if (!ReapWhenDone(pid)) {
+        // No pidfd (a kernel before 5.3): wait for the child on a thread of its own.
+        std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+    }
+    return StartResult::Started;
+}
+
 } // namespace
 
 int SystemShell::Open(QObject* /*owner*/, const QString& address, const QString& directory) {
@@ -102,9 +167,7 @@ StartResult SystemShell::StartProgram(const QString& program, const QStringList&
         if (executable.isEmpty())
             return StartResult::NotFound;
     }
-    // Detached: the browser outlives the strip and the strip never waits for it.
-    return QProcess::startDetached(executable, arguments) ? StartResult::Started
-                                                          : StartResult::Failed;
+    return SpawnDetached(executable, arguments);
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <unistd.h>
 
 class tst_SystemShell : public QObject {
     Q_OBJECT
@@ -157,6 +158,13 @@ void tst_SystemShell::startProgram() {
     const QStringList arguments{"--new", "http://e.example/?q=a b;$(id)"};
     QCOMPARE(shell_.StartProgram(script_, arguments), platform::StartResult::Started);
     QCOMPARE(WaitForRecording(), (QStringList{arguments.at(0), arguments.at(1), "END"}));
+
+    // The browser is collected when it ends: no zombie stays behind in the strip.
+    const auto children = [] {
+        QFile file(QStringLiteral("/proc/self/task/%1/children").arg(::gettid()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray("?");
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return children().isEmpty(); }, 10000), children().constData());
 }
 
 void tst_SystemShell::startProgramNotFound_data() {

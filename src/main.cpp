@@ -11,10 +11,12 @@
 #include "search/frmSearch.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QIcon>
 #include <QSet>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,6 +24,11 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
+// A signal during the start-up (seen while a box of the start-up is open) cannot end the
+// program there: quitting does nothing before the event loop runs. It is remembered and
+// the program ends as "E&xit" does once the strip is loaded.
+bool startupDone = false;
+bool terminationRequested = false;
 
 void OnTerminationSignal(int /*signal*/) {
     // Only async-signal-safe work here: the event loop picks the byte up.
@@ -40,10 +47,20 @@ void HandleTerminationSignals(QObject* parent) {
         char bytes[16];
         while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
         }
-        if (frmSearch::Exists())
-            frmSearch::Instance().Exit();
-        else
-            QCoreApplication::quit();
+        if (startupDone) {
+            if (frmSearch::Exists())
+                frmSearch::Instance().Exit();
+            else
+                QCoreApplication::quit();
+            return;
+        }
+        // During the start-up the files may not all be read yet, so nothing is saved
+        // now: the box that holds the start up is closed, and the start ends once done.
+        terminationRequested = true;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QDialog*>(window) && window->isVisible())
+                window->close();
+        }
     });
     struct sigaction action = {};
     action.sa_handler = OnTerminationSignal;
@@ -95,6 +112,11 @@ int main(int argc, char* argv[]) {
     modSearch::SetMainWindowAccess(
         []() -> modSearch::MainWindowFace& { return frmSearch::Instance(); });
     modSearch::SetFileErrorReporter([&dialogs](const QString& path, const QString& reason) {
+        if (terminationRequested) { // ending: nobody is there to answer a box
+            std::fprintf(stderr, "Seekstrip: %s: %s\n", qUtf8Printable(path),
+                         qUtf8Printable(reason));
+            return;
+        }
         QObject* owner = frmSearch::Exists() ? &frmSearch::Instance() : nullptr;
         dialogs.Message(
             owner, QStringLiteral("Seekstrip could not use the file %1.\n\n%2").arg(path, reason),
@@ -103,6 +125,12 @@ int main(int argc, char* argv[]) {
     HandleTerminationSignals(&app);
 
     modSearch::Main();
+    startupDone = true;
+    if (terminationRequested) {
+        if (frmSearch::Exists())
+            frmSearch::Instance().Exit();
+        return EXIT_SUCCESS;
+    }
     // Set once the strip is loaded: a start that came while this one still read its files
     // is answered now.
     single.SetComeForwardHandler([] {

@@ -109,6 +109,14 @@ bool WriteTextLines(const QString& path, const QStringList& lines, QString& erro
         file.cancelWriting();
         return false;
     }
+    // QSaveFile keeps small writes in its buffer and commit() takes no notice when its
+    // own last flush fails (a full disk): the old file would be replaced by a cut or empty
+    // one. Flushed here, a failure still leaves the old file as it was.
+    if (!file.flush()) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         error = file.errorString();
         return false;

@@ -1,0 +1,194 @@
+"""The program's files failing under it: a program folder it may not write to, a file that
+is a folder, a full disk, files deleted while the strip is hidden. The program runs on,
+says once per file what failed, and keeps what it held."""
+import os
+import signal
+
+from desktop import TWIPS_PER_PIXEL, ProgramTestCase, main, parse_settings, poll, settings_lines, write_crlf
+from faults_util import (BoxCounter, PROGRAM_FILES, fill_up, focus_search_box, give_handler, menu, mount_tmpfs, program_ended,
+                         quiet, remount_read_only, search, snapshot, start_from)
+
+ENGINES = ["Test|http://search.example/find?q=|", "Other|http://other.example/?s=|"]
+ADDRESS = "http://search.example/find?q="
+
+
+class FileFaultsTest(ProgramTestCase):
+    desktop_name = "faults-files"
+
+    def start_with_config(self, binary_folder, config_home):
+        """Starts the program whose executable lies in a folder it cannot write to, so that
+        its files live in `config_home`/seekstrip; waits for the strip."""
+        start_from(self.d, binary_folder, {"XDG_CONFIG_HOME": config_home})
+        strip = self.boxes.answer_until("the strip", lambda: self.d.strip_window() if [
+            w for w in self.d.program_windows() if w["state"] == "IsViewable" and w["w"] > 300
+            and w["h"] <= 80] else None)
+        self.d.wait_search_box_focused(strip)
+        return strip
+
+    def setUp(self):
+        super().setUp()
+        self.boxes = BoxCounter(self.d)
+
+    def exit_by_menu(self, boxes):
+        menu(self.d, "Exit")
+        boxes.answer_all()
+        self.assertEqual(program_ended(self.d), 0)
+
+    def test_read_only_program_folder_and_config_folder(self):
+        d = self.d
+        ro = mount_tmpfs(self, os.path.join(d.tmp, "ro"), "256m")
+        binary_folder = os.path.join(ro, "bin")
+        config = os.path.join(ro, "config")
+        folder = os.path.join(config, "seekstrip")
+        os.makedirs(binary_folder)
+        os.makedirs(folder)
+        write_crlf(os.path.join(folder, "seekstrip.ini"), settings_lines(DE="Test") + ["XYZ|1"])
+        write_crlf(os.path.join(folder, "engines.dat"), ENGINES)
+        write_crlf(os.path.join(folder, "history.dat"), ["older"])
+        give_handler(d, config)
+        start_from(d, binary_folder)  # copies the executable in before the folder locks
+        d.stop_program()
+        before = snapshot(folder)
+        remount_read_only(ro)
+        self.assertFalse(os.access(binary_folder, os.W_OK))
+
+        boxes = self.boxes
+        self.start_with_config(binary_folder, config)
+        boxes.answer_all()
+        search(d, "first")
+        self.assertEqual(boxes.recorded(1), [ADDRESS + "first"])
+        boxes.answer_all()
+        self.assertEqual(len(boxes.named("history.dat")), 1, boxes.seen)
+        focus_search_box(d)
+        search(d, "second")
+        self.assertEqual(boxes.recorded(2)[1], ADDRESS + "second")
+        boxes.answer_all()
+        # Both searches are still offered: the history in memory stayed.
+        poll("both searches in the history box",
+             lambda: d.search_box_list()[:3] == ["second", "first", "older"])
+        self.exit_by_menu(boxes)
+
+        for name in PROGRAM_FILES:
+            self.assertLessEqual(len(boxes.named(name)), 1, boxes.seen)
+        self.assertEqual(len(boxes.named("history.dat")), 1, boxes.seen)
+        self.assertIn("history.dat", boxes.named("history.dat")[0])
+        self.assertEqual(len(boxes.seen), len(boxes.file_boxes()), boxes.seen)
+        self.assertEqual(snapshot(folder), before)
+        self.assertEqual(os.listdir(binary_folder), ["seekstrip"])
+
+    def test_history_file_that_is_a_folder(self):
+        d = self.d
+        d.prepare(settings_lines(DE="Test"), ENGINES)
+        history = d.program_file("history.dat")
+        os.mkdir(history)
+        write_crlf(os.path.join(history, "inside"), ["kept"])
+        boxes = self.boxes
+        d.start_program()
+        strip = boxes.answer_until("the strip", lambda: [
+            w for w in d.program_windows() if w["state"] == "IsViewable" and w["w"] > 300
+            and w["h"] <= 80])[0]
+        d.wait_search_box_focused(strip)
+        search(d, "one")
+        self.assertEqual(boxes.recorded(1), [ADDRESS + "one"])
+        boxes.answer_all()
+        focus_search_box(d)
+        search(d, "two")
+        self.assertEqual(boxes.recorded(2)[1], ADDRESS + "two")
+        boxes.answer_all()
+        self.assertEqual(len(boxes.seen), 1, boxes.seen)
+        self.assertEqual(len(boxes.named("history.dat")), 1, boxes.seen)
+        poll("both searches in the history box",
+             lambda: d.search_box_list()[:2] == ["two", "one"])
+        self.exit_by_menu(boxes)
+        self.assertEqual(len(boxes.seen), 1, boxes.seen)
+        self.assertTrue(os.path.isdir(history))
+        self.assertEqual(os.listdir(history), ["inside"])
+        self.assertEqual(d.file("history.dat/inside"), b"kept\r\n")
+        self.assertEqual(parse_settings(d.file("seekstrip.ini"))["DE"], "Test")
+
+    def test_full_disk(self):
+        d = self.d
+        # The executable on a read-only file system, its files on a 64 KiB one.
+        ro = mount_tmpfs(self, os.path.join(d.tmp, "robin"), "256m")
+        small = mount_tmpfs(self, os.path.join(d.tmp, "small"), "64k")
+        start_from(d, ro)
+        d.stop_program()
+        remount_read_only(ro)
+        folder = os.path.join(small, "seekstrip")
+        os.makedirs(folder)
+        give_handler(d, small)
+        write_crlf(os.path.join(folder, "seekstrip.ini"), settings_lines(DE="Test"))
+        write_crlf(os.path.join(folder, "engines.dat"), ENGINES)
+        write_crlf(os.path.join(folder, "history.dat"), ["older"])
+
+        boxes = self.boxes
+        self.start_with_config(ro, small)
+        before = snapshot(folder)
+        filler = fill_up(folder)
+        search(d, "on a full disk")
+        self.assertEqual(boxes.recorded(1), [ADDRESS + "on+a+full+disk"])
+        boxes.answer_all()
+        self.assertEqual(len(boxes.seen), 1, (boxes.seen, snapshot(folder).get("history.dat"),
+                                              os.listdir(folder), d.log("seekstrip")))
+        self.assertEqual(len(boxes.named("history.dat")), 1, boxes.seen)
+        now = snapshot(folder)
+        del now["filler"]
+        self.assertEqual(now, before, "the old files must stay as they were")
+        # No temporary file left behind either.
+        self.assertEqual(sorted(os.listdir(folder)), sorted(PROGRAM_FILES + ("filler",)))
+
+        # Space again: the next save writes everything the program held, the search made
+        # on the full disk included, and tells nothing more.
+        os.remove(filler)
+        focus_search_box(d)
+        search(d, "later")
+        self.assertEqual(boxes.recorded(2)[1], ADDRESS + "later")
+        poll("the history file with every search", lambda: snapshot(folder)["history.dat"]
+             == b"later\r\non a full disk\r\nolder\r\n")
+        boxes.answer_all(settle=1)
+        self.assertEqual(len(boxes.seen), 1, boxes.seen)
+        d.program.send_signal(signal.SIGTERM)
+        self.assertEqual(program_ended(d), 0)
+
+    def test_files_deleted_while_the_strip_is_hidden(self):
+        d = self.d
+        d.prepare(settings_lines(L=3000, T=1500, DE="Other", BP="/nowhere/browser"),
+                  ENGINES, ["older"])
+        strip = self.start()
+        poll("the strip at its stored place", lambda: d.geometry(strip["id"])[:2] == (200, 100))
+        search(d, "before")
+        self.assertEqual(d.wait_recorded(1), ["http://other.example/?s=before"])
+        poll("the search in the history file",
+             lambda: d.file("history.dat") == b"before\r\nolder\r\n")
+        width = d.geometry(strip["id"])[2]
+        menu(d, "Minimize")
+        d.strip_hidden(strip["id"])
+        icon = poll("the strip's icon", d.program_tray_icons)[0]
+        os.remove(d.program_file("history.dat"))
+        os.remove(d.program_file("seekstrip.ini"))
+
+        d.click(icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2, button=3)
+        d.click(*d.centre(dict(d.open_menu())["Restore"]))
+        shown = d.strip_window()
+        # The settings take the first-run path: the default place and values, written whole.
+        settings = poll("a new settings file", lambda: d.file("seekstrip.ini"))
+        self.assertEqual(parse_settings(settings), parse_settings(b"".join(
+            line.encode() + b"\r\n" for line in settings_lines(
+                L=d.default_left(width), T=0, DE="Test"))))
+        left = d.default_left(width) / TWIPS_PER_PIXEL
+        poll("the strip at the default place", lambda: (lambda g: abs(g[0] - left) <= 1
+                                                        and g[1] == 0)(d.geometry(shown["id"])))
+        d.wait_search_box_focused(shown)
+        quiet(d, 1)
+
+        # The history in memory stayed; the next search writes all of it again.
+        search(d, "after")
+        self.assertEqual(d.wait_recorded(2)[1], "http://other.example/?s=after")
+        poll("the whole history in the new history file",
+             lambda: d.file("history.dat") == b"after\r\nbefore\r\nolder\r\n")
+        self.assertEqual(d.file("engines.dat"),
+                         b"".join(e.encode() + b"\r\n" for e in ENGINES))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,119 @@
+"""The program ended by the session while a box or a dialog is open, and browsers that
+cannot be started."""
+import os
+import signal
+import stat
+
+from desktop import main, parse_settings, poll, settings_lines
+from dialogs_util import DialogsTestCase, OPTIONS
+from faults_util import BoxCounter, focus_search_box, program_ended, quiet, search
+
+ENGINES = ["Test|http://search.example/find?q=|"]
+BLANK = "You did not enter any words to search for."
+NO_BROWSER = ("Seekstrip was unable to run the web browser.  Make sure you have the correct "
+              "path to the web brwoser entered in the Options window.")
+KEYS = ["T", "L", "SM", "DB", "AOT", "LD", "DCM", "BP", "DE"]
+
+
+class ProgramFaultsTest(DialogsTestCase):
+    desktop_name = "faults-program"
+
+    def assert_ended_like_exit(self, history):
+        """Exit status 0, the settings file written anew (the extra line gone), the
+        history as it was."""
+        self.assertEqual(program_ended(self.d), 0, self.d.log("seekstrip")[-2000:])
+        settings = self.d.file("seekstrip.ini")
+        self.assertNotIn(b"XYZ", settings)
+        self.assertEqual(list(parse_settings(settings)), KEYS)
+        self.assertEqual(self.d.file("history.dat"), history)
+
+    def fresh_start(self):
+        """A new start on settings with an extra line (gone once the file is written)."""
+        self.d.fresh_program()
+        self.d.prepare(settings_lines(DE="Test") + ["XYZ|1"], ENGINES, ["kept"])
+        self.start()
+
+    def test_signal_while_a_message_box_is_open(self):
+        for sig in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                d = self.d
+                self.fresh_start()
+                d.type_text("   ")
+                d.key("Return")
+                box = d.wait_message_box()
+                self.assertEqual(box["text"], BLANK)
+                d.program.send_signal(sig)
+                self.assert_ended_like_exit(b"kept\r\n")
+
+    def test_signal_while_the_options_dialog_is_open(self):
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=sig.name):
+                d = self.d
+                self.fresh_start()
+                self.open_options()
+                d.program.send_signal(sig)
+                self.assert_ended_like_exit(b"kept\r\n")
+                self.assertEqual(d.file("engines.dat"), b"Test|http://search.example/find?q=|\r\n")
+
+    def test_signal_while_a_file_error_box_of_the_start_is_open(self):
+        d = self.d
+        d.prepare(settings_lines(DE="Test") + ["XYZ|1"], ENGINES)
+        os.mkdir(d.program_file("history.dat"))
+        d.start_program()
+        box = d.wait_message_box()
+        self.assertIn("history.dat", box["text"])
+        d.program.send_signal(signal.SIGTERM)
+        self.assertEqual(program_ended(d), 0, d.log("seekstrip")[-2000:])
+        self.assertTrue(os.path.isdir(d.program_file("history.dat")))
+        self.assertEqual(list(parse_settings(d.file("seekstrip.ini"))), KEYS)
+
+    def test_browser_path_that_is_not_executable(self):
+        d = self.d
+        browser = os.path.join(d.tmp, "not-a-program")
+        with open(browser, "w") as f:
+            f.write("#!/bin/sh\ntouch " + os.path.join(d.tmp, "records", "ran") + "\n")
+        os.chmod(browser, stat.S_IRUSR | stat.S_IWUSR | stat.S_IRGRP | stat.S_IROTH)
+        d.prepare(settings_lines(DB="False", BP=browser, DE="Test"), ENGINES, ["older"])
+        self.start()
+        search(d, "still kept")
+        # Any other failure to start than a missing browser is dropped without a message.
+        poll("the search in the history file",
+             lambda: d.file("history.dat") == b"still kept\r\nolder\r\n")
+        quiet(d, 2)
+        self.assertEqual(d.recorded(), [])
+        self.assertEqual(os.listdir(os.path.join(d.tmp, "records")), [])
+        focus_search_box(d)
+        search(d, "again")
+        poll("the second search in the history file",
+             lambda: d.file("history.dat") == b"again\r\nstill kept\r\nolder\r\n")
+        quiet(d, 1)
+
+    def test_browser_path_that_does_not_exist_or_is_a_folder(self):
+        for kind in ("missing", "folder"):
+            with self.subTest(kind=kind):
+                d = self.d
+                d.fresh_program()
+                browser = os.path.join(d.tmp, "browsers", kind)
+                if kind == "folder":
+                    os.makedirs(browser, exist_ok=True)
+                d.prepare(settings_lines(DB="False", BP=browser, DE="Test"), ENGINES, [])
+                self.start()
+                boxes = BoxCounter(d)
+                history = b""
+                for words in ("one", "two"):
+                    search(d, words)
+                    boxes.answer_until("the box", lambda: boxes.seen)
+                    boxes.answer_all(settle=1)
+                    # One box per search, no more; the search is kept all the same.
+                    self.assertEqual(boxes.seen, [("Seekstrip", NO_BROWSER)])
+                    boxes.seen.clear()
+                    history = words.encode() + b"\r\n" + history
+                    self.assertEqual(d.file("history.dat"), history)
+                    focus_search_box(d)
+                self.assertEqual(d.recorded(), [], "the default handler must not be used")
+                self.assertTrue(os.path.isdir(browser) if kind == "folder"
+                                else not os.path.exists(browser))
+
+
+if __name__ == "__main__":
+    main()

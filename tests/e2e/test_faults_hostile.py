@@ -1,0 +1,158 @@
+"""Hostile input on the real program: shell syntax in addresses and in the browser path
+reaches the browser as one literal argument and runs nothing; a 1 MB search; history and
+engine files with NUL bytes, byte values the code page leaves undefined, a 10 MB line and
+40,000 lines."""
+import os
+import signal
+
+from desktop import ProgramTestCase, main, poll, settings_lines, write_crlf
+from faults_util import BoxCounter, focus_search_box, program_ended, search
+
+ENGINES = ["Test|http://search.example/find?q=|", "Other|http://other.example/?s=|"]
+MAX_ENTRIES = 32767
+
+
+def type_literally(d, text):
+    """Types text that may begin with "-" (xdotool would take it for an option)."""
+    d.xdotool("type", "--delay", 20, "--", text)
+
+
+def crlf(lines):
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+class HostileInputTest(ProgramTestCase):
+    desktop_name = "faults-hostile"
+
+    def markers(self, count):
+        """Files that a command smuggled into the input would create."""
+        return [os.path.join(self.d.tmp, "records", f"ran{i}") for i in range(count)]
+
+    def assert_nothing_ran(self, paths):
+        for path in paths:
+            self.assertFalse(os.path.exists(path), f"{path} was created: a command ran")
+
+    def choose_website(self):
+        """The engine box's last item, Website, picked with the keyboard in its list."""
+        d = self.d
+        d.click(*d.centre(d.engine_box()))
+        d.wait_popup()
+        d.key("End", "Return")
+        poll("Website to be chosen", lambda: d.selected_engine() == "Website")
+        focus_search_box(d)
+
+    def hostile_text(self, paths, lead=""):
+        m = paths
+        return (f"{lead}http://a.example/x;touch {m[0]}|touch {m[1]}&$(touch {m[2]})"
+                f"`touch {m[3]}`'q' \"dq\" >{m[4]} \\ *")
+
+    def test_shell_syntax_through_the_default_handler(self):
+        d = self.d
+        paths = self.markers(5)
+        d.prepare(settings_lines(DE="Test"), ENGINES, [])
+        self.start()
+        # Through an engine the text is encoded into the address.
+        search(d, "$(touch x);`y`|z")
+        self.assertEqual(d.wait_recorded(1),
+                         ["http://search.example/find?q=%24%28touch+x%29%3B%60y%60%7Cz"])
+        # Through the Website item the typed text is the address itself.
+        self.choose_website()
+        address = self.hostile_text(paths)
+        type_literally(d, address)
+        d.key("Return")
+        self.assertEqual(d.wait_recorded(2)[1], address)
+        self.assert_nothing_ran(paths)
+        poll("both in the history file", lambda: d.file("history.dat")
+             == crlf([address.encode(), b"$(touch x);`y`|z"]))
+
+    def test_shell_syntax_in_the_browser_path_and_the_address(self):
+        d = self.d
+        paths = self.markers(8)
+        record = os.path.join(d.tmp, "records", "chosen.txt")
+        folder = os.path.join(d.tmp, f"we;ird $(touch {paths[5]}) `touch {paths[6]}` 'q' \"dq\" |x")
+        browser = d.make_recorder(os.path.join(folder, "-browser & touch " + paths[7]), record)
+        d.prepare(settings_lines(DB="False", BP=browser, DE="Test"), ENGINES, [])
+        self.start()
+        self.choose_website()
+        # A leading "-" too: the browser gets it as its one argument, as typed.
+        address = self.hostile_text(paths, lead="-")
+        type_literally(d, address)
+        d.key("Return")
+        self.assertEqual(d.wait_recorded(1, record), [address])
+        focus_search_box(d)
+        type_literally(d, "--new-window; touch x")
+        d.key("Return")
+        self.assertEqual(d.wait_recorded(2, record)[1], "--new-window; touch x")
+        self.assert_nothing_ran(paths)
+        self.assertEqual(d.recorded(), [], "the default handler must not be used")
+
+    def test_one_megabyte_search_from_the_history(self):
+        d = self.d
+        query = ("ab cd&" * 200000)[:1_000_000]
+        d.prepare(settings_lines(DE="Test"), ENGINES, [query, "short"])
+        self.start()
+        boxes = BoxCounter(d)
+        d.key("Down")
+        # The search box takes the first 32,767 characters, as any line edit does.
+        shown = query[:32767]
+        poll("the long search in the search box",
+             lambda: len(d.search_box_text() or "") == len(shown))
+        self.assertEqual(d.search_box_text(), shown)
+        d.key("Return")
+        self.assertEqual(boxes.recorded(1), ["http://search.example/find?q="
+                                             + shown.replace(" ", "+").replace("&", "%26")])
+        boxes.answer_all(settle=1)
+        self.assertEqual(boxes.seen, [])
+        # The history file keeps the 1 MB entry whole, under the search made from it.
+        poll("the search on top of the history file", lambda: d.file("history.dat")
+             == crlf([shown.encode(), query.encode(), b"short"]))
+        # Still running and taking searches.
+        focus_search_box(d)
+        search(d, "after")
+        self.assertEqual(d.wait_recorded(2)[1], "http://search.example/find?q=after")
+        poll("the next search on top", lambda: d.file("history.dat")
+             == crlf([b"after", shown.encode(), query.encode(), b"short"]))
+        d.program.send_signal(signal.SIGTERM)
+        self.assertEqual(program_ended(d), 0)
+
+    def test_files_with_nul_bytes_undefined_bytes_a_10_mb_line_and_40000_lines(self):
+        d = self.d
+        odd = [b"nul\x00inside", b"\x81\x8d\x8f\x90\x9d undefined in the code page",
+               b"\xff\xfe\x00 high", b"x" * 10_000_000, b"\xe9t\xe9 caf\xe9"]
+        history = odd + [b"line %d" % i for i in range(40_000)]
+        engines = [b"Nul\x00Engine|http://nul.example/?q=|\x00",
+                   b"Odd\x81\x90|http://odd.example/?q=|\x9d",
+                   b"Long|http://long.example/" + b"y" * 10_000_000 + b"?q=|",
+                   b"Test|http://search.example/find?q=|"] + [
+                       b"E%d|http://e%d.example/?q=|" % (i, i) for i in range(40_000)]
+        write_crlf(d.program_file("seekstrip.ini"), settings_lines(DE="Test"))
+        with open(d.program_file("history.dat"), "wb") as f:
+            f.write(crlf(history))
+        with open(d.program_file("engines.dat"), "wb") as f:
+            f.write(crlf(engines))
+        engines_before = d.file("engines.dat")
+        # Listing every entry through the accessibility bus takes too long here: the strip
+        # is found through X alone, and the address shows the engine chosen.
+        d.start_program()
+        strip = d.strip_window()
+        poll("the strip to be the active window", lambda: d.active_window() == strip["id"])
+        search(d, "new")
+        self.assertEqual(d.wait_recorded(1), ["http://search.example/find?q=new"])
+        # What was loaded (the first 32,767 lines) is written back byte for byte, under the
+        # new search, which takes the place of the last one.
+        expected = crlf([b"new"] + history[:MAX_ENTRIES - 1])
+        poll("the history file written", lambda: d.file("history.dat").startswith(b"new\r\n"),
+             timeout=60)
+        got = d.file("history.dat")
+        self.assertEqual(len(got), len(expected))
+        self.assertTrue(got == expected, "the history file differs from what was loaded: "
+                        + repr([(a[:40], b[:40]) for a, b in zip(got.split(b"\r\n"),
+                                                                 expected.split(b"\r\n"))
+                                if a != b][:5]))
+        d.program.send_signal(signal.SIGTERM)
+        self.assertEqual(program_ended(d, timeout=60), 0)
+        self.assertEqual(d.file("engines.dat"), engines_before)
+
+
+if __name__ == "__main__":
+    main()

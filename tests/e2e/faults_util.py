@@ -185,3 +185,82 @@ def quiet(d, seconds=1.5):
             raise AssertionError(f"unexpected message box: {boxes[0]['title']!r}: "
                                  f"{boxes[0]['text']!r}")
         time.sleep(0.2)
+
+
+# ----- the program run as another user ---------------------------------------------------
+class AsNobody:
+    """Runs the program as `nobody` (when the test runs as root), with a home, XDG folders
+    and a recording http handler of that user's own, in a tree every user may enter. The
+    desktop's session and accessibility buses admit only their own user, so boxes are found
+    and answered through X alone."""
+
+    def __init__(self, d, root):
+        import pwd
+        self.d = d
+        self.root = root
+        pw = pwd.getpwnam("nobody")
+        self.uid, self.gid = pw.pw_uid, pw.pw_gid
+        os.chmod(root, 0o755)
+        self.env = dict(d.env)
+        for var, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"),
+                         ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
+                         ("XDG_RUNTIME_DIR", "runtime")):
+            path = os.path.join(root, sub)
+            os.makedirs(path, mode=0o700, exist_ok=True)
+            os.chown(path, self.uid, self.gid)
+            self.env[var] = path
+        # Nowhere: the program must not start a bus of its own through X11 either.
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(root, "no-bus")
+        records = os.path.join(root, "records")
+        os.makedirs(records, exist_ok=True)
+        os.chown(records, self.uid, self.gid)
+        self.record = os.path.join(records, "default-handler.txt")
+        recorder = d.make_recorder(os.path.join(root, "tools", "record-url"), self.record)
+        os.chmod(os.path.dirname(recorder), 0o755)
+        apps = os.path.join(self.env["XDG_DATA_HOME"], "applications")
+        os.makedirs(apps)
+        with open(os.path.join(apps, "e2e-recorder.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=E2E Recorder\n"
+                    f"Exec={recorder} %u\nMimeType=x-scheme-handler/http;\nNoDisplay=true\n")
+        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\nx-scheme-handler/http=e2e-recorder.desktop\n")
+        for folder, _, names in os.walk(self.env["XDG_DATA_HOME"]):
+            os.chown(folder, self.uid, self.gid)
+            for n in names:
+                os.chown(os.path.join(folder, n), self.uid, self.gid)
+        os.chown(os.path.join(self.env["XDG_CONFIG_HOME"], "mimeapps.list"), self.uid, self.gid)
+
+    def can_write(self, folder):
+        return subprocess.run(self.argv(["test", "-w", folder])).returncode == 0
+
+    def argv(self, argv):
+        # setpriv executes the program in place: the process started is the program.
+        return ["setpriv", f"--reuid={self.uid}", f"--regid={self.gid}", "--clear-groups",
+                "--", *argv]
+
+    def start(self, binary):
+        self.d.program = self.d.spawn("seekstrip", self.argv([binary]), env=self.env,
+                                      cwd=self.root)
+        return self.d.program
+
+    def recorded(self):
+        data = None
+        if os.path.exists(self.record):
+            with open(self.record, "rb") as f:
+                data = f.read()
+        return [] if data is None else data.decode("utf-8").splitlines()
+
+    def boxes(self):
+        """The program's open boxes: its viewable windows titled Seekstrip that are not the
+        strip (a dialog, or taller than the strip)."""
+        if self.d.program.poll() is not None:
+            return []
+        return [w for w in self.d.program_windows()
+                if w["state"] == "IsViewable" and w["name"] == "Seekstrip"
+                and ("DIALOG" in w["type"] or w["h"] > 80)]
+
+    def answer(self, box):
+        """Presses the box's default button (OK) with a real key on its window."""
+        self.d.xdotool("windowactivate", "--sync", box["id"])
+        self.d.xdotool("key", "--clearmodifiers", "Return")
+        poll("the box to close", lambda: self.d.window_gone(box["id"]))

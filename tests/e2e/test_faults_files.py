@@ -2,10 +2,12 @@
 is a folder, a full disk, files deleted while the strip is hidden. The program runs on,
 says once per file what failed, and keeps what it held."""
 import os
+import shutil
 import signal
+import time
 
 from desktop import TWIPS_PER_PIXEL, ProgramTestCase, main, parse_settings, poll, settings_lines, write_crlf
-from faults_util import (BoxCounter, PROGRAM_FILES, fill_up, focus_search_box, give_handler, menu, mount_tmpfs, program_ended,
+from faults_util import (AsNobody, BoxCounter, PROGRAM_FILES, fill_up, focus_search_box, give_handler, menu, mount_tmpfs, program_ended,
                          quiet, remount_read_only, search, snapshot, start_from)
 
 ENGINES = ["Test|http://search.example/find?q=|", "Other|http://other.example/?s=|"]
@@ -73,6 +75,63 @@ class FileFaultsTest(ProgramTestCase):
         self.assertEqual(len(boxes.named("history.dat")), 1, boxes.seen)
         self.assertIn("history.dat", boxes.named("history.dat")[0])
         self.assertEqual(len(boxes.seen), len(boxes.file_boxes()), boxes.seen)
+        # The history at the first search, the settings at Exit; nothing else, nothing twice.
+        self.assertEqual([os.path.basename(t.split("\n")[0].rstrip("."))
+                          for t in boxes.file_boxes()], ["history.dat", "seekstrip.ini"])
+        self.assertEqual(snapshot(folder), before)
+        self.assertEqual(os.listdir(binary_folder), ["seekstrip"])
+
+    def test_program_folder_its_user_may_not_write_to(self):
+        d = self.d
+        if os.geteuid() != 0:
+            self.skipTest("running the program as another user needs root")
+        root = os.path.join(d.tmp, "nobody")
+        os.makedirs(root)
+        os.chmod(d.tmp, 0o755)  # so that nobody can reach the tree below it
+        user = AsNobody(d, root)
+        # Root's own folders: the executable's and the fallback beside the config home.
+        binary_folder = os.path.join(root, "bin")
+        os.makedirs(binary_folder)
+        binary = shutil.copy2(os.environ["SEEKSTRIP_BIN"], binary_folder)
+        folder = os.path.join(user.env["XDG_CONFIG_HOME"], "seekstrip")
+        os.makedirs(folder, mode=0o755)
+        write_crlf(os.path.join(folder, "seekstrip.ini"), settings_lines(DE="Test") + ["XYZ|1"])
+        write_crlf(os.path.join(folder, "engines.dat"), ENGINES)
+        write_crlf(os.path.join(folder, "history.dat"), ["older"])
+        before = snapshot(folder)
+        self.assertFalse(user.can_write(binary_folder))
+        self.assertFalse(user.can_write(folder))
+
+        user.start(binary)
+        strip = d.strip_window()
+        told = []
+
+        def answer_until(what, probe):
+            def step():
+                for box in user.boxes():
+                    told.append(box["id"])
+                    user.answer(box)
+                return probe()
+            return poll(what, step)
+
+        for n, words in enumerate(("first", "second"), 1):
+            if d.active_window() != strip["id"]:
+                d.click(strip["x"] + 120, strip["y"] + strip["h"] // 2)  # the search box
+                poll("the strip to be the active window",
+                     lambda: d.active_window() == strip["id"])
+                d.key("ctrl+a")
+            search(d, words)
+            records = answer_until(f"{n} recorded address(es)",
+                                   lambda: len(user.recorded()) >= n and user.recorded())
+            self.assertEqual(records[-1], ADDRESS + words)
+        time.sleep(1)
+        self.assertEqual(user.boxes(), [])
+        self.assertEqual(len(told), 1, "the history file is told of once")
+        d.program.send_signal(signal.SIGTERM)
+        # Exit tells of the settings file that cannot be written, then ends.
+        answer_until("the program to end", lambda: d.program.poll() is not None)
+        self.assertEqual(d.program.wait(), 0)
+        self.assertEqual(len(told), 2)
         self.assertEqual(snapshot(folder), before)
         self.assertEqual(os.listdir(binary_folder), ["seekstrip"])
 

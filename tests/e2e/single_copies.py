@@ -98,8 +98,17 @@ def work_elsewhere(d, geometry):
     cover = poll("the other window",
                  lambda: d.search(["--onlyvisible", "--classname", "^xmessage$"]))[0]
     x, y, w, h, _ = d.geometry(cover)
-    d.click(x + w - 40, y + h - 10)
-    poll("the other window active", lambda: d.active_window() == cover)
+
+    def clicked_active():
+        # Again until it takes: a click before the window manager has taken the new
+        # window in goes to the window without focusing it.
+        d.click(x + w - 40, y + h - 10)
+        try:
+            return poll("the other window active", lambda: d.active_window() == cover,
+                        timeout=2)
+        except HarnessError:
+            return None
+    poll("the other window active after a click", clicked_active)
     time.sleep(1.5)
     d.click(x + w - 40, y + h - 10)
     return other, cover

@@ -336,6 +336,10 @@ void tst_SingleInstance::requestBeforeTheHandlerWaitsForIt() {
 void tst_SingleInstance::otherUsersAreNotObeyed() {
     if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty())
         QSKIP("needs root and runuser to act as another user");
+    if (QProcess::execute(QStringLiteral("runuser"),
+                          {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                           QStringLiteral("true")}) != 0)
+        QSKIP("runuser cannot act as the user nobody here");
     // The helper must be reachable by the other user: a world-readable copy of this test.
     QTemporaryDir shared;
     QVERIFY(shared.isValid());

@@ -2,6 +2,7 @@
 full, the program started from a folder of the test's choosing, the file-error boxes read
 off the desktop and counted, and the strip's menu."""
 import os
+import shlex
 import shutil
 import subprocess
 import time
@@ -264,3 +265,40 @@ class AsNobody:
         self.d.xdotool("windowactivate", "--sync", box["id"])
         self.d.xdotool("key", "--clearmodifiers", "Return")
         poll("the box to close", lambda: self.d.window_gone(box["id"]))
+
+
+def make_argv_recorder(path, record_file):
+    """A program that records its whole argument list: the count, then each argument,
+    every field ended by a NUL byte, so that an argument holding a line break still shows
+    as one argument."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\nprintf '%s\\0' \"$#\" \"$@\" >> " + shlex.quote(record_file) + "\n")
+    os.chmod(path, 0o755)
+    return path
+
+
+def argv_records(record_file):
+    """[[argument, ...], ...] per start of an argv recorder."""
+    try:
+        with open(record_file, "rb") as f:
+            fields = f.read().split(b"\0")[:-1]
+    except FileNotFoundError:
+        return []
+    starts = []
+    while fields:
+        count = int(fields[0])
+        starts.append([a.decode("utf-8") for a in fields[1:1 + count]])
+        fields = fields[1 + count:]
+    return starts
+
+
+def put_on_clipboard(d, text):
+    """Owns the clipboard with `text` (xclip, in the foreground until the desktop stops)."""
+    path = os.path.join(d.tmp, "clipboard.txt")
+    with open(path, "w", newline="") as f:
+        f.write(text)
+    d.spawn("xclip", ["xclip", "-quiet", "-selection", "clipboard", "-i", path])
+    poll("the clipboard", lambda: subprocess.run(
+        ["xclip", "-o", "-selection", "clipboard"], env=d.env, capture_output=True,
+        timeout=TIMEOUT).stdout == text.encode())

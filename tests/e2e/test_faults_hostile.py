@@ -6,7 +6,8 @@ import os
 import signal
 
 from desktop import ProgramTestCase, main, poll, settings_lines, write_crlf
-from faults_util import BoxCounter, focus_search_box, program_ended, search
+from faults_util import (BoxCounter, argv_records, focus_search_box, make_argv_recorder,
+                         program_ended, put_on_clipboard, search)
 
 ENGINES = ["Test|http://search.example/find?q=|", "Other|http://other.example/?s=|"]
 MAX_ENTRIES = 32767
@@ -85,6 +86,31 @@ class HostileInputTest(ProgramTestCase):
         self.assertEqual(d.wait_recorded(2, record)[1], "--new-window; touch x")
         self.assert_nothing_ran(paths)
         self.assertEqual(d.recorded(), [], "the default handler must not be used")
+
+    def test_pasted_line_breaks_reach_the_browser_as_one_argument(self):
+        d = self.d
+        paths = self.markers(2)
+        record = os.path.join(d.tmp, "records", "argv.bin")
+        browser = make_argv_recorder(os.path.join(d.tmp, "argv browser", "browser"), record)
+        d.prepare(settings_lines(DB="False", BP=browser, DE="Test"), ENGINES, ["older"])
+        self.start()
+        self.choose_website()
+        put_on_clipboard(d, f"http://a.example/one\ntouch {paths[0]}\r\n$(touch {paths[1]})\n")
+        d.key("ctrl+v")
+        pasted = poll("the pasted text in the search box",
+                      lambda: (lambda t: t if t and "touch" in t else None)(d.search_box_text()))
+        d.key("Return")
+        starts = poll("the browser started", lambda: argv_records(record))
+        self.assertEqual(starts, [[pasted]], "one start with one argument: the search box's text")
+        self.assert_nothing_ran(paths)
+        # The history file stays one search a line, whatever the box held.
+        history = poll("the search in the history file", lambda: (
+            lambda h: h if h != b"older\r\n" else None)(d.file("history.dat")))
+        lines = history.split(b"\r\n")
+        self.assertEqual(len(lines), 3, history)
+        self.assertEqual(lines[1:], [b"older", b""])
+        self.assertEqual(lines[0].decode("cp1252"),
+                         pasted.replace("\r", " ").replace("\n", " "))
 
     def test_one_megabyte_search_from_the_history(self):
         d = self.d

@@ -68,6 +68,13 @@ void HandleTerminationSignals(QObject* parent) {
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &action, nullptr);
+    // A save past a file-size limit (ulimit -f) would otherwise end the program; caught,
+    // the write fails like one on a full disk and is reported. A handler rather than
+    // SIG_IGN, so that the browsers the strip starts get the default back.
+    struct sigaction noEnd = {};
+    noEnd.sa_handler = [](int) {};
+    sigemptyset(&noEnd.sa_mask);
+    ::sigaction(SIGXFSZ, &noEnd, nullptr);
 }
 
 // Placing the strip needs X11; on a Wayland session the program runs through XWayland.

@@ -209,6 +209,30 @@ class FileFaultsTest(ProgramTestCase):
         d.program.send_signal(signal.SIGTERM)
         self.assertEqual(program_ended(d), 0)
 
+    def test_file_size_limit(self):
+        d = self.d
+        # A file-size limit (ulimit -f) below the size of the next history file.
+        history = [f"entry {i:05d}" for i in range(2000)]
+        d.prepare(settings_lines(DE="Test"), ENGINES, history)
+        before = snapshot(d.program_dir())
+        limit = len(before["history.dat"]) + 8
+        binary = shutil.copy2(os.environ["SEEKSTRIP_BIN"], d.program_dir())
+        env = dict(d.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        d.program = d.spawn("seekstrip", ["prlimit", f"--fsize={limit}", "--", binary],
+                            env=env, cwd=d.tmp)
+        strip = d.strip_window()
+        d.wait_search_box_focused(strip)
+        boxes = self.boxes
+        search(d, "over the limit")
+        self.assertEqual(boxes.recorded(1), [ADDRESS + "over+the+limit"])
+        boxes.answer_all()
+        self.assertEqual(len(boxes.named("history.dat")), 1, boxes.seen)
+        self.assertEqual(len(boxes.seen), 1, boxes.seen)
+        self.assertEqual({n: v for n, v in snapshot(d.program_dir()).items()
+                          if n != "seekstrip"}, before)
+        d.program.send_signal(signal.SIGTERM)
+        self.assertEqual(program_ended(d), 0)
+
     def test_files_deleted_while_the_strip_is_hidden(self):
         d = self.d
         d.prepare(settings_lines(L=3000, T=1500, DE="Other", BP="/nowhere/browser"),

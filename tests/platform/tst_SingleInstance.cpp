@@ -154,8 +154,12 @@ void tst_SingleInstance::initTestCase() {
 
 void tst_SingleInstance::cleanup() {
     for (QProcess* process : running_) {
-        process->kill();
-        process->waitForFinished(5000);
+        // SIGTERM first: runuser passes it on to the helper it runs, SIGKILL would not.
+        process->terminate();
+        if (!process->waitForFinished(2000)) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
         delete process;
     }
     running_.clear();

@@ -64,7 +64,9 @@ class ProgramFaultsTest(DialogsTestCase):
         self.assertIn("history.dat", box["text"])
         d.program.send_signal(signal.SIGTERM)
         self.assertEqual(program_ended(d), 0, d.log("seekstrip")[-2000:])
+        # Ended like Exit once the start was done: the settings written anew.
         self.assertTrue(os.path.isdir(d.program_file("history.dat")))
+        self.assertNotIn(b"XYZ", d.file("seekstrip.ini"))
         self.assertEqual(list(parse_settings(d.file("seekstrip.ini"))), KEYS)
 
     def test_browser_path_that_is_not_executable(self):

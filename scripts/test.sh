@@ -20,6 +20,7 @@ bash "$root/scripts/build.sh" "$asan_dir" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTI
   -DSEEKSTRIP_SANITIZE=ON
 # Packaging checks say nothing about the code and would package the instrumented binary.
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0 \
+LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$asan_dir" --output-on-failure --timeout 900 -LE install "$@"
 

@@ -5,22 +5,8 @@
 #include "platform/Shell.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace modSearch {
-
-namespace {
-
-void ShowExclamation(QObject* owner, const QString& text, const QString& caption) {
-    if (platform::Dialogs* dialogs = CurrentDialogs()) {
-        dialogs->Message(owner, text, caption, platform::MsgIcon::Exclamation,
-                         platform::MsgButtons::Ok);
-    } else {
-        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
-    }
-}
-
-} // namespace
 
 qint16 OpenInDefaultBrowser(QObject* owner, const QString& address, qint16 showCommand) {
     Q_UNUSED(showCommand); // the desktop's handlers open their own windows
@@ -37,17 +23,16 @@ qint16 OpenInDefaultBrowser(QObject* owner, const QString& address, qint16 showC
                                      "Usually, it should begin with http://.")
                     : QStringLiteral("You should check that the search engine you selected it "
                                      "correctly configured.");
-        ShowExclamation(
-            owner, title + QStringLiteral(" had a problem running your web browser. ") + advice,
-            QStringLiteral("Search Engine Error"));
+        ShowMessage(owner,
+                    title + QStringLiteral(" had a problem running your web browser. ") + advice,
+                    QStringLiteral("Search Engine Error"), platform::MsgIcon::Exclamation);
     } else if (result <= 32) {
-        ShowExclamation(owner,
-                        title + QStringLiteral(" could not find a file association for ") +
-                            address +
-                            QStringLiteral(" on your system. You should check that your browser") +
-                            QStringLiteral("is correctly installed and associated with this type "
-                                           "of file."),
-                        QStringLiteral("Browser Unavailable"));
+        ShowMessage(owner,
+                    title + QStringLiteral(" could not find a file association for ") + address +
+                        QStringLiteral(" on your system. You should check that your browser") +
+                        QStringLiteral("is correctly installed and associated with this type "
+                                       "of file."),
+                    QStringLiteral("Browser Unavailable"), platform::MsgIcon::Exclamation);
     }
     return result;
 }

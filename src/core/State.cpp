@@ -3,6 +3,7 @@
 
 #include "FileAccess.h"
 #include "modSearch.h"
+#include "platform/Dialogs.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -89,6 +90,17 @@ void SetDialogs(platform::Dialogs* d) {
 }
 platform::Dialogs* CurrentDialogs() {
     return dialogs;
+}
+
+void ShowMessage(QObject* owner, const QString& text, const QString& caption,
+                 platform::MsgIcon icon) {
+    if (dialogs) {
+        dialogs->Message(owner, text, caption, icon, platform::MsgButtons::Ok);
+    } else {
+        std::fprintf(stderr, "%s: %s\n",
+                     qUtf8Printable(caption.isEmpty() ? QString::fromLatin1(AppTitle) : caption),
+                     qUtf8Printable(text));
+    }
 }
 
 namespace files {

@@ -15,7 +15,6 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-
 #include <functional>
 #include <optional>
 
@@ -24,6 +23,7 @@ class QObject;
 namespace platform {
 class Shell;
 class Dialogs;
+enum class MsgIcon;
 } // namespace platform
 
 namespace modSearch {
@@ -94,15 +94,15 @@ class MainWindowFace {
   public:
     virtual ~MainWindowFace() = default;
     virtual double OuterWidthTwips() = 0; // current width, frame included
-    virtual double LeftTwips() = 0;       // current left edge of the outer frame, screen coordinates
-    virtual double TopTwips() = 0;        // current top edge
+    virtual double LeftTwips() = 0; // current left edge of the outer frame, screen coordinates
+    virtual double TopTwips() = 0;  // current top edge
     virtual double ScreenWidthTwips() = 0; // width of the primary screen
-    virtual bool IsWebsiteSelected() = 0; // the engine box's last entry ("Website") is selected
-    virtual void ShowWindow() = 0;        // show modelessly
-    virtual void minimizeMe() = 0;        // hide to the notification area
+    virtual bool IsWebsiteSelected() = 0;  // the engine box's last entry ("Website") is selected
+    virtual void ShowWindow() = 0;         // show modelessly
+    virtual void minimizeMe() = 0;         // hide to the notification area
     virtual void FocusSearchBox() = 0;
     virtual void MoveToTwips(qint32 left, qint32 top) = 0; // size unchanged
-    virtual QObject* WindowObject() = 0; // owner for boxes the core shows
+    virtual QObject* WindowObject() = 0;                   // owner for boxes the core shows
 };
 
 // Returns the main window, creating and loading it on its first use. Until it is set,
@@ -119,6 +119,10 @@ void SetShell(platform::Shell* shell);
 platform::Shell* CurrentShell();
 void SetDialogs(platform::Dialogs* dialogs);
 platform::Dialogs* CurrentDialogs();
+// A message box with an OK button through the installed boxes (an empty caption becomes
+// "Seekstrip"); without any, the message goes to standard error.
+void ShowMessage(QObject* owner, const QString& text, const QString& caption,
+                 platform::MsgIcon icon);
 
 // ---------------------------------------------------------------------------------------
 // Settings file
@@ -143,8 +147,7 @@ qint16 FindDefaultEngine();
 // Appends an engine; false (and nothing stored) when the list already holds
 // MaxListEntries entries.
 bool AppendEngine(const QString& name, const QString& prefix, const QString& suffix);
-void ReplaceEngine(qint16 index, const QString& name, const QString& prefix,
-                   const QString& suffix);
+void ReplaceEngine(qint16 index, const QString& name, const QString& prefix, const QString& suffix);
 void RemoveEngine(qint16 index);
 // Usable in the strip's engine box: trimmed Name and trimmed UrlPrefix both non-empty.
 bool IsUsableEngine(const SearchEngine& engine);

@@ -197,7 +197,6 @@ void frmAbout::lblURL_Click() {
                              : platform::OpenFailed;
     if (result > 32)
         return;
-    if (platform::Dialogs* dialogs = modSearch::CurrentDialogs())
-        dialogs->Message(this, QStringLiteral("Error executing command!"), QString(),
-                         platform::MsgIcon::None, platform::MsgButtons::Ok);
+    modSearch::ShowMessage(this, QStringLiteral("Error executing command!"), QString(),
+                           platform::MsgIcon::None);
 }

@@ -24,11 +24,6 @@ using platform::MsgIcon;
 
 namespace {
 
-void ShowMessage(QObject* owner, const QString& text, MsgIcon icon) {
-    if (platform::Dialogs* dialogs = modSearch::CurrentDialogs())
-        dialogs->Message(owner, text, QString(), icon, MsgButtons::Ok);
-}
-
 // Centres the dialog's outer frame on the owner's. Its own frame is not there before it is
 // shown, so it is taken to be as thick as the owner's, which the same window manager draws.
 void CenterOver(QWidget* dialog, const QWidget* owner) {
@@ -235,14 +230,16 @@ void frmAddEngineEasy::cmdTest_Click() {
     const QString address = txtURL->text();
     const QString words = modSearch::EncodeQuery(txtTerms->text());
     if (words.isEmpty()) {
-        ShowMessage(this, QStringLiteral("You must enter at least one valid search term."),
-                    MsgIcon::Critical);
+        modSearch::ShowMessage(this,
+                               QStringLiteral("You must enter at least one valid search term."),
+                               QString(), MsgIcon::Critical);
         return;
     }
     const std::optional<dialogs::UrlCut> cut = dialogs::CutAroundWords(address, words);
     if (!cut) {
-        ShowMessage(this, QStringLiteral("The search terms were not found in the search url."),
-                    MsgIcon::Critical);
+        modSearch::ShowMessage(this,
+                               QStringLiteral("The search terms were not found in the search url."),
+                               QString(), MsgIcon::Critical);
         return;
     }
     pendingPrefix = cut->Prefix;
@@ -265,9 +262,9 @@ void frmAddEngineEasy::cmdAdvanced_Click() {
         if (result.Verdict == dialogs::AdvancedVerdict::Blank)
             return;
         if (result.Verdict == dialogs::AdvancedVerdict::Malformed) {
-            ShowMessage(this,
-                        QStringLiteral("The URL was not formatted correctly.  Please try again."),
-                        MsgIcon::Exclamation);
+            modSearch::ShowMessage(
+                this, QStringLiteral("The URL was not formatted correctly.  Please try again."),
+                QString(), MsgIcon::Exclamation);
             continue;
         }
         pendingPrefix = result.Parts.Prefix;
@@ -290,16 +287,18 @@ void frmAddEngineEasy::SetAddressBoxText(QLineEdit* box, const QString& text) {
 
 void frmAddEngineEasy::OKButton_Click() {
     if (modSearch::IsBlank(pendingName)) {
-        ShowMessage(this, QStringLiteral("You must provide a name for this search engine."),
-                    MsgIcon::None);
+        modSearch::ShowMessage(this,
+                               QStringLiteral("You must provide a name for this search engine."),
+                               QString(), MsgIcon::None);
         return;
     }
     if (editIndex == -1) {
         if (!modSearch::AppendEngine(pendingName, pendingPrefix, pendingSuffix)) {
-            ShowMessage(this,
-                        QStringLiteral("The search engine list is full.  Remove a search engine "
-                                       "before adding a new one."),
-                        MsgIcon::Exclamation);
+            modSearch::ShowMessage(
+                this,
+                QStringLiteral("The search engine list is full.  Remove a search engine "
+                               "before adding a new one."),
+                QString(), MsgIcon::Exclamation);
         }
     } else {
         modSearch::ReplaceEngine(editIndex, pendingName, pendingPrefix, pendingSuffix);

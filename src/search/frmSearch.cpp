@@ -48,14 +48,6 @@ constexpr int ControlGap = 30;
 
 const QString Title = QStringLiteral("Seekstrip");
 
-void ShowMessage(QObject* owner, const QString& text, const QString& caption,
-                 platform::MsgIcon icon) {
-    if (platform::Dialogs* dialogs = CurrentDialogs())
-        dialogs->Message(owner, text, caption, icon, platform::MsgButtons::Ok);
-    else
-        qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
-}
-
 QFont LabelFont() {
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(8.25);
@@ -309,8 +301,6 @@ void frmSearch::cmdSearch_Click() {
     QString engineName;
     if (!website) {
         const SearchEngine& engine = Engines.at(engineIndex);
-        if (!SafeCharsReady())
-            InitSafeChars();
         address = engine.UrlPrefix + EncodeQuery(query) + engine.UrlSuffix;
         engineName = engine.Name;
     }

@@ -484,6 +484,14 @@ class Desktop:
     def strip_hidden(self, wid):
         return poll("the strip to be hidden", lambda: self.window_gone(wid))
 
+    def minimize_through_menu(self, wid):
+        """Hides the strip with its menu's Minimize, as a user does; returns the icons that
+        the notification area then shows for the program."""
+        self.click_control("label", "Search For", button=3)
+        self.click(*self.centre(dict(self.open_menu())["Minimize"]))
+        self.strip_hidden(wid)
+        return poll("the strip's icon in the notification area", self.program_tray_icons)
+
     def tray_icons(self):
         """Client windows docked in trayer (the XEmbed icons), by their geometry."""
         out = self.run(["xwininfo", "-tree", "-id", str(self.tray_window)]).stdout

@@ -102,10 +102,7 @@ class MenuAndExitTest(ProgramTestCase):
         d = self.d
         self.prepared()
         strip = self.start()
-        d.click_control("label", "Search For", button=3)
-        d.click(*d.centre(dict(d.open_menu())["Minimize"]))
-        d.strip_hidden(strip["id"])
-        icon = poll("the icon", d.program_tray_icons)[0]
+        icon = d.minimize_through_menu(strip["id"])[0]
         d.program.send_signal(signal.SIGTERM)
         self.assertEqual(d.program_exited(), 0)
         poll("the icon to go", lambda: d.window_gone(icon["id"]))

@@ -41,10 +41,7 @@ class SingleHiddenTest(ProgramTestCase):
         d = self.d
         d.prepare(settings_lines(L=4500, T=600, DE="Test"), ENGINES, [])
         strip = self.start()
-        d.click_control("label", "Search For", button=3)
-        d.click(*d.centre(dict(d.open_menu())["Minimize"]))
-        d.strip_hidden(strip["id"])
-        poll("the strip's icon in the notification area", d.program_tray_icons)
+        d.minimize_through_menu(strip["id"])
         self.assertEqual(len(docked_icons(d)), 1)
         # Restoring reads the settings file again: a place written there meanwhile is
         # where the strip comes back.

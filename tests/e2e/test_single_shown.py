@@ -50,10 +50,7 @@ class SingleShownTest(ProgramTestCase):
         d = self.d
         d.prepare(settings_lines(L=4500, T=600, DE="Test"), ENGINES, [])
         strip = self.start()
-        d.click_control("label", "Search For", button=3)
-        d.click(*d.centre(dict(d.open_menu())["Minimize"]))
-        d.strip_hidden(strip["id"])
-        poll("the strip's icon in the notification area", d.program_tray_icons)
+        d.minimize_through_menu(strip["id"])
         work_elsewhere(d, "+400+300")
         before = folder_state(d.program_dir())
 

@@ -471,12 +471,15 @@ class Desktop:
 
     def wait_popup(self):
         """Until a pop-up of the program (a menu, a combo box's list) is on the screen:
-        a viewable override-redirect window, which no other window of the program is."""
+        a viewable override-redirect window that is not a tooltip."""
         def find():
             for win in self.program_windows():
                 if win["state"] == "IsViewable":
                     out = self.run(["xwininfo", "-id", str(win["id"])], check=False).stdout
-                    if "Override Redirect State: yes" in out:
+                    # The icon's tip ("Seekstrip") is override-redirect too, but no pop-up.
+                    kind = self.run(["xprop", "-id", str(win["id"]), "_NET_WM_WINDOW_TYPE"],
+                                    check=False).stdout
+                    if "Override Redirect State: yes" in out and "TOOLTIP" not in kind:
                         return win
             return None
         return poll("a pop-up window", find)

@@ -1,10 +1,10 @@
 #include "platform/TextFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace platform {
@@ -97,31 +97,7 @@ bool WriteTextLines(const QString& path, const QStringList& lines, QString& erro
         }
     }
 
-    QSaveFile file(path);
-    // Writing straight into the old file would cut it on a crash; refuse instead.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    if (file.write(data) != data.size()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    // QSaveFile keeps small writes in its buffer and commit() takes no notice when its
-    // own last flush fails (a full disk): the old file would be replaced by a cut or empty
-    // one. Flushed here, a failure still leaves the old file as it was.
-    if (!file.flush()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return ReplaceFileAtomically(path, data, error);
 }
 
 } // namespace platform

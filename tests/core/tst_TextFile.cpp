@@ -5,6 +5,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 class tst_TextFile : public QObject {
     Q_OBJECT
@@ -20,6 +25,15 @@ class tst_TextFile : public QObject {
     static QByteArray ReadRaw(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    static mode_t ModeOf(const QString& path) {
+        struct stat info = {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    }
+    // Everything in a folder, hidden names too.
+    static QStringList NamesIn(const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot);
     }
 
   private slots:
@@ -138,6 +152,139 @@ class tst_TextFile : public QObject {
         QCOMPARE(
             QDir(dir.path()).entryList({QStringLiteral("folder.txt*")}, QDir::Files | QDir::Hidden),
             QStringList{});
+    }
+
+    // A file kept elsewhere through a link stays there: the link's final target gets the new
+    // lines, the link stays a link, and nothing is left beside either.
+    void saveThroughLinks_data() {
+        QTest::addColumn<QString>("link");    // saved through, in the folder "here"
+        QTest::addColumn<QString>("target");  // where the link leads, from "here"
+        QTest::addColumn<QString>("written"); // the file that must get the lines
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("link to a file elsewhere") << "h.dat"
+                                                  << "../there/h.dat"
+                                                  << "there/h.dat" << true;
+        QTest::newRow("chain of links") << "h.dat"
+                                        << "h2.dat"
+                                        << "there/h.dat" << true;
+        QTest::newRow("link to a file not there yet") << "h.dat"
+                                                      << "../there/new.dat"
+                                                      << "there/new.dat" << false;
+    }
+    void saveThroughLinks() {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(QString, written);
+        QFETCH(bool, targetExists);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(u"here"_qs) && QDir(root.path()).mkpath(u"there"_qs));
+        const QString here = root.filePath(u"here"_qs);
+        if (targetExists)
+            WriteRaw(root.filePath(u"there/h.dat"_qs), "old\r\n");
+        if (target == u"h2.dat"_qs)
+            QVERIFY(QFile::link(u"../there/h.dat"_qs, here + u"/h2.dat"_qs));
+        QVERIFY(QFile::link(target, here + u"/"_qs + link));
+
+        QString error;
+        QVERIFY2(platform::WriteTextLines(here + u"/"_qs + link, {u"new"_qs}, error),
+                 qPrintable(error));
+        QCOMPARE(ReadRaw(root.filePath(written)), QByteArray("new\r\n"));
+        QVERIFY(QFileInfo(here + u"/"_qs + link).isSymLink());
+        QStringList expectedHere{link};
+        if (target == u"h2.dat"_qs)
+            expectedHere << target;
+        expectedHere.sort();
+        QCOMPARE(NamesIn(here), expectedHere);
+        QCOMPARE(NamesIn(root.filePath(u"there"_qs)), QStringList{QFileInfo(written).fileName()});
+    }
+
+    // A replaced file keeps its mode, whatever the umask; a new one gets 0666 less the umask.
+    void permissionBits_data() {
+        QTest::addColumn<int>("oldMode"); // 0: no file yet
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("private file") << 0600 << 022 << 0600;
+        QTest::newRow("group may read, umask would drop it") << 0640 << 077 << 0640;
+        QTest::newRow("read-only file") << 0444 << 022 << 0444;
+        QTest::newRow("new file, umask 022") << 0 << 022 << 0644;
+        QTest::newRow("new file, umask 027") << 0 << 027 << 0640;
+    }
+    void permissionBits() {
+        QFETCH(int, oldMode);
+        QFETCH(int, mask);
+        QFETCH(int, mode);
+        const QString path = PathOf("mode.dat");
+        QFile::remove(path);
+        if (oldMode) {
+            WriteRaw(path, "old\r\n");
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), oldMode), 0);
+        }
+        const mode_t before = ::umask(mask);
+        QString error;
+        const bool saved = platform::WriteTextLines(path, {u"new"_qs}, error);
+        ::umask(before);
+        QVERIFY2(saved, qPrintable(error));
+        QCOMPARE(ReadRaw(path), QByteArray("new\r\n"));
+        QCOMPARE(int(ModeOf(path)), mode);
+    }
+
+    // Whatever a killed save or someone else left at the temporary name is replaced, never
+    // written through: a link planted there must not send the lines into another file.
+    void temporaryNameIsTakenOver_data() {
+        QTest::addColumn<QString>("planted"); // "file", "link", "dangling link"
+        QTest::newRow("copy left by a killed save") << u"file"_qs;
+        QTest::newRow("link to another file") << u"link"_qs;
+        QTest::newRow("link to nowhere") << u"dangling link"_qs;
+    }
+    void temporaryNameIsTakenOver() {
+        QFETCH(QString, planted);
+        QTemporaryDir root;
+        const QString path = root.filePath(u"t.dat"_qs);
+        const QString temporary = path + u".new"_qs;
+        const QString victim = root.filePath(u"victim"_qs);
+        WriteRaw(path, "old\r\n");
+        if (planted == u"file"_qs) {
+            WriteRaw(temporary, "old\r\ncut");
+        } else {
+            if (planted == u"link"_qs)
+                WriteRaw(victim, "victim\n");
+            QVERIFY(QFile::link(victim, temporary));
+        }
+        QString error;
+        QVERIFY2(platform::WriteTextLines(path, {u"new"_qs}, error), qPrintable(error));
+        QCOMPARE(ReadRaw(path), QByteArray("new\r\n"));
+        QVERIFY(!QFileInfo(temporary).exists() && !QFileInfo(temporary).isSymLink());
+        if (planted == u"link"_qs)
+            QCOMPARE(ReadRaw(victim), QByteArray("victim\n"));
+        else
+            QVERIFY(!QFileInfo::exists(victim));
+    }
+
+    // A write cut short by a file-size limit (as by a full disk) fails the save with the
+    // system's reason; the old file stays whole and the temporary file is gone.
+    void failedWriteKeepsTheOldFile() {
+        const QString path = PathOf("limit.dat");
+        WriteRaw(path, "old\r\n");
+        QStringList lines;
+        for (int i = 0; i < 1000; ++i)
+            lines << u"line %1"_qs.arg(i);
+
+        struct rlimit old = {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        struct rlimit limited = old;
+        limited.rlim_cur = 1000; // part of the file fits: a short write comes first
+        const auto oldAction = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        QString error;
+        const bool saved = platform::WriteTextLines(path, lines, error);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldAction);
+
+        QVERIFY(!saved);
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QCOMPARE(ReadRaw(path), QByteArray("old\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList({u"limit.dat*"_qs}, QDir::Files | QDir::Hidden),
+                 QStringList{u"limit.dat"_qs});
     }
 };
 

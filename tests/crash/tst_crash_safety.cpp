@@ -1,7 +1,8 @@
 // Kills a process with SIGKILL at random moments while it saves the three files over and
 // over, and after every kill checks that each file is whole: exactly the bytes of one of
-// its two known states, never cut, never empty, never missing. Whatever a killed save
-// leaves behind in the folder must not be taken for one of the files.
+// its two known states, never cut, never empty, never missing. A killed save may leave at
+// most its file's one fixed-name temporary beside the files, never taken for the file, and
+// the next save that ends removes it.
 
 #include "CrashStates.h"
 #include "SaveMarker.h"
@@ -98,14 +99,13 @@ class tst_CrashSafety : public QObject {
         return argument + QString::number(random.bounded(3));
     }
 
-    // The save's temporary files are named after the file with a dot and a random tail.
-    static bool IsTemporaryName(const QString& name) {
-        for (FileKind file : crash::AllFiles) {
-            const QString stem = crash::FileName(file) + QLatin1Char('.');
-            if (name.startsWith(stem) && name.size() > stem.size())
-                return true;
-        }
-        return false;
+    // Each file's save writes to one fixed name beside it, the next save replaces what a
+    // killed one left there: a folder never fills with copies under new names.
+    static QStringList TemporaryNames() {
+        QStringList names;
+        for (FileKind file : crash::AllFiles)
+            names << crash::FileName(file) + QStringLiteral(".new");
+        return names;
     }
 
     bool RunOnce(char state, QString* error) {
@@ -228,10 +228,12 @@ class tst_CrashSafety : public QObject {
             const QStringList leftovers = Leftovers();
             mostLeftovers = std::max(mostLeftovers, static_cast<int>(leftovers.size()));
             for (const QString& name : leftovers) {
-                // A killed save may leave its temporary file, but under a name of its own
-                // that no load will take for the file.
-                QVERIFY2(IsTemporaryName(name),
-                         qPrintable(QStringLiteral("left beside the files: ") + name));
+                // A killed save may leave its temporary file, but only under the one name of
+                // that file's temporary, which no load takes for the file.
+                QVERIFY2(TemporaryNames().contains(name),
+                         qPrintable(QStringLiteral("after kill %1, left beside the files: %2")
+                                        .arg(kill)
+                                        .arg(name)));
                 leftoverNames.insert(name);
             }
             for (const QString& name : before) {
@@ -306,6 +308,30 @@ class tst_CrashSafety : public QObject {
         QVERIFY(engines == modSearch::Engines);
         QVERIFY(history == modSearch::History);
         modSearch::SetFileErrorReporter({});
+    }
+
+    // A save that runs to its end replaces what a killed save left at its temporary name and
+    // leaves nothing beside the files. Whatever the kills left, each file gets a stale copy
+    // there first: a whole copy, as a kill just before the rename leaves.
+    void nextSaveLeavesNothingBeside() {
+        int states[3] = {-1, -1, -1};
+        QVERIFY(CheckFiles(states).isEmpty());
+        for (FileKind file : crash::AllFiles) {
+            QFile stale(PathOf(file) + QStringLiteral(".new"));
+            if (!stale.exists()) {
+                QVERIFY(stale.open(QIODevice::WriteOnly));
+                QVERIFY(stale.write(expected[Index(file)][1 - states[Index(file)]]) > 0);
+            }
+        }
+        QCOMPARE(Leftovers().size(), 3);
+        // Both states in turn: every file is saved anew at least once.
+        int after[3] = {-1, -1, -1};
+        for (char state : {'A', 'B'}) {
+            QString error;
+            QVERIFY2(RunOnce(state, &error), qPrintable(error));
+            QCOMPARE(Leftovers(), QStringList());
+            QVERIFY(CheckFiles(after).isEmpty());
+        }
     }
 };
 

@@ -1,0 +1,111 @@
+#include "platform/AtomicFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file a save really replaces: a link is followed to its final target, even one that
+// does not exist yet, so that a file kept elsewhere through a link stays there and the link
+// stays a link. A loop of links is not followed; the save then replaces the link itself.
+QString FinalPath(const QString& path) {
+    QFileInfo info(path);
+    int depth = 40; // the kernel's own limit of links in one lookup
+    while (depth > 0 && info.isSymLink()) {
+        info.setFile(info.symLinkTarget());
+        --depth;
+    }
+    return depth > 0 ? info.filePath() : path;
+}
+
+// Every byte or the reason why not (an errno); a short write is carried on from where it
+// stopped, an interrupted one repeated.
+int WriteAll(int fd, const QByteArray& data) {
+    const char* next = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, static_cast<size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0) // no progress and no reason: never loop on it
+            return EIO;
+        next += written;
+        left -= written;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString TemporaryPathFor(const QString& finalPath) {
+    return finalPath + QStringLiteral(".new");
+}
+
+bool ReplaceFileAtomically(const QString& path, const QByteArray& data, QString& error) {
+    const QString finalPath = FinalPath(path);
+    const QByteArray target = QFile::encodeName(finalPath);
+    const QByteArray temporary = QFile::encodeName(TemporaryPathFor(finalPath));
+
+    struct stat old = {};
+    const bool replacing = ::stat(target.constData(), &old) == 0;
+    if (replacing && S_ISDIR(old.st_mode)) {
+        error = QStringLiteral("Filename refers to a directory");
+        return false;
+    }
+
+    // One fixed temporary name per file is safe because only one copy of the program ever
+    // saves in a folder (platform/SingleInstance.h). A name of its own per save would leave
+    // a whole copy under a new name every time a save is killed between writing and the
+    // rename; the fixed name is replaced by the next save instead. Whatever stands at that
+    // name is removed, not opened: a link planted there must not send the data elsewhere.
+    if (::unlink(temporary.constData()) != 0 && errno != ENOENT) {
+        error = TemporaryPathFor(finalPath) + QStringLiteral(": ") + SystemReason(errno);
+        return false;
+    }
+    const int fd =
+        ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = SystemReason(errno);
+        return false;
+    }
+
+    int failure = 0;
+    // A file that is replaced keeps its mode; the umask only shapes a new file.
+    if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
+        failure = errno;
+    // Every byte on disk before the rename, or a crash could leave the new name on a file
+    // whose blocks never reached the disk. A full disk or a file-size limit (SIGXFSZ is
+    // caught) shows here as a failed write.
+    if (!failure)
+        failure = WriteAll(fd, data);
+    if (!failure && ::fsync(fd) != 0)
+        failure = errno;
+    // Linux releases the descriptor even when close fails, so it is never closed twice;
+    // a failed close may mean lost data (a network file system) and fails the save.
+    if (::close(fd) != 0 && !failure)
+        failure = errno;
+    if (!failure && ::rename(temporary.constData(), target.constData()) != 0)
+        failure = errno;
+    if (failure) {
+        ::unlink(temporary.constData());
+        error = SystemReason(failure);
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

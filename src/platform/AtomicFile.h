@@ -1,0 +1,23 @@
+#pragma once
+
+// Replacing a whole file in one step, so that a crash, a SIGKILL, a full disk or a
+// file-size limit leaves either the old file or the new one, never a cut one.
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Writes `data` to the temporary sibling TemporaryPathFor() of the file, flushes it to disk
+// and renames it over the file. A path that is a symbolic link is followed: the link stays
+// and its final target gets the new content. The file keeps its permission bits; a new
+// file gets 0666 less the umask. On failure the old file is as it was, the temporary file
+// is gone and `error` says what failed (the system's words, "No space left on device").
+bool ReplaceFileAtomically(const QString& path, const QByteArray& data, QString& error);
+
+// The one temporary name a save of `finalPath` (a path with no link left to follow) uses:
+// the name with ".new" added, in the same folder, so that the rename never crosses a file
+// system and a save killed midway leaves one known file that the next save replaces.
+QString TemporaryPathFor(const QString& finalPath);
+
+} // namespace platform

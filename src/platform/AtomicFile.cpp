@@ -73,7 +73,10 @@ bool ReplaceFileAtomically(const QString& path, const QByteArray& data, QString&
     // rename; the fixed name is replaced by the next save instead. Whatever stands at that
     // name is removed, not opened: a link planted there must not send the data elsewhere.
     if (::unlink(temporary.constData()) != 0 && errno != ENOENT) {
-        error = TemporaryPathFor(finalPath) + QStringLiteral(": ") + SystemReason(errno);
+        // A folder at that name is for the user to remove, so the reason names it.
+        error = errno == EISDIR
+                    ? TemporaryPathFor(finalPath) + QStringLiteral(": ") + SystemReason(errno)
+                    : SystemReason(errno);
         return false;
     }
     const int fd =

@@ -152,6 +152,14 @@ class tst_TextFile : public QObject {
         QCOMPARE(
             QDir(dir.path()).entryList({QStringLiteral("folder.txt*")}, QDir::Files | QDir::Hidden),
             QStringList{});
+
+        // A folder where the save's temporary file goes is named in the reason.
+        WriteRaw(PathOf("blocked.txt"), "old\r\n");
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("blocked.txt.new/inside")));
+        error.clear();
+        QVERIFY(!platform::WriteTextLines(PathOf("blocked.txt"), {"x"}, error));
+        QVERIFY2(error.startsWith(PathOf("blocked.txt.new: ")), qPrintable(error));
+        QCOMPARE(ReadRaw(PathOf("blocked.txt")), QByteArray("old\r\n"));
     }
 
     // A file kept elsewhere through a link stays there: the link's final target gets the new

@@ -26,9 +26,18 @@ namespace {
 int signalPipe[2] = {-1, -1};
 // A signal during the start-up (seen while a box of the start-up is open) cannot end the
 // program there: quitting does nothing before the event loop runs. It is remembered and
-// the program ends as "E&xit" does once the strip is loaded.
+// the program ends as "E&xit" does once the strip is loaded. From the signal on, file
+// errors go to stderr: a logout's SIGTERM must not wait for someone to answer a box, or
+// the session manager kills the program before it has ended.
 bool startupDone = false;
 bool terminationRequested = false;
+
+void CloseOpenDialogs() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QDialog*>(window) && window->isVisible())
+            window->close();
+    }
+}
 
 void OnTerminationSignal(int /*signal*/) {
     // Only async-signal-safe work here: the event loop picks the byte up.
@@ -47,20 +56,19 @@ void HandleTerminationSignals(QObject* parent) {
         char bytes[16];
         while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
         }
-        if (startupDone) {
-            if (frmSearch::Exists())
-                frmSearch::Instance().Exit();
-            else
-                QCoreApplication::quit();
-            return;
-        }
-        // During the start-up the files may not all be read yet, so nothing is saved
-        // now: the box that holds the start up is closed, and the start ends once done.
         terminationRequested = true;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog*>(window) && window->isVisible())
-                window->close();
-        }
+        // A box that is open now holds the program: one of the start-up, or one of "E&xit"
+        // itself (the settings could not be written), which would keep an Exit that has
+        // begun from ever ending.
+        CloseOpenDialogs();
+        // During the start-up the files may not all be read yet, so nothing is saved now:
+        // the start ends as Exit does once done.
+        if (!startupDone)
+            return;
+        if (frmSearch::Exists())
+            frmSearch::Instance().Exit();
+        else
+            QCoreApplication::quit();
     });
     struct sigaction action = {};
     action.sa_handler = OnTerminationSignal;

@@ -6,9 +6,10 @@ import shutil
 import signal
 import time
 
-from desktop import TWIPS_PER_PIXEL, ProgramTestCase, main, parse_settings, poll, settings_lines, write_crlf
-from faults_util import (AsNobody, BoxCounter, PROGRAM_FILES, fill_up, focus_search_box, give_handler, menu, mount_tmpfs, program_ended,
-                         quiet, remount_read_only, search, snapshot, start_from)
+from desktop import (TIMEOUT, TWIPS_PER_PIXEL, HarnessError, ProgramTestCase, main, parse_settings, poll,
+                     settings_lines, write_crlf)
+from faults_util import (AsNobody, BoxCounter, FILE_ERROR, PROGRAM_FILES, fill_up, focus_search_box, give_handler, menu,
+                         mount_tmpfs, program_ended, quiet, remount_read_only, search, snapshot, start_from)
 
 ENGINES = ["Test|http://search.example/find?q=|", "Other|http://other.example/?s=|"]
 ADDRESS = "http://search.example/find?q="
@@ -35,6 +36,27 @@ class FileFaultsTest(ProgramTestCase):
         menu(self.d, "Exit")
         boxes.answer_all()
         self.assertEqual(program_ended(self.d), 0)
+
+    def end_by_signal(self, open_boxes):
+        """Sends SIGTERM and waits for the end; returns the exit status and the file errors
+        the program wrote to stderr meanwhile. `open_boxes()` lists the program's boxes, none
+        of which may open after the signal (nobody may be there to answer it)."""
+        d = self.d
+        log_start = len(d.log("seekstrip"))
+        d.program.send_signal(signal.SIGTERM)
+        deadline = time.monotonic() + TIMEOUT
+        while d.program.poll() is None:
+            try:
+                boxes = open_boxes()
+            except HarnessError:  # it ended meanwhile
+                break
+            self.assertEqual(boxes, [], "a box after the signal")
+            if time.monotonic() > deadline:
+                raise HarnessError("the program did not end")
+            time.sleep(0.1)
+        errors = [line for line in d.log("seekstrip")[log_start:].splitlines()
+                  if line.startswith("Seekstrip: ")]
+        return program_ended(d), errors
 
     def test_read_only_program_folder_and_config_folder(self):
         d = self.d
@@ -127,13 +149,49 @@ class FileFaultsTest(ProgramTestCase):
         time.sleep(1)
         self.assertEqual(user.boxes(), [])
         self.assertEqual(len(told), 1, "the history file is told of once")
-        d.program.send_signal(signal.SIGTERM)
-        # Exit tells of the settings file that cannot be written, then ends.
-        answer_until("the program to end", lambda: d.program.poll() is not None)
-        self.assertEqual(d.program.wait(), 0)
-        self.assertEqual(len(told), 2)
+        # The signal ends the program as Exit does, but tells of the settings file that
+        # cannot be written on stderr: a logout does not wait for an answer.
+        status, errors = self.end_by_signal(user.boxes)
+        self.assertEqual(status, 0)
+        self.assertEqual(errors, [f"Seekstrip: {folder}/seekstrip.ini: Permission denied"])
+        self.assertEqual(len(told), 1)
         self.assertEqual(snapshot(folder), before)
         self.assertEqual(os.listdir(binary_folder), ["seekstrip"])
+
+    def test_signal_with_a_settings_file_that_cannot_be_written(self):
+        # Also while the box of an Exit from the menu is open: that Exit has begun, and the
+        # signal must not leave it waiting for the answer.
+        for exit_box in (False, True):
+            with self.subTest(exit_box=exit_box):
+                d = self.d
+                d.fresh_program()
+                d.prepare(settings_lines(DE="Test"), ENGINES, ["older"])
+                self.start()
+                search(d, "kept")
+                self.assertEqual(d.wait_recorded(1), [ADDRESS + "kept"])
+                poll("the search in the history file",
+                     lambda: d.file("history.dat") == b"kept\r\nolder\r\n")
+                settings = d.program_file("seekstrip.ini")
+                os.remove(settings)
+                os.mkdir(settings)
+                if exit_box:
+                    menu(d, "Exit")
+                    box = d.wait_message_box()
+                    self.assertTrue(box["text"].startswith(FILE_ERROR + settings), box)
+                    status, errors = self.end_by_signal(lambda: [])
+                    self.assertEqual(errors, [], "told of once, in the box")
+                else:
+                    status, errors = self.end_by_signal(d.message_boxes)
+                    self.assertEqual(errors, [f"Seekstrip: {settings}: "
+                                              "Filename refers to a directory"])
+                self.assertEqual(status, 0)
+                # What could be written holds everything the program had.
+                self.assertEqual(d.file("history.dat"), b"kept\r\nolder\r\n")
+                self.assertEqual(d.file("engines.dat"),
+                                 b"".join(e.encode() + b"\r\n" for e in ENGINES))
+                self.assertTrue(os.path.isdir(settings))
+                self.assertEqual(sorted(os.listdir(d.program_dir())),
+                                 sorted(PROGRAM_FILES + ("seekstrip",)))
 
     def test_history_file_that_is_a_folder(self):
         d = self.d

@@ -3,16 +3,21 @@ cannot be started."""
 import os
 import signal
 import stat
+import subprocess
+import sys
 
-from desktop import main, parse_settings, poll, settings_lines
+from desktop import TIMEOUT, main, parse_settings, poll, settings_lines
 from dialogs_util import DialogsTestCase, OPTIONS
-from faults_util import BoxCounter, focus_search_box, program_ended, quiet, search
+from faults_util import BoxCounter, focus_search_box, program_ended, quiet, search, start_from
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 BLANK = "You did not enter any words to search for."
 NO_BROWSER = ("Seekstrip was unable to run the web browser.  Make sure you have the correct "
               "path to the web brwoser entered in the Options window.")
 KEYS = ["T", "L", "SM", "DB", "AOT", "LD", "DCM", "BP", "DE"]
+NO_ASSOCIATION = ("Seekstrip could not find a file association for {} on your system. You "
+                  "should check that your browseris correctly installed and associated with "
+                  "this type of file.")
 
 
 class ProgramFaultsTest(DialogsTestCase):
@@ -115,6 +120,40 @@ class ProgramFaultsTest(DialogsTestCase):
                 self.assertEqual(d.recorded(), [], "the default handler must not be used")
                 self.assertTrue(os.path.isdir(browser) if kind == "folder"
                                 else not os.path.exists(browser))
+
+    def test_desktop_without_any_http_handler(self):
+        d = self.d
+        # A desktop where nothing at all is registered: empty XDG folders, so that neither
+        # the harness's recorder nor anything in /usr/share/applications can answer.
+        bare = {}
+        for var in ("XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"):
+            bare[var] = os.path.join(d.tmp, "bare", var.lower())
+            os.makedirs(bare[var], exist_ok=True)
+        lookup = subprocess.run(
+            [sys.executable, "-c", "import gi; gi.require_version('Gio', '2.0'); "
+             "from gi.repository import Gio; "
+             "print(Gio.AppInfo.get_default_for_uri_scheme('http'))"],
+            env=dict(d.env, **bare), capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual(lookup.stdout.strip(), "None", "GIO still finds a handler for http: "
+                         + lookup.stdout + lookup.stderr)
+
+        d.prepare(settings_lines(DE="Test"), ENGINES, ["older"])
+        start_from(d, d.program_dir(), bare)
+        d.wait_search_box_focused(d.strip_window())
+        boxes = BoxCounter(d)
+        history = b"older\r\n"
+        for words, query in (("no handler", "no+handler"), ("again", "again")):
+            search(d, words)
+            boxes.answer_until("the box", lambda: boxes.seen)
+            boxes.answer_all(settle=1)
+            # One box per search, saying so in the program's words; the search is kept.
+            self.assertEqual(boxes.seen, [("Browser Unavailable", NO_ASSOCIATION.format(
+                "http://search.example/find?q=" + query))])
+            boxes.seen.clear()
+            history = words.encode() + b"\r\n" + history
+            self.assertEqual(d.file("history.dat"), history)
+            focus_search_box(d)  # the program runs on and takes the next search
+        self.assertEqual(d.recorded(), [])
 
 
 if __name__ == "__main__":

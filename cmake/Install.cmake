@@ -52,8 +52,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # A RelWithDebInfo build carries its debugging data; the package ships the program only.
 set(CPACK_STRIP_FILES ON)
-# dpkg-shlibdeps reads the libraries the binary links (Qt 6 Core, Gui and Widgets, GLib
-# and GIO, xcb) and names their packages with the lowest versions that work. The plugins
+# dpkg-shlibdeps reads the libraries the binary links (Qt 6 Core, Gui and Widgets, GLib,
+# xcb) and names their packages with the lowest versions that work. GIO, loaded when the
+# first address is opened, ships in the same package as GLib (libglib2.0-0). The plugins
 # Qt loads at run time need no name of their own on Debian 12: the X11 platform plugin
 # and the image formats ship in libqt6gui6, which the program links, and the program's
 # pictures are PNG, so no SVG plugin is loaded.

@@ -1,6 +1,4 @@
-// GIO's headers use the name "signals", which Qt would otherwise define as a keyword.
-#define QT_NO_KEYWORDS
-
+#include "platform/LazyGio.h"
 #include "platform/Shell.h"
 
 #include <QDir>
@@ -10,7 +8,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <csignal>
-#include <gio/gio.h>
+#include <memory>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -19,13 +17,12 @@
 #include <vector>
 
 extern char** environ;
-#include <memory>
 
 namespace platform {
 namespace {
 
 struct GObjectDeleter {
-    void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(gpointer object) const { Gio()->objectUnref(object); }
 };
 template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
 
@@ -36,47 +33,47 @@ struct GErrorHolder {
 
 // Hands `uris` to `handler`; GIO builds the handler's argument vector itself, so each
 // address is one argument and no shell ever reads it.
-int Launch(GAppInfo* handler, const QByteArray& uri) {
+int Launch(const GioFunctions& gio, GAppInfo* handler, const QByteArray& uri) {
     GList* uris = g_list_append(nullptr, const_cast<char*>(uri.constData()));
-    GObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
+    GObjectPtr<GAppLaunchContext> context(gio.appLaunchContextNew());
     GErrorHolder launchError;
     const gboolean started =
-        g_app_info_launch_uris(handler, uris, context.get(), &launchError.error);
+        gio.appInfoLaunchUris(handler, uris, context.get(), &launchError.error);
     g_list_free(uris);
     return started ? OpenSucceeded : OpenFailed;
 }
 
-int OpenUri(const QByteArray& address, const char* scheme) {
-    GObjectPtr<GAppInfo> handler(g_app_info_get_default_for_uri_scheme(scheme));
+int OpenUri(const GioFunctions& gio, const QByteArray& address, const char* scheme) {
+    GObjectPtr<GAppInfo> handler(gio.appInfoGetDefaultForUriScheme(scheme));
     if (!handler)
         return OpenNoHandler;
-    return Launch(handler.get(), address);
+    return Launch(gio, handler.get(), address);
 }
 
 // Opens a local file with the handler of its content type. `uri` is what the handler gets:
 // the file's own address, or the caller's file:// address with its #anchor kept.
-int OpenLocalFile(const QString& path, QByteArray uri) {
+int OpenLocalFile(const GioFunctions& gio, const QString& path, QByteArray uri) {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return OpenFileNotFound;
     const QByteArray localPath = QFile::encodeName(path);
-    GObjectPtr<GFile> file(g_file_new_for_path(localPath.constData()));
+    GObjectPtr<GFile> file(gio.fileNewForPath(localPath.constData()));
     GErrorHolder lookupError;
     GObjectPtr<GAppInfo> handler(
-        g_file_query_default_handler(file.get(), nullptr, &lookupError.error));
+        gio.fileQueryDefaultHandler(file.get(), nullptr, &lookupError.error));
     if (!handler)
         return OpenNoHandler;
-    if (uri.isEmpty() || !g_app_info_supports_uris(handler.get())) {
-        char* own = g_file_get_uri(file.get());
+    if (uri.isEmpty() || !gio.appInfoSupportsUris(handler.get())) {
+        char* own = gio.fileGetUri(file.get());
         uri = own;
         g_free(own);
     }
-    return Launch(handler.get(), uri);
+    return Launch(gio, handler.get(), uri);
 }
 
-int OpenPath(const QString& address, const QString& directory) {
+int OpenPath(const GioFunctions& gio, const QString& address, const QString& directory) {
     if (address.isEmpty())
         return OpenFileNotFound;
-    return OpenLocalFile(QDir(directory).absoluteFilePath(address), {});
+    return OpenLocalFile(gio, QDir(directory).absoluteFilePath(address), {});
 }
 
 // Desktops rarely register a handler for x-scheme-handler/file: a file:// address (the
@@ -143,16 +140,20 @@ StartResult SpawnDetached(const QString& executable, const QStringList& argument
 } // namespace
 
 int SystemShell::Open(QObject* /*owner*/, const QString& address, const QString& directory) {
+    const GioFunctions* gio = Gio();
+    if (!gio)
+        return OpenFailed;
     // GIO works on bytes; an address with characters outside ASCII is passed as UTF-8,
     // which is what the desktop's handlers expect.
     const QByteArray bytes = address.toUtf8();
     if (char* scheme = g_uri_parse_scheme(bytes.constData())) {
-        const int result = IsFileScheme(scheme) ? OpenLocalFile(QUrl(address).toLocalFile(), bytes)
-                                                : OpenUri(bytes, scheme);
+        const int result = IsFileScheme(scheme)
+                               ? OpenLocalFile(*gio, QUrl(address).toLocalFile(), bytes)
+                               : OpenUri(*gio, bytes, scheme);
         g_free(scheme);
         return result;
     }
-    return OpenPath(address, directory);
+    return OpenPath(*gio, address, directory);
 }
 
 StartResult SystemShell::StartProgram(const QString& program, const QStringList& arguments) {

@@ -1,0 +1,32 @@
+#pragma once
+
+// GIO is needed only when an address is handed to the desktop's default handler, never to
+// show the strip. Linking it would load seven libraries (GIO, GObject, GModule, libffi,
+// libmount, libblkid, libselinux) and resolve their symbols before the first frame on
+// every start; the shell loads it on its first use instead.
+
+// GIO's headers use the name "signals", which Qt would otherwise define as a keyword.
+#ifndef QT_NO_KEYWORDS
+#define QT_NO_KEYWORDS
+#endif
+#include <gio/gio.h>
+
+namespace platform {
+
+// The GIO functions the shell calls, resolved from the loaded library.
+struct GioFunctions {
+    decltype(&g_object_unref) objectUnref = nullptr;
+    decltype(&g_app_launch_context_new) appLaunchContextNew = nullptr;
+    decltype(&g_app_info_launch_uris) appInfoLaunchUris = nullptr;
+    decltype(&g_app_info_get_default_for_uri_scheme) appInfoGetDefaultForUriScheme = nullptr;
+    decltype(&g_app_info_supports_uris) appInfoSupportsUris = nullptr;
+    decltype(&g_file_new_for_path) fileNewForPath = nullptr;
+    decltype(&g_file_query_default_handler) fileQueryDefaultHandler = nullptr;
+    decltype(&g_file_get_uri) fileGetUri = nullptr;
+};
+
+// Loads GIO on the first call and keeps it loaded. Null when the library or one of its
+// functions is missing (said once on standard error); the shell then cannot open.
+const GioFunctions* Gio();
+
+} // namespace platform

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QSet>
 #include <QSocketNotifier>
 #include <csignal>
@@ -92,10 +94,15 @@ void PreferX11() {
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// The pictures are read as the PNGs they are: left to guess, Qt would load every
+// image-format plugin to ask whether it can read them.
 QIcon ProgramIcon() {
     QIcon icon;
-    for (const char* file : platform::IconResources)
-        icon.addFile(QString::fromLatin1(file));
+    for (const char* file : platform::IconResources) {
+        QImageReader reader(QString::fromLatin1(file), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 

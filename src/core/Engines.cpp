@@ -3,6 +3,9 @@
 #include "FileAccess.h"
 #include "modSearch.h"
 
+#include <QStringTokenizer>
+#include <utility>
+
 namespace modSearch {
 
 namespace {
@@ -40,9 +43,18 @@ void LoadEngines() {
         return;
 
     QList<SearchEngine> loaded;
+    loaded.reserve(lines.size());
     for (const QString& line : lines) {
-        const QStringList pieces = line.split(QLatin1Char('|'));
-        loaded.append({pieces.value(0), pieces.value(1), pieces.value(2)});
+        // Name|UrlPrefix|UrlSuffix; missing fields are empty, anything past a third "|"
+        // is not read. Views of the line: only the three kept fields are copied.
+        QString fields[3];
+        int field = 0;
+        for (const QStringView piece : QStringView(line).tokenize(u'|')) {
+            fields[field] = piece.toString();
+            if (++field == 3)
+                break;
+        }
+        loaded.append({std::move(fields[0]), std::move(fields[1]), std::move(fields[2])});
     }
     if (loaded.isEmpty())
         loaded.append(SearchEngine{});

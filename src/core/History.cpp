@@ -6,12 +6,37 @@
 #include <algorithm>
 
 namespace modSearch {
+namespace {
+
+bool historyPending = false;
+
+} // namespace
 
 void SetHistoryEmpty() {
     History = QStringList{QString()};
+    historyPending = false;
+}
+
+void BeginLoadingHistory() {
+    const QString path = HistoryFilePath();
+    if (!files::Exists(path)) {
+        LoadHistory();
+        return;
+    }
+    historyPending = true;
+}
+
+bool HistoryPending() {
+    return historyPending;
+}
+
+void FinishLoadingHistory() {
+    if (historyPending)
+        LoadHistory();
 }
 
 void LoadHistory() {
+    historyPending = false;
     const QString path = HistoryFilePath();
     if (!files::Exists(path)) {
         files::Write(path, {});
@@ -26,6 +51,7 @@ void LoadHistory() {
 }
 
 void AddToHistory(const QString& text) {
+    FinishLoadingHistory();
     History.prepend(text);
     // The list cannot grow past a 16-bit index: the oldest search gives way to the newest.
     while (History.size() > MaxListEntries)
@@ -33,6 +59,7 @@ void AddToHistory(const QString& text) {
 }
 
 void SaveHistory() {
+    FinishLoadingHistory();
     // Usually nothing is left out, and the list is written as it stands, without a copy.
     if (std::none_of(History.cbegin(), History.cend(), IsBlank)) {
         files::Write(HistoryFilePath(), History);

@@ -7,7 +7,7 @@ namespace modSearch {
 void Main() {
     SetEnginesEmpty();
     SetHistoryEmpty();
-    LoadHistory();
+    BeginLoadingHistory();
     // The engines before the settings: the first run's settings name the first engine.
     LoadEngines();
     LoadSettings();
@@ -18,6 +18,8 @@ void Main() {
     else
         window.FocusSearchBox();
     window.MoveToTwips(AppSettings.LeftPos, AppSettings.TopPos);
+    if (HistoryPending())
+        window.LoadHistoryWhenShown();
 }
 
 } // namespace modSearch

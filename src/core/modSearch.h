@@ -102,7 +102,10 @@ class MainWindowFace {
     virtual void minimizeMe() = 0;         // hide to the notification area
     virtual void FocusSearchBox() = 0;
     virtual void MoveToTwips(qint32 left, qint32 top) = 0; // size unchanged
-    virtual QObject* WindowObject() = 0;                   // owner for boxes the core shows
+    // Calls FinishLoadingHistory once the strip has been drawn (at once when it is hidden)
+    // and shows the entries.
+    virtual void LoadHistoryWhenShown() = 0;
+    virtual QObject* WindowObject() = 0; // owner for boxes the core shows
 };
 
 // Returns the main window, creating and loading it on its first use. Until it is set,
@@ -157,6 +160,14 @@ bool IsUsableEngine(const SearchEngine& engine);
 
 void SetHistoryEmpty(); // the empty state
 void LoadHistory();
+// Start-up reads the history file only once the strip is on screen: up to 32,767 lines
+// that the first frame does not show. BeginLoadingHistory creates a missing file at once
+// (in its place among the three files) and otherwise leaves the history pending;
+// FinishLoadingHistory reads a pending file. AddToHistory and SaveHistory finish a pending
+// load first, so the file's entries are never written over; ClearHistory ends it.
+void BeginLoadingHistory();
+bool HistoryPending();
+void FinishLoadingHistory();
 // Puts the text at the front. At MaxListEntries entries the oldest entry is dropped, so
 // the newest search is always kept.
 void AddToHistory(const QString& text);
@@ -164,7 +175,8 @@ void SaveHistory();
 void ClearHistory();
 
 // ---------------------------------------------------------------------------------------
-// Start-up: empty states, history, engines, settings, then the strip.
+// Start-up: empty states, history, engines, settings, then the strip; the history file is
+// read once the strip is shown.
 void Main();
 
 // ---------------------------------------------------------------------------------------

@@ -23,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStringListModel>
 #include <QStyle>
 #include <QTimer>
@@ -157,18 +156,20 @@ void frmSearch::BuildControls() {
     // The query is the text exactly as typed: typed text never goes into the list, and
     // earlier searches are offered in a pop-up, never completed into the field.
     cboHistory->setInsertPolicy(QComboBox::NoInsert);
-    auto* completer = new QCompleter(cboHistory->model(), cboHistory);
+    // The field's own completer (made with it, on the box's model), offering instead of
+    // completing inline. Its pop-up is made when the history arrives (FinishLoadingHistory);
+    // until then there is nothing to offer.
+    QCompleter* completer = cboHistory->completer();
     completer->setCompletionMode(QCompleter::PopupCompletion);
     // Case-sensitive, so that the box never swaps what was typed for a stored entry that
     // differs only in case.
     completer->setCaseSensitivity(Qt::CaseSensitive);
     completer->setFilterMode(Qt::MatchStartsWith);
-    cboHistory->setCompleter(completer);
-    completer->popup()->installEventFilter(this);
 
     cboEngines = new QComboBox(this);
     cboEngines->setObjectName(QStringLiteral("cboEngines"));
     cboEngines->setAccessibleName(QStringLiteral("at"));
+    cboEngines->setModel(new QStringListModel(cboEngines));
     cboEngines->setEditable(false);
 
     cmdSearch = new QPushButton(QStringLiteral("Search"), this);
@@ -242,36 +243,38 @@ void frmSearch::LoadHistoryList() {
     // selected and an empty text field.
     cboHistory->setCurrentIndex(-1);
     cboHistory->clearEditText();
+    // Enter in the completer's list searches, as it does in the field. The list is made
+    // here, once there is something to offer, not while the strip starts.
+    if (model->rowCount() > 0)
+        cboHistory->completer()->popup()->installEventFilter(this);
 }
 
 void frmSearch::LoadEnginesList() {
-    // All entries go in with one insertion: the box and its view react once, not once per
-    // engine. Each entry carries the Engines index it stands for (Qt::UserRole, itemData).
+    // All entries go in with one swap of a plain string list: the box and its view react
+    // once, and no item object is made per engine. entryEngines_ keeps the Engines index
+    // each entry stands for, as unusable engines are left out.
     const int count = std::min<int>(Engines.size(), MaxListEntries - 1);
-    QList<QStandardItem*> entries;
-    entries.reserve(count + 1);
-    const auto entry = [](const QString& text, int engineIndex) {
-        auto* item = new QStandardItem(text);
-        item->setData(engineIndex, Qt::UserRole);
-        return item;
-    };
+    QStringList names;
+    names.reserve(count + 1);
+    entryEngines_.clear();
+    entryEngines_.reserve(count);
     for (int i = 0; i < count; ++i) {
         const SearchEngine& engine = Engines.at(i);
-        if (!IsBlank(engine.Name) && !IsBlank(engine.UrlPrefix))
-            entries.append(entry(engine.Name, i));
+        if (!IsBlank(engine.Name) && !IsBlank(engine.UrlPrefix)) {
+            names.append(engine.Name);
+            entryEngines_.append(i);
+        }
     }
-    entries.append(entry(QStringLiteral("Website"), -1));
-    cboEngines->clear();
-    auto* model = qobject_cast<QStandardItemModel*>(cboEngines->model());
-    model->invisibleRootItem()->appendRows(entries);
-    const int selected = cboEngines->findData(int(FindDefaultEngine()));
-    cboEngines->setCurrentIndex(selected >= 0 && selected + 1 < cboEngines->count() ? selected : 0);
+    names.append(QStringLiteral("Website"));
+    qobject_cast<QStringListModel*>(cboEngines->model())->setStringList(names);
+    const qsizetype selected = entryEngines_.indexOf(int(FindDefaultEngine()));
+    cboEngines->setCurrentIndex(selected >= 0 ? int(selected) : 0);
 }
 
 int frmSearch::EngineIndexOfEntry(int entry) const {
-    if (entry < 0 || entry + 1 >= cboEngines->count())
+    if (entry < 0 || entry >= entryEngines_.size() || entry + 1 >= cboEngines->count())
         return -1;
-    return cboEngines->itemData(entry).toInt();
+    return entryEngines_.at(entry);
 }
 
 void frmSearch::MakeAlwaysOnTop(bool on) {
@@ -473,6 +476,33 @@ void frmSearch::ShowWindow() {
     show();
 }
 
+void frmSearch::LoadHistoryWhenShown() {
+    if (isVisible() && !hidden_) {
+        // Read right after the first frame has gone to the screen (paintEvent). A strip
+        // that is never exposed (placed off every screen) reads it a little later.
+        historyWaitsForPaint_ = true;
+        QTimer::singleShot(500, this, &frmSearch::FinishLoadingHistory);
+    } else {
+        QTimer::singleShot(0, this, &frmSearch::FinishLoadingHistory);
+    }
+}
+
+void frmSearch::FinishLoadingHistory() {
+    historyWaitsForPaint_ = false;
+    if (!HistoryPending())
+        return;
+    modSearch::FinishLoadingHistory();
+    // Refilling the box empties its field: whatever was typed meanwhile is put back.
+    QLineEdit* field = cboHistory->lineEdit();
+    const QString typed = field->text();
+    const int cursor = field->cursorPosition();
+    LoadHistoryList();
+    if (!typed.isEmpty()) {
+        field->setText(typed);
+        field->setCursorPosition(cursor);
+    }
+}
+
 void frmSearch::FocusSearchBox() {
     activateWindow();
     cboHistory->setFocus(Qt::OtherFocusReason);
@@ -571,6 +601,11 @@ void frmSearch::ShowPopupMenu() {
 // Look and window state
 
 void frmSearch::paintEvent(QPaintEvent* /*event*/) {
+    if (historyWaitsForPaint_) {
+        // Queued: runs once this frame has been flushed to the screen.
+        historyWaitsForPaint_ = false;
+        QTimer::singleShot(0, this, &frmSearch::FinishLoadingHistory);
+    }
     // The strip's thin frame: a dark outer line and a light inner one.
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Shadow));

@@ -73,6 +73,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     void ShowWindow() override;
     void FocusSearchBox() override;
     void MoveToTwips(qint32 left, qint32 top) override;
+    void LoadHistoryWhenShown() override;
     QObject* WindowObject() override { return this; }
 
     // The controls, under their names, for the tests and the other windows.
@@ -108,6 +109,9 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     bool StripMouseRelease(QMouseEvent* event);
     bool StripDoubleClick(QMouseEvent* event);
     void ShowPopupMenu();
+    // The start-up work that the first frame does not need: reads the pending history
+    // into the search box, keeping anything already typed.
+    void FinishLoadingHistory();
 
     void mnuHelp_Click();
 
@@ -123,5 +127,8 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     bool unloaded_ = false;
     bool shownOnce_ = false;
     bool dragging_ = false;
+    bool historyWaitsForPaint_ = false;
     QPoint dragOffset_;
+    // The Engines index of each engine-box entry but the last ("Website").
+    QList<int> entryEngines_;
 };

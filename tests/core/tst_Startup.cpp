@@ -49,8 +49,8 @@ class tst_Startup : public QObject {
         QVERIFY(AppSettings.AlwaysOnTop);
         // The window is first used to show it, with the settings already loaded.
         QVERIFY(window.settingsAtLoad.AlwaysOnTop);
-        QCOMPARE(window.calls,
-                 (QStringList{"Load", "ShowWindow", "FocusSearchBox", "MoveToTwips(100,-30)"}));
+        QCOMPARE(window.calls, (QStringList{"Load", "ShowWindow", "FocusSearchBox",
+                                            "MoveToTwips(100,-30)", "LoadHistoryWhenShown"}));
         // Nothing was rewritten.
         QCOMPARE(CoreFixture::Read(SettingsFilePath()),
                  QByteArray("T|-30\r\nL|100\r\nAOT|True\r\nSM|False\r\n"));
@@ -63,8 +63,45 @@ class tst_Startup : public QObject {
         fakes::FakeMainWindow window;
         window.Install();
         Main();
-        QCOMPARE(window.calls,
-                 (QStringList{"Load", "ShowWindow", "minimizeMe", "MoveToTwips(-99999,5)"}));
+        QCOMPARE(window.calls, (QStringList{"Load", "ShowWindow", "minimizeMe",
+                                            "MoveToTwips(-99999,5)", "LoadHistoryWhenShown"}));
+    }
+
+    // The history file is read after the strip is shown. Whatever reaches the history in
+    // between (a search, Clear search history, an exit) sees the file's entries, never
+    // the empty list that stands in for them.
+    void historyReadAfterShowing_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("history");
+        QTest::newRow("search") << "search" << QByteArray("c\r\nb\r\na\r\n")
+                                << QStringList{"c", "b", "a"};
+        QTest::newRow("save") << "save" << QByteArray("b\r\na\r\n") << QStringList{"b", "a"};
+        QTest::newRow("clear") << "clear" << QByteArray() << QStringList{QString()};
+    }
+    void historyReadAfterShowing() {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, history);
+        CoreFixture::Write(HistoryFilePath(), "b\r\na\r\n");
+        fakes::FakeMainWindow window;
+        window.loadHistoryAtOnce = false;
+        window.Install();
+        Main();
+        QVERIFY(HistoryPending());
+        QCOMPARE(History, QStringList{QString()});
+        QCOMPARE(window.calls.last(), u"LoadHistoryWhenShown"_qs);
+
+        if (action == "search")
+            AddToHistory("c");
+        else if (action == "clear")
+            ClearHistory();
+        SaveHistory();
+        QCOMPARE(CoreFixture::Read(HistoryFilePath()), file);
+        QCOMPARE(History, history);
+        // The strip's late read then finds nothing left to do.
+        FinishLoadingHistory();
+        QCOMPARE(History, history);
     }
 
     void emptySettingsFileKeepsZeroValues() {

@@ -24,6 +24,8 @@ class FakeMainWindow final : public modSearch::MainWindowFace {
     double top = 0;
     double screenWidth = 15360;
     bool websiteSelected = false;
+    // As the strip does once it has been drawn; false leaves the history file pending.
+    bool loadHistoryAtOnce = true;
 
     bool loaded = false;
     modSearch::Settings settingsAtLoad;
@@ -51,6 +53,11 @@ class FakeMainWindow final : public modSearch::MainWindowFace {
     void FocusSearchBox() override { record("FocusSearchBox"); }
     void MoveToTwips(qint32 l, qint32 t) override {
         calls << QStringLiteral("MoveToTwips(%1,%2)").arg(l).arg(t);
+    }
+    void LoadHistoryWhenShown() override {
+        record("LoadHistoryWhenShown");
+        if (loadHistoryAtOnce)
+            modSearch::FinishLoadingHistory();
     }
     QObject* WindowObject() override { return nullptr; }
 

@@ -19,9 +19,8 @@ bool IsContinuation(unsigned char byte) {
 }
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(const QByteArray& bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
+bool IsValidUtf8(const char* bytes, qsizetype n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     qsizetype i = 0;
     while (i < n) {
         const unsigned char b = p[i];
@@ -58,6 +57,10 @@ bool IsValidUtf8(const QByteArray& bytes) {
         i += more + 1;
     }
     return true;
+}
+
+bool IsValidUtf8(const QByteArray& bytes) {
+    return IsValidUtf8(bytes.constData(), bytes.size());
 }
 
 } // namespace
@@ -135,30 +138,41 @@ QByteArray Utf8Of(const QList<char32_t>& points) {
 
 } // namespace
 
-QByteArray EncodeLine(const QString& line) {
-    // Straight from the UTF-16 units: a 32,767-line history is rewritten after every search.
-    // Any character outside Windows-1252 (a surrogate included) sends the whole line to
-    // UTF-8, character by character.
-    QByteArray narrow(line.size(), Qt::Uninitialized);
-    char* out = narrow.data();
+void AppendEncodedLine(QByteArray& out, const QString& line) {
+    // Straight from the UTF-16 units into the file's bytes: a 32,767-line history is
+    // rewritten after every search. Any character outside Windows-1252 (a surrogate
+    // included) sends the whole line to UTF-8, character by character.
+    const qsizetype start = out.size();
+    out.resize(start + line.size());
+    char* narrow = out.data() + start;
     bool high = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
         const char16_t unit = line.at(i).unicode();
         if (unit < 0x80) {
-            out[i] = static_cast<char>(unit);
+            narrow[i] = static_cast<char>(unit);
             continue;
         }
         high = true;
         const auto code = QChar::isSurrogate(unit) ? std::nullopt : ToWindows1252(unit);
-        if (!code)
-            return Utf8Of(CodePoints(line));
-        out[i] = static_cast<char>(*code);
+        if (!code) {
+            out.truncate(start);
+            out.append(Utf8Of(CodePoints(line)));
+            return;
+        }
+        narrow[i] = static_cast<char>(*code);
     }
     // Some Windows-1252 texts ("Ã©") give bytes that are also valid UTF-8 and would read
     // back as another text ("é"); such a line is written in UTF-8, which reads back whole.
-    if (high && IsValidUtf8(narrow))
-        return Utf8Of(CodePoints(line));
-    return narrow;
+    if (high && IsValidUtf8(out.constData() + start, line.size())) {
+        out.truncate(start);
+        out.append(Utf8Of(CodePoints(line)));
+    }
+}
+
+QByteArray EncodeLine(const QString& line) {
+    QByteArray bytes;
+    AppendEncodedLine(bytes, line);
+    return bytes;
 }
 
 QString DecodeLine(const QByteArray& bytes) {

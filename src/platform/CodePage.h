@@ -28,6 +28,8 @@ QByteArray Utf8Bytes(char32_t codePoint);
 // One line of a file, without its line end: Windows-1252 when every character has a
 // code there, else UTF-8.
 QByteArray EncodeLine(const QString& line);
+// The same bytes, appended to `out`.
+void AppendEncodedLine(QByteArray& out, const QString& line);
 // One line of a file, without its line end: UTF-8 when the bytes are valid UTF-8 and
 // one of them is 0x80 or above, else Windows-1252.
 QString DecodeLine(const QByteArray& bytes);

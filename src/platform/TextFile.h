@@ -18,6 +18,9 @@ bool FileExists(const QString& path);
 // Reads every line of the file into `lines`. On failure `lines` is left untouched and
 // `error` says why. A last line without a line end is read too; an empty file has no lines.
 bool ReadTextLines(const QString& path, QStringList& lines, QString& error);
+// The file is read in pieces of this size, never held whole beside its lines: a full
+// history file is near a megabyte.
+inline constexpr qsizetype ReadChunkBytes = 64 * 1024;
 
 // Writes the lines, each followed by CR LF, replacing the file in one step: the new file
 // is written beside the old one, flushed to disk and renamed over it, so a crash, a killed

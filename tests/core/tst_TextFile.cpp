@@ -47,6 +47,24 @@ class tst_TextFile : public QObject {
         QTest::newRow("empty file") << QByteArray() << QStringList{};
         QTest::newRow("one line end") << QByteArray("\r\n") << QStringList{""};
         QTest::newRow("CR not before LF stays") << QByteArray("a\rb\r\n") << QStringList{"a\rb"};
+        QTest::newRow("last line only a CR") << QByteArray("a\n\r") << QStringList{"a", "\r"};
+
+        // The file is read a chunk at a time: lines and line ends across a chunk's end.
+        const qsizetype chunk = platform::ReadChunkBytes;
+        const QByteArray filler(chunk - 2, 'x');
+        QTest::newRow("CR LF split by the chunk end") << filler + "a\r\nb\r\n"
+                                                      << QStringList{QString(filler) + "a", "b"};
+        QTest::newRow("CR last in the chunk")
+            << filler + "\r\nb" << QStringList{QString(filler), "b"};
+        QTest::newRow("LF first in the next chunk")
+            << QByteArray(chunk - 1, 'y') + "\r\n\r\n"
+            << QStringList{QString(QByteArray(chunk - 1, 'y')), ""};
+        const QByteArray longLine(2 * chunk + 7, 'z');
+        QTest::newRow("a line over three chunks")
+            << "a\r\n" + longLine + "\r\n\u00e9\r\n"
+            << QStringList{"a", QString(longLine), QString::fromUtf8("\u00e9")};
+        QTest::newRow("a last line over a chunk without end")
+            << "a\n" + longLine << QStringList{"a", QString(longLine)};
     }
     void lineEnds() {
         QFETCH(QByteArray, bytes);

@@ -1,14 +1,16 @@
-// bench_startup [--timeout MS] [--callgrind-dump] [--save-paint FILE.ppm] -- PROGRAM [ARGS...]
+// bench_startup [--timeout MS] [--settle MS] [--callgrind-dump] [--save-paint FILE.ppm]
+//               -- PROGRAM [ARGS...]
 //
 // Starts PROGRAM, waits for its top-level window to be mapped and painted (XWatch.h), and
 // prints one line: "mapped_ms=... painted_ms=... hwm_kb=... pss_kb=...". The memory is
-// read from /proc right after the paint: the peak resident set (VmHWM) and the
-// proportional set (Pss, smaps_rollup). Then the program is killed. --save-paint writes
-// the pixels that counted as the first paint as a PPM picture.
+// read from /proc once the program has settled, --settle MS after the paint (default
+// 1000), so that work done after the first frame counts too: the peak resident set
+// (VmHWM) and the proportional set (Pss, smaps_rollup). Then the program is killed.
+// --save-paint writes the pixels that counted as the first paint as a PPM picture.
 //
-// With --callgrind-dump the program runs under valgrind --tool=callgrind; at the paint the
-// probe asks callgrind for a dump (callgrind_control -d), so that the dump counts the
-// instructions from exec to the first paint and nothing after it.
+// With --callgrind-dump the program runs under valgrind --tool=callgrind (which the caller
+// tells to dump at the end of each frame): once the program has settled, the probe asks
+// callgrind for a last dump (callgrind_control -d) of what it did since.
 
 #include "XWatch.h"
 
@@ -51,12 +53,15 @@ bool SavePpm(const char* path, const std::vector<uint32_t>& pixels, int width) {
 
 int main(int argc, char* argv[]) {
     double timeoutMs = 15000;
+    unsigned settleMs = 1000;
     bool callgrindDump = false;
     const char* savePaint = nullptr;
     int i = 1;
     for (; i < argc; ++i) {
         if (!strcmp(argv[i], "--timeout") && i + 1 < argc)
             timeoutMs = std::atof(argv[++i]);
+        else if (!strcmp(argv[i], "--settle") && i + 1 < argc)
+            settleMs = static_cast<unsigned>(std::atoi(argv[++i]));
         else if (!strcmp(argv[i], "--save-paint") && i + 1 < argc)
             savePaint = argv[++i];
         else if (!strcmp(argv[i], "--callgrind-dump"))
@@ -68,8 +73,8 @@ int main(int argc, char* argv[]) {
             break;
     }
     if (i >= argc) {
-        std::fprintf(stderr, "usage: bench_startup [--timeout MS] [--callgrind-dump] [--save-paint "
-                             "FILE] -- PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: bench_startup [--timeout MS] [--settle MS] [--callgrind-dump] "
+                             "[--save-paint FILE] -- PROGRAM [ARGS...]\n");
         return 2;
     }
     std::vector<std::string> args(argv + i, argv + argc);
@@ -89,15 +94,15 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "bench_startup: %s: %s\n", args[0].c_str(), error.c_str());
         return 1;
     }
+    const std::string dump = "callgrind_control -d " + std::to_string(pid) + " >/dev/null";
+    // Under callgrind the program runs many times slower: it gets ten times the time.
+    ::usleep((callgrindDump ? 10 : 1) * settleMs * 1000);
     const std::string proc = "/proc/" + std::to_string(pid);
     const long hwm = ProcValueKb(proc + "/status", "VmHWM:");
     const long pss = ProcValueKb(proc + "/smaps_rollup", "Pss:");
-    if (callgrindDump) {
-        const std::string command = "callgrind_control -d " + std::to_string(pid) + " >/dev/null";
-        if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "bench_startup: callgrind_control -d failed\n");
-            return 1;
-        }
+    if (callgrindDump && std::system(dump.c_str()) != 0) {
+        std::fprintf(stderr, "bench_startup: callgrind_control -d failed\n");
+        return 1;
     }
     if (savePaint && !SavePpm(savePaint, watch.PaintedPixels(), watch.PaintedWidth()))
         std::fprintf(stderr, "bench_startup: could not write %s\n", savePaint);

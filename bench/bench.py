@@ -6,7 +6,8 @@ Xvfb, a session bus, openbox, trayer) and measures, side by side with the baseli
 (bench_baseline, the same five controls with no logic):
   start-up    exec to the strip mapped and painted (bench_startup), interleaved runs,
               and the instruction count to the first paint under callgrind;
-  memory      peak RSS (VmHWM) and PSS right after the paint;
+  memory      peak RSS (VmHWM) and PSS a second after the paint, work after the first
+              frame included;
   search      Enter until the chosen browser has started (bench_search), at several
               history sizes, against the file rewrite plus a program start;
   files       LoadHistory and LoadEngines against reading and splitting (bench_files).
@@ -76,20 +77,32 @@ def stats(values):
 
 
 def callgrind_instructions(desk, program, workdir):
+    """Instructions from exec to the end of the first frame, and after it.
+
+    Callgrind dumps its counts each time Qt's paint-and-flush of a window returns, so the
+    first dump ends exactly where the first frame has been handed to the X server, with no
+    lag; the probe asks for one more dump once the program has settled. Everything after
+    the first dump is what the program did after its first frame."""
     out = os.path.join(workdir, "callgrind.out")
     for old in glob.glob(out + "*"):
         os.remove(old)
     run(desk, [os.path.join(BUILD, "bench", "bench_startup"), "--timeout", "240000",
                "--callgrind-dump", "--", "/usr/bin/valgrind", "--tool=callgrind",
-               "--dump-instr=no", "--callgrind-out-file=" + out, program], timeout=400)
-    dumps = [p for p in glob.glob(out + "*") if os.path.getsize(p) > 0]
-    if not dumps:
-        raise RuntimeError("callgrind wrote no dump")
-    with open(sorted(dumps)[0]) as f:
-        for line in f:
-            if line.startswith(("totals:", "summary:")):
-                return int(line.split()[1])
-    raise RuntimeError("no totals in the callgrind dump")
+               "--dump-instr=no", "--dump-after=QWidgetRepaintManager::paintAndFlush*",
+               "--callgrind-out-file=" + out, program], timeout=400)
+    dumps = sorted((p for p in glob.glob(out + ".*") if p.rsplit(".", 1)[1].isdigit()),
+                   key=lambda p: int(p.rsplit(".", 1)[1]))
+    if len(dumps) < 2:
+        raise RuntimeError(f"callgrind wrote {len(dumps)} dumps")
+    counts = []
+    for path in dumps:
+        with open(path) as f:
+            totals = [int(line.split()[1]) for line in f
+                      if line.startswith(("totals:", "summary:"))]
+        if not totals:
+            raise RuntimeError(f"no totals in {path}")
+        counts.append(totals[0])
+    return counts[0], sum(counts[1:])
 
 
 def main():
@@ -131,21 +144,24 @@ def main():
         say(f"Start-up: exec to the strip mapped and painted, {RUNS} interleaved runs each "
             "(Xvfb + openbox)")
         say(f"{'program':<26}{'mapped ms':>11}{'painted ms (median, min-max)':>32}"
-            f"{'ratio':>8}{'instructions':>16}{'ratio':>8}")
+            f"{'ratio':>8}{'instructions':>16}{'ratio':>8}{'after the paint':>17}")
         base_paint = statistics.median(r["painted_ms"] for r in results["baseline"])
-        base_ir = instructions["baseline"]
+        base_ir = instructions["baseline"][0]
         labels = {"baseline": "baseline (5 controls)", "empty": "Seekstrip, empty files",
                   "full": "Seekstrip, full files"}
         for name in names:
             mapped = statistics.median(r["mapped_ms"] for r in results[name])
             med, lo, hi = stats([r["painted_ms"] for r in results[name]])
             say(f"{labels[name]:<26}{mapped:>11.1f}{med:>14.1f} ({lo:6.1f} - {hi:6.1f})"
-                f"{med / base_paint:>8.2f}{instructions[name]:>16,}"
-                f"{instructions[name] / base_ir:>8.2f}")
+                f"{med / base_paint:>8.2f}{instructions[name][0]:>16,}"
+                f"{instructions[name][0] / base_ir:>8.2f}{instructions[name][1]:>17,}")
         say("target: ratio <= 1.10 (wall median and instructions), empty and full files")
+        say("(instructions: exec to the end of the first frame; after the paint: what the "
+            "program did in the next 10 s")
+        say(" under callgrind, the history file read after the first frame among it)")
         say()
 
-        say("Memory right after the first paint (medians of the same runs)")
+        say("Memory one second after the first paint (medians of the same runs)")
         say(f"{'program':<26}{'peak RSS (VmHWM) MB':>22}{'PSS MB':>10}{'peak - baseline':>18}")
         base_hwm = statistics.median(r["hwm_kb"] for r in results["baseline"]) / 1024
         for name in names:

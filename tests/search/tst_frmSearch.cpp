@@ -65,6 +65,8 @@ class tst_frmSearch : public QObject {
 
     void firstShowAppliesStoredTopmost();
     void loadHistoryList();
+    void historyArrivesAfterTheFirstFrame_data();
+    void historyArrivesAfterTheFirstFrame();
     void loadEnginesList_data();
     void loadEnginesList();
 
@@ -167,6 +169,41 @@ void tst_frmSearch::loadHistoryList() {
              (QStringList{"  tom and jerry", "newer", "  tom and jerry"}));
     QCOMPARE(Strip().cboHistory->currentIndex(), -1);
     QCOMPARE(Strip().cboHistory->currentText(), QString());
+}
+
+// Start-up leaves a history file to be read once the strip has been drawn. Typed text
+// stays in the field when the entries arrive; a search made before then keeps the file's
+// entries behind the new one.
+void tst_frmSearch::historyArrivesAfterTheFirstFrame_data() {
+    QTest::addColumn<bool>("searchFirst");
+    QTest::newRow("typing meanwhile") << false;
+    QTest::newRow("a search meanwhile") << true;
+}
+
+void tst_frmSearch::historyArrivesAfterTheFirstFrame() {
+    QFETCH(bool, searchFirst);
+    UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
+    WriteAll(HistoryFilePath(), "b\r\na\r\n");
+    BeginLoadingHistory();
+    QVERIFY(HistoryPending());
+    Strip().LoadHistoryWhenShown();
+    QCOMPARE(Entries(Strip().cboHistory), QStringList{});
+
+    if (searchFirst) {
+        Search("c", "Engine");
+        QCOMPARE(ReadAll(HistoryFilePath()), QByteArray("c\r\nb\r\na\r\n"));
+        QCOMPARE(Entries(Strip().cboHistory), (QStringList{"c", "b", "a"}));
+    } else {
+        QTest::keyClicks(Strip().cboHistory->lineEdit(), "ty");
+        QCOMPARE(Strip().cboHistory->currentText(), QStringLiteral("ty"));
+        Strip().update();
+        QTRY_COMPARE(Entries(Strip().cboHistory), (QStringList{"b", "a"}));
+        QCOMPARE(Strip().cboHistory->currentText(), QStringLiteral("ty"));
+        QCOMPARE(Strip().cboHistory->lineEdit()->cursorPosition(), 2);
+    }
+    QVERIFY(!HistoryPending());
+    QCOMPARE(ReadAll(HistoryFilePath()),
+             QByteArray(searchFirst ? "c\r\nb\r\na\r\n" : "b\r\na\r\n"));
 }
 
 void tst_frmSearch::loadEnginesList_data() {

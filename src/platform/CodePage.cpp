@@ -18,7 +18,8 @@ bool IsContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+} // namespace
+
 bool IsValidUtf8(const char* bytes, qsizetype n) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     qsizetype i = 0;
@@ -58,12 +59,6 @@ bool IsValidUtf8(const char* bytes, qsizetype n) {
     }
     return true;
 }
-
-bool IsValidUtf8(const QByteArray& bytes) {
-    return IsValidUtf8(bytes.constData(), bytes.size());
-}
-
-} // namespace
 
 std::optional<unsigned char> ToWindows1252(char32_t codePoint) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
@@ -178,7 +173,7 @@ QByteArray EncodeLine(const QString& line) {
 QString DecodeLine(const QByteArray& bytes) {
     if (!HasHighByte(bytes))
         return QString::fromLatin1(bytes); // ASCII: one character per byte in both readings
-    if (IsValidUtf8(bytes))
+    if (IsValidUtf8(bytes.constData(), bytes.size()))
         return QString::fromUtf8(bytes);
     // Every Windows-1252 code is one character of the Basic Multilingual Plane.
     QString text(bytes.size(), Qt::Uninitialized);

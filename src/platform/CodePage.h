@@ -20,6 +20,9 @@ std::optional<unsigned char> ToWindows1252(char32_t codePoint);
 // The Unicode code point of a Windows-1252 code.
 char32_t FromWindows1252(unsigned char code);
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(const char* bytes, qsizetype size);
+
 // The code points of a text; a lone surrogate counts as U+FFFD.
 QList<char32_t> CodePoints(const QString& text);
 // The UTF-8 bytes of one code point.

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -91,21 +94,64 @@ bool ReadTextLines(const QString& path, QStringList& lines, QString& error) {
 
 namespace {
 
-// Copies a line of plain ASCII without a line break (nearly every line: the same bytes in
-// every encoding) to `out`, in one pass the compiler turns into vector code. False when the
-// line is anything else; the bytes written to `out` are then garbage to be overwritten.
-bool CopyPlainAsciiLine(char* out, const QString& line) {
+// What CopyLineAsBytes found in a line.
+struct LineCharacters {
+    bool beyondAscii = false;  // a character of U+0080 or above
+    bool beyondLatin1 = false; // one above U+00FF, or in U+0080..U+009F (not Windows-1252)
+    bool lineBreak = false;    // a CR or an LF
+};
+
+// Copies a line to `out` one byte a character and says what it holds. When the line has
+// no line break and nothing beyond Latin-1, those bytes are its Windows-1252 bytes (the
+// two code pages agree from A0 to FF); otherwise they are garbage, to be overwritten.
+// Nearly every history line is plain ASCII, the same bytes in every encoding.
+LineCharacters CopyLineAsBytes(char* out, const QString& line) {
     const qsizetype length = line.size();
     const auto* in = reinterpret_cast<const char16_t*>(line.constData());
-    char16_t bits = 0;
-    char16_t breaks = 0;
+#if defined(__SSE2__)
+    if (length >= 8) {
+        // Eight characters a step, the last step overlapping the one before it: history
+        // lines are short, and a loop of single characters at each end would cost more
+        // than the middle.
+        __m128i orAll = _mm_setzero_si128();
+        __m128i c1All = _mm_setzero_si128();
+        __m128i breakAll = _mm_setzero_si128();
+        const __m128i cr = _mm_set1_epi16('\r');
+        const __m128i lf = _mm_set1_epi16('\n');
+        const __m128i c1Mask = _mm_set1_epi16(static_cast<short>(0xFFE0));
+        const __m128i c1Block = _mm_set1_epi16(0x0080);
+        for (qsizetype i = 0;; i += 8) {
+            if (i + 8 > length)
+                i = length - 8;
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            orAll = _mm_or_si128(orAll, units);
+            c1All = _mm_or_si128(c1All, _mm_cmpeq_epi16(_mm_and_si128(units, c1Mask), c1Block));
+            breakAll = _mm_or_si128(
+                breakAll, _mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)));
+            // Units above 0xFF saturate; such a line is encoded apart anyway.
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, units));
+            if (i + 8 == length)
+                break;
+        }
+        const __m128i zero = _mm_setzero_si128();
+        const auto any = [zero](__m128i bits, short mask) {
+            const __m128i masked = _mm_and_si128(bits, _mm_set1_epi16(mask));
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(masked, zero)) != 0xFFFF;
+        };
+        return {any(orAll, static_cast<short>(0xFF80)),
+                any(orAll, static_cast<short>(0xFF00)) || _mm_movemask_epi8(c1All) != 0,
+                _mm_movemask_epi8(breakAll) != 0};
+    }
+#endif
+    LineCharacters found;
     for (qsizetype i = 0; i < length; ++i) {
         const char16_t code = in[i];
-        bits |= code;
-        breaks |= char16_t(code == u'\r') | char16_t(code == u'\n');
+        found.beyondAscii |= code >= 0x80;
+        found.beyondLatin1 |= code > 0xFF || (code >= 0x80 && code <= 0x9F);
+        found.lineBreak |= code == u'\r' || code == u'\n';
         out[i] = static_cast<char>(code);
     }
-    return bits < 0x80 && !breaks;
+    return found;
 }
 
 } // namespace
@@ -123,11 +169,18 @@ bool WriteTextLines(const QString& path, const QStringList& lines, QString& erro
     QByteArray encoded;
     for (const QString& line : lines) {
         remaining -= line.size() + 2;
-        if (CopyPlainAsciiLine(out + used, line)) {
+        const LineCharacters found = CopyLineAsBytes(out + used, line);
+        const bool asCopied =
+            !found.lineBreak &&
+            (!found.beyondAscii ||
+             // Windows-1252 bytes that are also valid UTF-8 ("Ã©") would read back as
+             // another text: such a line goes to UTF-8 (AppendEncodedLine).
+             (!found.beyondLatin1 && !IsValidUtf8(out + used, line.size())));
+        if (asCopied) {
             used += line.size();
         } else {
             encoded.resize(0); // keeps its room for the next such line
-            if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n'))) {
+            if (found.lineBreak) {
                 QString text = line;
                 text.replace(QLatin1Char('\r'), QLatin1Char(' '));
                 text.replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -90,6 +90,11 @@ class tst_TextFile : public QObject {
         // Their Windows-1252 bytes (C3 A9, E6 9D B1) would read back as UTF-8 "é" and "東".
         QTest::newRow("1252 text whose bytes look like UTF-8")
             << u"\u00c3\u00a9"_qs << QByteArray("\xc3\x83\xc2\xa9");
+        QTest::newRow("the same within a longer line")
+            << u"searching \u00c3\u00a9 again"_qs << QByteArray("searching \xc3\x83\xc2\xa9 again");
+        QTest::newRow("Latin-1 letters in a longer line")
+            << u"caf\u00e9 na\u00efve r\u00e9sum\u00e9"_qs
+            << QByteArray("caf\xe9 na\xefve r\xe9sum\xe9");
         QTest::newRow("1252 text whose bytes look like a CJK character")
             << u"\u00e6\u009d\u00b1"_qs << QByteArray("\xc3\xa6\xc2\x9d\xc2\xb1");
         QTest::newRow("C1 control the code page lacks") << u"\u0080"_qs << QByteArray("\xc2\x80");
@@ -118,6 +123,34 @@ class tst_TextFile : public QObject {
         QStringList read;
         QVERIFY(platform::ReadTextLines(PathOf("cp.txt"), read, error));
         QCOMPARE(read, (QStringList{line, line}));
+    }
+
+    // Plain ASCII lines are copied eight characters at a time: a character that needs
+    // encoding (or a break) is found wherever it stands, among ASCII lines around it.
+    void everyPlaceInALineIsLookedAt_data() {
+        QTest::addColumn<QChar>("odd");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Latin-1 letter") << QChar(0x00E9) << QByteArray("\xe9");
+        QTest::newRow("Windows-1252 high control") << QChar(0x20AC) << QByteArray("\x80");
+        QTest::newRow("outside the code page") << QChar(0x0100) << QByteArray("\xc4\x80");
+        QTest::newRow("just above a byte") << QChar(0x0180) << QByteArray("\xc6\x80");
+        QTest::newRow("CR") << QChar(u'\r') << QByteArray(" ");
+        QTest::newRow("LF") << QChar(u'\n') << QByteArray(" ");
+    }
+    void everyPlaceInALineIsLookedAt() {
+        QFETCH(QChar, odd);
+        QFETCH(QByteArray, bytes);
+        for (const int length : {1, 7, 8, 9, 16, 21}) {
+            for (int at = 0; at < length; ++at) {
+                QString line(length, QLatin1Char('a'));
+                line[at] = odd;
+                QByteArray expected(length, 'a');
+                expected.replace(at, 1, bytes);
+                QString error;
+                QVERIFY(platform::WriteTextLines(PathOf("at.txt"), {"plain", line, "x"}, error));
+                QCOMPARE(ReadRaw(PathOf("at.txt")), "plain\r\n" + expected + "\r\nx\r\n");
+            }
+        }
     }
 
     void invalidUtf8ReadsAsWindows1252() {

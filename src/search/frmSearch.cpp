@@ -5,6 +5,7 @@
 #include "platform/Shell.h"
 #include "platform/WindowSystem.h"
 #include "search/BrowserCommand.h"
+#include "search/HistoryListModel.h"
 #include "search/PopupMenu.h"
 #include "search/TrayIcon.h"
 #include "search/TwipsPlacement.h"
@@ -60,11 +61,8 @@ bool IsEnterKey(const QEvent* event) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// The search box's entries live in a plain string list: a refill after every search swaps
-// the whole list in one step, where adding entries one by one costs a signal and an item
-// object for each of up to 32,767 entries.
-QStringListModel* HistoryModel(const QComboBox* box) {
-    return qobject_cast<QStringListModel*>(box->model());
+HistoryListModel* HistoryModel(const QComboBox* box) {
+    return qobject_cast<HistoryListModel*>(box->model());
 }
 
 bool IsMouseEvent(const QEvent* event) {
@@ -151,7 +149,7 @@ void frmSearch::BuildControls() {
     cboHistory->setAccessibleName(QStringLiteral("Search For"));
     // The model before the field: making the box editable hands its model to a default
     // completer, which would otherwise be set up twice.
-    cboHistory->setModel(new QStringListModel(cboHistory));
+    cboHistory->setModel(new HistoryListModel(cboHistory));
     cboHistory->setEditable(true);
     // The query is the text exactly as typed: typed text never goes into the list, and
     // earlier searches are offered in a pop-up, never completed into the field.
@@ -225,28 +223,22 @@ void frmSearch::Form_Load() {
 }
 
 void frmSearch::LoadHistoryList() {
-    const int count = std::min<int>(History.size(), MaxListEntries);
-    const auto shown = History.cbegin() + count;
-    QStringListModel* model = HistoryModel(cboHistory);
-    if (count == History.size() && std::none_of(History.cbegin(), shown, IsBlank)) {
-        // Nothing to leave out: the box shares History's list instead of holding a copy
-        // of up to 32,767 entries.
-        model->setStringList(History);
-    } else {
-        QStringList entries;
-        entries.reserve(count);
-        std::copy_if(History.cbegin(), shown, std::back_inserter(entries),
-                     [](const QString& entry) { return !IsBlank(entry); });
-        model->setStringList(entries);
-    }
+    HistoryListModel* model = HistoryModel(cboHistory);
+    model->Reload();
     // Filling an empty box selects its first entry; the search box starts with nothing
     // selected and an empty text field.
     cboHistory->setCurrentIndex(-1);
     cboHistory->clearEditText();
+    WatchCompleterList();
+}
+
+void frmSearch::WatchCompleterList() {
     // Enter in the completer's list searches, as it does in the field. The list is made
-    // here, once there is something to offer, not while the strip starts.
-    if (model->rowCount() > 0)
+    // once there is something to offer, not while the strip starts.
+    if (!completerWatched_ && cboHistory->count() > 0) {
         cboHistory->completer()->popup()->installEventFilter(this);
+        completerWatched_ = true;
+    }
 }
 
 void frmSearch::LoadEnginesList() {
@@ -311,7 +303,9 @@ void frmSearch::cmdSearch_Click() {
     // Recorded before the browser starts, so a failed start leaves the search kept.
     AddToHistory(query);
     SaveHistory();
-    LoadHistoryList();
+    // The box follows History with one new row, rather than being refilled.
+    HistoryModel(cboHistory)->EntryAdded();
+    WatchCompleterList();
     cboHistory->setCurrentIndex(0);
     cboHistory->lineEdit()->selectAll();
 

@@ -33,7 +33,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // fake). Null means the real one.
     static void SetWindowSystem(platform::WindowSystem* windowSystem);
 
-    // Refills the search box from History.
+    // Fills the search box anew from History.
     void LoadHistoryList();
     // Refills the engine box from Engines and selects the default engine.
     void LoadEnginesList();
@@ -112,6 +112,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // The start-up work that the first frame does not need: reads the pending history
     // into the search box, keeping anything already typed.
     void FinishLoadingHistory();
+    void WatchCompleterList();
 
     void mnuHelp_Click();
 
@@ -128,6 +129,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     bool shownOnce_ = false;
     bool dragging_ = false;
     bool historyWaitsForPaint_ = false;
+    bool completerWatched_ = false;
     QPoint dragOffset_;
     // The Engines index of each engine-box entry but the last ("Website").
     QList<int> entryEngines_;

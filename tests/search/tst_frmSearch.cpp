@@ -65,6 +65,8 @@ class tst_frmSearch : public QObject {
 
     void firstShowAppliesStoredTopmost();
     void loadHistoryList();
+    void searchAddsOneRow_data();
+    void searchAddsOneRow();
     void historyArrivesAfterTheFirstFrame_data();
     void historyArrivesAfterTheFirstFrame();
     void loadEnginesList_data();
@@ -169,6 +171,45 @@ void tst_frmSearch::loadHistoryList() {
              (QStringList{"  tom and jerry", "newer", "  tom and jerry"}));
     QCOMPARE(Strip().cboHistory->currentIndex(), -1);
     QCOMPARE(Strip().cboHistory->currentText(), QString());
+}
+
+// A search puts one row in front of the box's entries instead of refilling them: at the
+// limit the oldest row goes, and blank entries in History stay out of the box.
+void tst_frmSearch::searchAddsOneRow_data() {
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QStringList full;
+    for (int i = 0; i < MaxListEntries; ++i)
+        full.append(QStringLiteral("entry %1").arg(i));
+    QStringList fullAfter = full;
+    fullAfter.prepend("new");
+    fullAfter.removeLast();
+    QTest::newRow("empty") << QStringList{QString()} << QStringList{} << QStringList{"new"};
+    QTest::newRow("some") << QStringList{"b", "a"} << QStringList{"b", "a"}
+                          << QStringList{"new", "b", "a"};
+    QTest::newRow("blank entries")
+        << QStringList{"b", "  ", "a", ""} << QStringList{"b", "a"} << QStringList{"new", "b", "a"};
+    QTest::newRow("at the limit") << full << full << fullAfter;
+}
+
+void tst_frmSearch::searchAddsOneRow() {
+    QFETCH(QStringList, history);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
+    History = history;
+    Strip().LoadHistoryList();
+    QCOMPARE(Entries(Strip().cboHistory), before);
+
+    Search("new", "Engine");
+    QCOMPARE(Entries(Strip().cboHistory), after);
+    QCOMPARE(Strip().cboHistory->currentIndex(), 0);
+    QCOMPARE(Strip().cboHistory->currentText(), QStringLiteral("new"));
+    // What the box shows is what a refill from History would show.
+    const QStringList shown = Entries(Strip().cboHistory);
+    Strip().LoadHistoryList();
+    QCOMPARE(Entries(Strip().cboHistory), shown);
 }
 
 // Start-up leaves a history file to be read once the strip has been drawn. Typed text

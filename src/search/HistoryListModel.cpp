@@ -1,0 +1,64 @@
+#include "search/HistoryListModel.h"
+
+#include "modSearch.h"
+
+#include <algorithm>
+
+using namespace modSearch;
+
+int HistoryListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    // History may already have changed while a box the change brought up is open and the
+    // rows are not yet told: never read past its end.
+    const int entry = HistoryIndex(index.row());
+    if (entry < 0 || entry >= History.size())
+        return {};
+    return History.at(entry);
+}
+
+int HistoryListModel::HistoryIndex(int row) const {
+    if (row < 0 || row >= rows_)
+        return -1;
+    return mapped_ ? historyRows_.at(row) : row;
+}
+
+void HistoryListModel::Reload() {
+    beginResetModel();
+    const int shown = std::min<int>(History.size(), MaxListEntries);
+    const auto end = History.cbegin() + shown;
+    mapped_ = std::any_of(History.cbegin(), end, IsBlank);
+    historyRows_.clear();
+    if (mapped_) {
+        for (int i = 0; i < shown; ++i) {
+            if (!IsBlank(History.at(i)))
+                historyRows_.append(i);
+        }
+        rows_ = int(historyRows_.size());
+    } else {
+        historyRows_.squeeze();
+        rows_ = shown;
+    }
+    endResetModel();
+}
+
+void HistoryListModel::EntryAdded() {
+    if (mapped_) {
+        // Rare (the file had blank lines): the map is simply made anew.
+        Reload();
+        return;
+    }
+    if (rows_ >= MaxListEntries) {
+        // The oldest entry gave way to the newest: the last row goes.
+        beginRemoveRows({}, rows_ - 1, rows_ - 1);
+        --rows_;
+        endRemoveRows();
+    }
+    beginInsertRows({}, 0, 0);
+    ++rows_;
+    endInsertRows();
+}

@@ -144,4 +144,9 @@ void QtWindowSystem::SetSkipTaskbar(QWidget* window, bool skip) {
     xcb_flush(connection);
 }
 
+void QtWindowSystem::Flush() {
+    if (xcb_connection_t* connection = X11Connection())
+        xcb_flush(connection);
+}
+
 } // namespace platform

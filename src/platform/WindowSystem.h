@@ -32,6 +32,9 @@ class WindowSystem {
     // Keeps `window` out of the task bar and the pager, or lets it in (for a strip that is
     // minimised into the window list because there is no notification area).
     virtual void SetSkipTaskbar(QWidget* window, bool skip) = 0;
+    // Sends what has been drawn and asked for so far to the display server now, rather
+    // than when the event loop next waits (before long work that follows a frame).
+    virtual void Flush() {}
 };
 
 // Rounds 1440 / dpi to a whole number, an exact half to the even neighbour.
@@ -48,6 +51,7 @@ class QtWindowSystem final : public WindowSystem {
     void PlaceTopmost(QWidget* window, bool topmost, const QRect& geometry) override;
     void MoveTo(QWidget* window, const QPoint& topLeft) override;
     void SetSkipTaskbar(QWidget* window, bool skip) override;
+    void Flush() override;
 };
 
 } // namespace platform

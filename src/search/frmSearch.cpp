@@ -485,6 +485,9 @@ void frmSearch::FinishLoadingHistory() {
     historyWaitsForPaint_ = false;
     if (!HistoryPending())
         return;
+    // The first frame is still in the connection's buffer, which the event loop sends when
+    // it next waits: sent now, the strip is on screen while the file is read.
+    Windows().Flush();
     modSearch::FinishLoadingHistory();
     // Refilling the box empties its field: whatever was typed meanwhile is put back.
     QLineEdit* field = cboHistory->lineEdit();

@@ -30,7 +30,7 @@ from desktop import Desktop, settings_lines, write_crlf  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 OUT = os.path.abspath(sys.argv[2])
-RUNS = int(os.environ.get("BENCH_RUNS", "15"))
+RUNS = int(os.environ.get("BENCH_RUNS", "31"))
 SEARCH_REPS = int(os.environ.get("BENCH_SEARCH_REPS", "21"))
 SIZES = [10, 100, 1000, 10000, 32767]
 FULL_HISTORY, FULL_ENGINES = 32767, 1000

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -28,12 +30,31 @@ xcb_connection_t* X11Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
+// The three atoms the strip's requests use, asked for together (one round trip to the X
+// server instead of three, each a wait at start-up) and kept for the program's life.
+struct NetAtoms {
+    xcb_atom_t state = XCB_ATOM_NONE;
+    xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
+    xcb_atom_t skipPager = XCB_ATOM_NONE;
+};
+
+const NetAtoms& Atoms(xcb_connection_t* connection) {
+    static const NetAtoms atoms = [connection] {
+        const char* const names[] = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
+                                     "_NET_WM_STATE_SKIP_PAGER"};
+        xcb_intern_atom_cookie_t cookies[std::size(names)];
+        for (std::size_t i = 0; i < std::size(names); ++i)
+            cookies[i] =
+                xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(names[i])), names[i]);
+        xcb_atom_t found[std::size(names)];
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+            found[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+        }
+        return NetAtoms{found[0], found[1], found[2]};
+    }();
+    return atoms;
 }
 
 xcb_window_t RootOf(xcb_connection_t* connection) {
@@ -48,7 +69,7 @@ void SendNetWmState(xcb_connection_t* connection, xcb_window_t window, bool add,
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = Atom(connection, "_NET_WM_STATE");
+    event.type = Atoms(connection).state;
     event.data.data32[0] = add ? 1 : 0;
     event.data.data32[1] = first;
     event.data.data32[2] = second;
@@ -62,7 +83,7 @@ void SendNetWmState(xcb_connection_t* connection, xcb_window_t window, bool add,
 // maps it; Qt merges its own atoms into what is already there.
 void SetUnmappedNetWmState(xcb_connection_t* connection, xcb_window_t window, bool add,
                            const QList<xcb_atom_t>& changed) {
-    const xcb_atom_t property = Atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t property = Atoms(connection).state;
     QList<xcb_atom_t> atoms;
     const auto cookie = xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 1024);
     if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
@@ -135,8 +156,8 @@ void QtWindowSystem::SetSkipTaskbar(QWidget* window, bool skip) {
     if (!connection)
         return;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t taskbar = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    const xcb_atom_t pager = Atom(connection, "_NET_WM_STATE_SKIP_PAGER");
+    const xcb_atom_t taskbar = Atoms(connection).skipTaskbar;
+    const xcb_atom_t pager = Atoms(connection).skipPager;
     if (window->isVisible())
         SendNetWmState(connection, id, skip, taskbar, pager);
     else

@@ -6,7 +6,7 @@ Xvfb, a session bus, openbox, trayer) and measures, side by side with the baseli
 (bench_baseline, the same five controls with no logic):
   start-up    exec to the strip mapped and painted (bench_startup), interleaved runs,
               and the instruction count to the first paint under callgrind;
-  memory      peak RSS (VmHWM) and PSS a second after the paint, work after the first
+  memory      peak RSS (VmHWM) and PSS 300 ms after the paint, work after the first
               frame included;
   search      Enter until the chosen browser has started (bench_search), at several
               history sizes, against the file rewrite plus a program start;
@@ -30,7 +30,7 @@ from desktop import Desktop, settings_lines, write_crlf  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 OUT = os.path.abspath(sys.argv[2])
-RUNS = int(os.environ.get("BENCH_RUNS", "31"))
+RUNS = int(os.environ.get("BENCH_RUNS", "51"))
 SEARCH_REPS = int(os.environ.get("BENCH_SEARCH_REPS", "21"))
 SIZES = [10, 100, 1000, 10000, 32767]
 FULL_HISTORY, FULL_ENGINES = 32767, 1000
@@ -99,9 +99,12 @@ def callgrind_instructions(desk, program, workdir):
         with open(path) as f:
             totals = [int(line.split()[1]) for line in f
                       if line.startswith(("totals:", "summary:"))]
-        if not totals:
+        if totals:
+            counts.append(totals[0])
+        elif path == dumps[0]:
             raise RuntimeError(f"no totals in {path}")
-        counts.append(totals[0])
+        # else: a frame's dump cut short when the probe ended the program (the text cursor
+        # blinks, and each blink is a frame); the work after the paint is a little short.
     return counts[0], sum(counts[1:])
 
 
@@ -137,7 +140,8 @@ def main():
         names = list(programs)
         for r in range(RUNS):
             for name in names[r % 3:] + names[:r % 3]:
-                results[name].append(run(desk, [probe, "--", programs[name]]))
+                results[name].append(run(desk, [probe, "--settle", "300", "--",
+                                                 programs[name]]))
         instructions = {name: callgrind_instructions(desk, prog, work)
                         for name, prog in programs.items()}
 
@@ -161,7 +165,7 @@ def main():
         say(" under callgrind, the history file read after the first frame among it)")
         say()
 
-        say("Memory one second after the first paint (medians of the same runs)")
+        say("Memory 300 ms after the first paint (medians of the same runs)")
         say(f"{'program':<26}{'peak RSS (VmHWM) MB':>22}{'PSS MB':>10}{'peak - baseline':>18}")
         base_hwm = statistics.median(r["hwm_kb"] for r in results["baseline"]) / 1024
         for name in names:

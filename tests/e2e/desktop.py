@@ -469,20 +469,41 @@ class Desktop:
             return f if bx <= x < bx + bw and by <= y < by + bh else None
         return poll("the focus in the search box", in_search_box)
 
-    def wait_popup(self):
+    def wait_popup(self, timeout=TIMEOUT):
         """Until a pop-up of the program (a menu, a combo box's list) is on the screen:
         a viewable override-redirect window that is not a tooltip."""
         def find():
             for win in self.program_windows():
                 if win["state"] == "IsViewable":
-                    out = self.run(["xwininfo", "-id", str(win["id"])], check=False).stdout
+                    out = self.run(["xwininfo", "-id", str(win["id"])], check=False)
                     # The icon's tip ("Seekstrip") is override-redirect too, but no pop-up.
                     kind = self.run(["xprop", "-id", str(win["id"]), "_NET_WM_WINDOW_TYPE"],
-                                    check=False).stdout
-                    if "Override Redirect State: yes" in out and "TOOLTIP" not in kind:
+                                    check=False)
+                    if out.returncode or kind.returncode:
+                        continue  # gone meanwhile (a tip that closed): nothing is known of it
+                    if ("Override Redirect State: yes" in out.stdout
+                            and "TOOLTIP" not in kind.stdout):
                         return win
             return None
-        return poll("a pop-up window", find)
+        return poll("a pop-up window", find, timeout=timeout)
+
+    def open_icon_menu(self, icon):
+        """Right-clicks the program's notification-area icon; the items of the menu that
+        opens, as open_menu gives them.
+
+        Under the sanitizer build a right click made just after the icon docked once in a
+        while opened no menu (the tip showed instead; one of 72 repeated runs here): a
+        person clicks again, and so does this, saying so on stderr."""
+        x, y = icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2
+        self.click(x, y, button=3)
+        try:
+            self.wait_popup(timeout=5)
+        except HarnessError:
+            print("harness: no menu after a right click on the icon; clicking again",
+                  file=sys.stderr)
+            self.key("Escape")
+            self.click(x, y, button=3)
+        return self.open_menu()
 
     def strip_hidden(self, wid):
         return poll("the strip to be hidden", lambda: self.window_gone(wid))

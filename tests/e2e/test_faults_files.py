@@ -308,8 +308,7 @@ class FileFaultsTest(ProgramTestCase):
         os.remove(d.program_file("history.dat"))
         os.remove(d.program_file("seekstrip.ini"))
 
-        d.click(icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2, button=3)
-        d.click(*d.centre(dict(d.open_menu())["Restore"]))
+        d.click(*d.centre(dict(d.open_icon_menu(icon))["Restore"]))
         shown = d.strip_window()
         # The settings take the first-run path: the default place and values, written whole.
         settings = poll("a new settings file", lambda: d.file("seekstrip.ini"))

@@ -44,8 +44,7 @@ class TrayAndDragTest(ProgramTestCase):
         poll("the settings file rewritten", lambda: b"XYZ" not in d.file("seekstrip.ini"))
         self.assertEqual([w for w in d.program_windows() if w["state"] == "IsViewable"
                           and w["w"] > 300], [], "the strip must not be on the screen")
-        d.click(icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2, button=3)
-        d.click(*d.centre(dict(d.open_menu())["Restore"]))
+        d.click(*d.centre(dict(d.open_icon_menu(icon))["Restore"]))
         shown = d.strip_window()
         poll("the strip at its stored place", lambda: d.geometry(shown["id"])[:2] == (300, 40))
         d.wait_search_box_focused(shown)
@@ -67,8 +66,7 @@ class TrayAndDragTest(ProgramTestCase):
         self.assertEqual(d.file("seekstrip.ini").count(b"\r\n"), 9)
 
         # A right click on the icon shows the menu, offering Restore instead of Minimize.
-        d.click(icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2, button=3)
-        names = [n for n, _ in d.open_menu()]
+        names = [n for n, _ in d.open_icon_menu(icon)]
         d.screenshot("tray-menu")
         self.assertIn("Restore", names)
         self.assertNotIn("Minimize", names)

@@ -155,7 +155,7 @@ void frmSearch::BuildControls() {
     // earlier searches are offered in a pop-up, never completed into the field.
     cboHistory->setInsertPolicy(QComboBox::NoInsert);
     // The field's own completer (made with it, on the box's model), offering instead of
-    // completing inline. Its pop-up is made when the history arrives (FinishLoadingHistory);
+    // completing inline. Its pop-up is made once the box has entries (WatchCompleterList);
     // until then there is nothing to offer.
     QCompleter* completer = cboHistory->completer();
     completer->setCompletionMode(QCompleter::PopupCompletion);

@@ -47,8 +47,13 @@ void HistoryListModel::Reload() {
 }
 
 void HistoryListModel::EntryAdded() {
-    if (mapped_) {
-        // Rare (the file had blank lines): the map is simply made anew.
+    // One row in front is right only when the rows were History as it stood before the new
+    // entry: History one longer now, or as long at the limit. Otherwise (the file had blank
+    // lines, or the search itself finished reading a pending history file) every row anew.
+    const qsizetype entries = History.size();
+    const bool inStep =
+        entries == rows_ + 1 || (rows_ == MaxListEntries && entries == MaxListEntries);
+    if (mapped_ || !inStep) {
         Reload();
         return;
     }

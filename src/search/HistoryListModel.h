@@ -23,7 +23,8 @@ class HistoryListModel final : public QAbstractListModel {
     // History has been replaced or changed: every row anew.
     void Reload();
     // AddToHistory has put one entry that is not blank in front of History (and dropped
-    // the oldest one at the limit): one row in front, the last one gone at the limit.
+    // the oldest one at the limit): one row in front, the last one gone at the limit. When
+    // the rows were not in step with History before it, they are all made anew.
     void EntryAdded();
 
   private:

@@ -28,7 +28,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
-#include <iterator>
 
 using namespace modSearch;
 

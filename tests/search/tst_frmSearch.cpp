@@ -67,6 +67,7 @@ class tst_frmSearch : public QObject {
     void loadHistoryList();
     void searchAddsOneRow_data();
     void searchAddsOneRow();
+    void searchAfterHistoryChangedUnderTheBox();
     void historyArrivesAfterTheFirstFrame_data();
     void historyArrivesAfterTheFirstFrame();
     void loadEnginesList_data();
@@ -210,6 +211,17 @@ void tst_frmSearch::searchAddsOneRow() {
     const QStringList shown = Entries(Strip().cboHistory);
     Strip().LoadHistoryList();
     QCOMPARE(Entries(Strip().cboHistory), shown);
+}
+
+// A search that itself brings in more entries than the one it adds (it finishes reading a
+// pending history file) shows them all, not one row more than before.
+void tst_frmSearch::searchAfterHistoryChangedUnderTheBox() {
+    UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
+    History = {"b", "a"};
+    Strip().LoadHistoryList();
+    History = {"z", "y", "x"}; // replaced without the box being told
+    Search("new", "Engine");
+    QCOMPARE(Entries(Strip().cboHistory), (QStringList{"new", "z", "y", "x"}));
 }
 
 // Start-up leaves a history file to be read once the strip has been drawn. Typed text

@@ -1,7 +1,7 @@
 // The query encoder: the program's own form of the search words inside an address. Close
-// to form encoding, but ".", "-" and "_" are escaped too, and every character is escaped
-// as its single Windows-1252 code; the engine editor finds test words in a sample address
-// by this exact form.
+// to form encoding, but ".", "-" and "_" are escaped too. A classic engine gets every
+// character escaped as its single Windows-1252 code, today's engines the UTF-8 bytes of
+// each; the engine editor finds test words in a sample address by these exact forms.
 
 #include "modSearch.h"
 #include "platform/CodePage.h"
@@ -22,6 +22,16 @@ void AppendEscaped(QString& out, unsigned char code) {
     out.append(QLatin1Char(Hex[code & 0x0F]));
 }
 
+// One 8-bit code: a blank as "+", a safe character as itself, any other as "%XX".
+void AppendCode(QString& out, unsigned char code) {
+    if (code == ' ')
+        out.append(QLatin1Char('+'));
+    else if (SafeChars[code])
+        out.append(QLatin1Char(static_cast<char>(code)));
+    else
+        AppendEscaped(out, code);
+}
+
 } // namespace
 
 void InitSafeChars() {
@@ -38,22 +48,33 @@ bool SafeCharsReady() {
     return safeCharsReady;
 }
 
-QString EncodeQuery(const QString& text) {
+QString EncodeQuery(const QString& text, QueryCharset charset) {
     InitSafeChars();
+    const QList<char32_t> points = platform::CodePoints(text);
     QString result;
     result.reserve(text.size() * 3);
-    for (char32_t cp : platform::CodePoints(text)) {
-        const auto code = platform::ToWindows1252(cp);
-        if (!code) {
-            // Not in the code page: its UTF-8 bytes, so nothing is lost to "?".
+    if (charset == QueryCharset::Windows1252) {
+        bool held = true;
+        for (char32_t cp : points) {
+            const auto code = platform::ToWindows1252(cp);
+            if (!code) {
+                held = false;
+                break;
+            }
+            AppendCode(result, *code);
+        }
+        if (held)
+            return result;
+        // Windows-1252 cannot hold the query, and an address in two encodings is read by
+        // no server: the whole query goes as UTF-8 instead.
+        result.clear();
+    }
+    for (char32_t cp : points) {
+        if (cp < 0x80) {
+            AppendCode(result, static_cast<unsigned char>(cp));
+        } else {
             for (char byte : platform::Utf8Bytes(cp))
                 AppendEscaped(result, static_cast<unsigned char>(byte));
-        } else if (*code == ' ') {
-            result.append(QLatin1Char('+'));
-        } else if (SafeChars[*code]) {
-            result.append(QLatin1Char(static_cast<char>(*code)));
-        } else {
-            AppendEscaped(result, *code);
         }
     }
     return result;

@@ -47,11 +47,21 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// One search engine. The address of a search is UrlPrefix + EncodeQuery(words) + UrlSuffix.
+// The character set in which an engine reads the search words of its addresses.
+enum class QueryCharset {
+    Windows1252, // the classic engines; a query Windows-1252 cannot hold goes as UTF-8
+    Utf8,        // today's engines
+};
+
+// One search engine. The address of a search is
+// UrlPrefix + EncodeQuery(words, Charset) + UrlSuffix.
 struct SearchEngine {
     QString Name;
     QString UrlPrefix;
     QString UrlSuffix;
+    // Kept in the engine file as a fourth field "utf-8" after the suffix; an engine line
+    // without it is a Windows-1252 engine.
+    QueryCharset Charset = QueryCharset::Windows1252;
 
     bool operator==(const SearchEngine&) const = default;
 };
@@ -149,8 +159,17 @@ void LoadDefaultEngines();
 qint16 FindDefaultEngine();
 // Appends an engine; false (and nothing stored) when the list already holds
 // MaxListEntries entries.
-bool AppendEngine(const QString& name, const QString& prefix, const QString& suffix);
-void ReplaceEngine(qint16 index, const QString& name, const QString& prefix, const QString& suffix);
+bool AppendEngine(const QString& name, const QString& prefix, const QString& suffix,
+                  QueryCharset charset = QueryCharset::Windows1252);
+void ReplaceEngine(qint16 index, const QString& name, const QString& prefix, const QString& suffix,
+                   QueryCharset charset);
+// Today's widely used engines, in the order the Maintenance tab appends them: each reads
+// UTF-8 and has an empty suffix.
+QList<SearchEngine> PopularEngines();
+// Appends, in order, each of `engines` whose Name no element of Engines carries (exact
+// comparison); the elements there are never changed or moved. When the list cannot take
+// all of them, nothing is appended and the result is false.
+bool AppendMissingEngines(const QList<SearchEngine>& engines);
 void RemoveEngine(qint16 index);
 // Usable in the strip's engine box: trimmed Name and trimmed UrlPrefix both non-empty.
 bool IsUsableEngine(const SearchEngine& engine);
@@ -185,9 +204,10 @@ void Main();
 void InitSafeChars();
 bool SafeCharsReady();
 // Blank -> "+", A-Z a-z 0-9 unchanged, every other character "%" and two upper-case hex
-// digits of its Windows-1252 code; a character that Windows-1252 lacks gives its UTF-8
-// bytes, each as "%XX".
-QString EncodeQuery(const QString& text);
+// digits of its code: for Windows-1252 its one byte there, for UTF-8 each of its bytes.
+// A Windows-1252 query holding a character that Windows-1252 lacks goes wholly as UTF-8,
+// so that one address never mixes the two. ASCII gives the same text in both.
+QString EncodeQuery(const QString& text, QueryCharset charset = QueryCharset::Windows1252);
 
 // ---------------------------------------------------------------------------------------
 // Default handler

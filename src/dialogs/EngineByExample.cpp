@@ -17,6 +17,21 @@ std::optional<UrlCut> CutAroundWords(const QString& address, const QString& enco
     return UrlCut{address.left(at), address.mid(at + encodedWords.size())};
 }
 
+std::optional<WordsInAddress> FindWordsInAddress(const QString& address, const QString& words) {
+    using modSearch::QueryCharset;
+    const QString classic = modSearch::EncodeQuery(words, QueryCharset::Windows1252);
+    const QString utf8 = modSearch::EncodeQuery(words, QueryCharset::Utf8);
+    const bool telling = classic != utf8;
+    if (const std::optional<UrlCut> cut = CutAroundWords(address, classic))
+        return WordsInAddress{*cut, classic,
+                              telling ? std::optional(QueryCharset::Windows1252) : std::nullopt};
+    if (telling) {
+        if (const std::optional<UrlCut> cut = CutAroundWords(address, utf8))
+            return WordsInAddress{*cut, utf8, QueryCharset::Utf8};
+    }
+    return std::nullopt;
+}
+
 AdvancedResult ReadAdvancedAnswer(const QString& answer) {
     if (modSearch::IsBlank(answer))
         return {AdvancedVerdict::Blank, {}};

@@ -1,7 +1,10 @@
 #pragma once
 
 // How the engine editor learns an engine from one real search: the address that search
-// produced is cut around the search words, and the "Advanced..." answer is cut at its "|".
+// produced is cut around the search words, which also tells the character set the engine
+// reads, and the "Advanced..." answer is cut at its "|".
+
+#include "modSearch.h"
 
 #include <QString>
 #include <optional>
@@ -21,6 +24,20 @@ struct UrlCut {
 // Cuts `address` around the first occurrence of `encodedWords`, letter case ignored.
 // Nothing when the words are empty or do not occur.
 std::optional<UrlCut> CutAroundWords(const QString& address, const QString& encodedWords);
+
+// Sample search words found in a sample address.
+struct WordsInAddress {
+    UrlCut Parts;
+    QString EncodedWords; // the form found; the test search puts it between the parts
+    // The character set that form proves; nothing when both forms are the same text (ASCII
+    // words, or words Windows-1252 cannot hold, which go as UTF-8 either way).
+    std::optional<modSearch::QueryCharset> Proven;
+};
+
+// Looks for the words in `address` in their Windows-1252 form first, then in their UTF-8
+// form when that differs; first occurrence, letter case ignored. Nothing when the words
+// are empty or neither form occurs.
+std::optional<WordsInAddress> FindWordsInAddress(const QString& address, const QString& words);
 
 enum class AdvancedVerdict {
     Blank,     // empty or only blanks (also a cancelled input box): nothing happens

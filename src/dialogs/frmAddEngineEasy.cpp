@@ -35,6 +35,11 @@ void CenterOver(QWidget* dialog, const QWidget* owner) {
 
 } // namespace
 
+QString frmAddEngineEasy::ListFullText() {
+    return QStringLiteral("The search engine list is full.  Remove a search engine before "
+                          "adding a new one.");
+}
+
 void frmAddEngineEasy::Start(qint16 index, QWidget* owner) {
     frmAddEngineEasy dialog(owner);
     if (!dialog.Prepare(index))
@@ -183,11 +188,14 @@ bool frmAddEngineEasy::Prepare(qint16 index) {
         const modSearch::SearchEngine engine = modSearch::Engines.at(index);
         txtName->setText(engine.Name);
         txtTerms->setText(dialogs::TestWords);
-        txtURL->setText(engine.UrlPrefix + modSearch::EncodeQuery(dialogs::TestWords) +
+        txtURL->setText(engine.UrlPrefix +
+                        modSearch::EncodeQuery(dialogs::TestWords, engine.Charset) +
                         engine.UrlSuffix);
         pendingName = engine.Name;
         pendingPrefix = engine.UrlPrefix;
         pendingSuffix = engine.UrlSuffix;
+        pendingCharset = engine.Charset;
+        unprovenCharset = engine.Charset;
         termsOrUrlChanged = false;
         OKButton->setEnabled(false);
     }
@@ -228,25 +236,29 @@ void frmAddEngineEasy::txtTermsOrUrl_Change() {
 void frmAddEngineEasy::cmdTest_Click() {
     pendingName = txtName->text();
     const QString address = txtURL->text();
-    const QString words = modSearch::EncodeQuery(txtTerms->text());
+    const QString words = txtTerms->text();
+    // Every character gives at least one encoded character: no words, no encoded words.
     if (words.isEmpty()) {
         modSearch::ShowMessage(this,
                                QStringLiteral("You must enter at least one valid search term."),
                                QString(), MsgIcon::Critical);
         return;
     }
-    const std::optional<dialogs::UrlCut> cut = dialogs::CutAroundWords(address, words);
-    if (!cut) {
+    const std::optional<dialogs::WordsInAddress> found =
+        dialogs::FindWordsInAddress(address, words);
+    if (!found) {
         modSearch::ShowMessage(this,
                                QStringLiteral("The search terms were not found in the search url."),
                                QString(), MsgIcon::Critical);
         return;
     }
-    pendingPrefix = cut->Prefix;
-    pendingSuffix = cut->Suffix;
-    // The test always uses the default browser, whichever browser the options name.
-    const qint16 result =
-        modSearch::OpenInDefaultBrowser(this, pendingPrefix + words + pendingSuffix, 0);
+    pendingPrefix = found->Parts.Prefix;
+    pendingSuffix = found->Parts.Suffix;
+    pendingCharset = found->Proven.value_or(unprovenCharset);
+    // The form found is the words in the engine's character set. The test always uses the
+    // default browser, whichever browser the options name.
+    const qint16 result = modSearch::OpenInDefaultBrowser(
+        this, pendingPrefix + found->EncodedWords + pendingSuffix, 0);
     if (result > 32)
         OKButton->setEnabled(true);
 }
@@ -269,10 +281,13 @@ void frmAddEngineEasy::cmdAdvanced_Click() {
         }
         pendingPrefix = result.Parts.Prefix;
         pendingSuffix = result.Parts.Suffix;
+        // An address typed by hand proves no character set.
+        pendingCharset = unprovenCharset;
         // The new address parts must pass a test before OK, even when the boxes end up
         // showing what they showed before.
         SetAddressBoxText(txtTerms, dialogs::TestWords);
-        SetAddressBoxText(txtURL, pendingPrefix + modSearch::EncodeQuery(dialogs::TestWords) +
+        SetAddressBoxText(txtURL, pendingPrefix +
+                                      modSearch::EncodeQuery(dialogs::TestWords, pendingCharset) +
                                       pendingSuffix);
         return;
     }
@@ -293,15 +308,11 @@ void frmAddEngineEasy::OKButton_Click() {
         return;
     }
     if (editIndex == -1) {
-        if (!modSearch::AppendEngine(pendingName, pendingPrefix, pendingSuffix)) {
-            modSearch::ShowMessage(
-                this,
-                QStringLiteral("The search engine list is full.  Remove a search engine "
-                               "before adding a new one."),
-                QString(), MsgIcon::Exclamation);
-        }
+        if (!modSearch::AppendEngine(pendingName, pendingPrefix, pendingSuffix, pendingCharset))
+            modSearch::ShowMessage(this, ListFullText(), QString(), MsgIcon::Exclamation);
     } else {
-        modSearch::ReplaceEngine(editIndex, pendingName, pendingPrefix, pendingSuffix);
+        modSearch::ReplaceEngine(editIndex, pendingName, pendingPrefix, pendingSuffix,
+                                 pendingCharset);
     }
     editIndex = -1;
     accept();

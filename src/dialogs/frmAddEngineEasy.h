@@ -5,6 +5,8 @@
 // It is opened only by the options dialog, modally and owned by it, and changes Engines
 // in memory only; the caller saves and refills its lists when Start returns.
 
+#include "modSearch.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -20,6 +22,9 @@ class frmAddEngineEasy : public QDialog {
     // entry opens nothing.
     static void Start(qint16 index, QWidget* owner);
 
+    // The message of a refused append: the engine list already holds 32,767 engines.
+    static QString ListFullText();
+
     // Builds the window afresh and runs its load. Start shows it; tests drive it directly.
     explicit frmAddEngineEasy(QWidget* owner);
     ~frmAddEngineEasy() override;
@@ -32,6 +37,7 @@ class frmAddEngineEasy : public QDialog {
     const QString& PendingName() const { return pendingName; }
     const QString& PendingPrefix() const { return pendingPrefix; }
     const QString& PendingSuffix() const { return pendingSuffix; }
+    modSearch::QueryCharset PendingCharset() const { return pendingCharset; }
 
     // The controls under their design names.
     QLabel* lblInstr = nullptr;
@@ -71,5 +77,9 @@ class frmAddEngineEasy : public QDialog {
     QString pendingName;
     QString pendingPrefix;
     QString pendingSuffix;
+    modSearch::QueryCharset pendingCharset = modSearch::QueryCharset::Utf8;
+    // The character set an address keeps when its test proves none: the edited engine's
+    // own, and UTF-8 for a new engine, since that is what today's engines read.
+    modSearch::QueryCharset unprovenCharset = modSearch::QueryCharset::Utf8;
     bool termsOrUrlChanged = false;
 };

@@ -225,9 +225,12 @@ QWidget* frmOptions::BuildMaintenanceTab() {
                                             QStringLiteral("Reset search engine list to defaults"));
     cmdResetPosition = MakeControl<QPushButton>(
         page, "cmdResetPosition", QStringLiteral("Reset position of Seekstrip to default"));
+    cmdAddPopularEngines = MakeControl<QPushButton>(
+        page, "cmdAddPopularEngines", QStringLiteral("Add today's popular search engines"));
     auto* layout = new QVBoxLayout(page);
     SetPageMargins(layout);
-    for (QPushButton* button : {cmdClearHistory, cmdResetList, cmdResetPosition}) {
+    for (QPushButton* button :
+         {cmdClearHistory, cmdResetList, cmdResetPosition, cmdAddPopularEngines}) {
         SetDesignMinimum(button, 3990, 495);
         if (button != cmdClearHistory)
             layout->addSpacing(PxY(225));
@@ -270,6 +273,8 @@ void frmOptions::ConnectHandlers() {
     connect(cmdResetList, &QPushButton::clicked, this, &frmOptions::cmdResetList_Click);
     connect(cmdResetPosition, &QPushButton::clicked, this, &frmOptions::cmdResetPosition_Click);
     connect(cmdClearHistory, &QPushButton::clicked, this, &frmOptions::cmdClearHistory_Click);
+    connect(cmdAddPopularEngines, &QPushButton::clicked, this,
+            &frmOptions::cmdAddPopularEngines_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
 }
 
@@ -436,6 +441,20 @@ void frmOptions::cmdClearHistory_Click() {
     modSearch::ClearHistory();
     modSearch::SaveHistory();
     frmSearch::Instance().LoadHistoryList();
+}
+
+// Appends the engines that today's users know, after those the list holds; an engine of
+// the same name that is there already is left as it is, so a second click adds nothing.
+void frmOptions::cmdAddPopularEngines_Click() {
+    if (!Confirm(QStringLiteral("Do you want to add today's popular search engines to the end "
+                                "of the search engine list?  Search engines you already have "
+                                "under the same names are kept as they are.")))
+        return;
+    if (!modSearch::AppendMissingEngines(modSearch::PopularEngines()))
+        modSearch::ShowMessage(this, frmAddEngineEasy::ListFullText(), QString(),
+                               platform::MsgIcon::Exclamation);
+    FillEngineLists();
+    frmSearch::Instance().LoadEnginesList();
 }
 
 void frmOptions::cmdOK_Click() {

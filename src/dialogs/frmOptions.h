@@ -56,6 +56,7 @@ class frmOptions : public QDialog {
     QPushButton* cmdClearHistory = nullptr;
     QPushButton* cmdResetList = nullptr;
     QPushButton* cmdResetPosition = nullptr;
+    QPushButton* cmdAddPopularEngines = nullptr;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -85,6 +86,7 @@ class frmOptions : public QDialog {
     void cmdResetList_Click();
     void cmdResetPosition_Click();
     void cmdClearHistory_Click();
+    void cmdAddPopularEngines_Click();
     void cmdOK_Click();
 
     // Asks with the exclamation icon, Yes and No; true only for Yes.

@@ -295,7 +295,7 @@ void frmSearch::cmdSearch_Click() {
     QString engineName;
     if (!website) {
         const SearchEngine& engine = Engines.at(engineIndex);
-        address = engine.UrlPrefix + EncodeQuery(query) + engine.UrlSuffix;
+        address = engine.UrlPrefix + EncodeQuery(query, engine.Charset) + engine.UrlSuffix;
         engineName = engine.Name;
     }
 

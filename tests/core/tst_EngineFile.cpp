@@ -15,6 +15,15 @@ const QByteArray BuiltInFile =
     "Yahoo|http://search.yahoo.com/bin/search?p=|\r\n";
 
 const SearchEngine Empty{};
+constexpr auto Utf8 = QueryCharset::Utf8;
+constexpr auto Cp1252 = QueryCharset::Windows1252;
+
+QByteArray PopularLines(const QList<SearchEngine>& engines) {
+    QByteArray bytes;
+    for (const SearchEngine& e : engines)
+        bytes += (e.Name + u'|' + e.UrlPrefix + u"||utf-8\r\n"_qs).toLatin1();
+    return bytes;
+}
 } // namespace
 
 class tst_EngineFile : public QObject {
@@ -32,6 +41,8 @@ class tst_EngineFile : public QObject {
         QCOMPARE(Engines[0].Name, u"AltaVista"_qs);
         QCOMPARE(Engines[5].UrlPrefix, u"http://search.yahoo.com/bin/search?p="_qs);
         QCOMPARE(CoreFixture::Read(EnginesFilePath()), BuiltInFile);
+        for (const SearchEngine& engine : Engines)
+            QCOMPARE(engine.Charset, Cp1252);
     }
 
     void lines_data() {
@@ -45,6 +56,29 @@ class tst_EngineFile : public QObject {
         QTest::newRow("more than three pieces")
             << QByteArray("A|p|s|x|y\r\n") << QList<SearchEngine>{{"A", "p", "s"}}
             << QByteArray("A|p|s\r\n");
+        QTest::newRow("fourth field utf-8")
+            << QByteArray("D|https://d/?q=||utf-8\r\nS|p|&x=1|utf-8\r\n")
+            << QList<SearchEngine>{{"D", "https://d/?q=", "", Utf8}, {"S", "p", "&x=1", Utf8}}
+            << QByteArray("D|https://d/?q=||utf-8\r\nS|p|&x=1|utf-8\r\n");
+        QTest::newRow("fourth field in any letter case, written in small letters")
+            << QByteArray("A|p||UTF-8\r\nB|p||Utf-8\r\n")
+            << QList<SearchEngine>{{"A", "p", "", Utf8}, {"B", "p", "", Utf8}}
+            << QByteArray("A|p||utf-8\r\nB|p||utf-8\r\n");
+        QTest::newRow("pieces after utf-8 dropped")
+            << QByteArray("A|p|s|utf-8|x\r\n") << QList<SearchEngine>{{"A", "p", "s", Utf8}}
+            << QByteArray("A|p|s|utf-8\r\n");
+        QTest::newRow("any other fourth field is Windows-1252")
+            << QByteArray("A|p|s|utf8\r\nB|p|s| utf-8\r\nC|p|s|\r\nD|p|utf-8\r\n")
+            << QList<SearchEngine>{{"A", "p", "s", Cp1252},
+                                   {"B", "p", "s", Cp1252},
+                                   {"C", "p", "s", Cp1252},
+                                   {"D", "p", "utf-8", Cp1252}}
+            << QByteArray("A|p|s\r\nB|p|s\r\nC|p|s\r\nD|p|utf-8\r\n");
+        QTest::newRow("both kinds, accented names")
+            << QByteArray("Caf\xe9|http://c/?q=|\r\nCaf\xc3\xa9 2|https://c/?q=||utf-8\r\n")
+            << QList<SearchEngine>{{u"Caf\u00e9"_qs, "http://c/?q=", "", Cp1252},
+                                   {u"Caf\u00e9 2"_qs, "https://c/?q=", "", Utf8}}
+            << QByteArray("Caf\xe9|http://c/?q=|\r\nCaf\xe9 2|https://c/?q=||utf-8\r\n");
         QTest::newRow("fewer than three pieces")
             << QByteArray("A|p\r\nB\r\n\r\n")
             << QList<SearchEngine>{{"A", "p", ""}, {"B", "", ""}, Empty} << QByteArray("A|p|\r\n");
@@ -86,6 +120,7 @@ class tst_EngineFile : public QObject {
     void roundTrip() {
         LoadDefaultEngines();
         QVERIFY(AppendEngine(u"Pipe-free \u00e9"_qs, u"http://e/?a=1&q="_qs, u"&x"_qs));
+        QVERIFY(AppendEngine(u"Today"_qs, u"https://t/?q="_qs, QString(), Utf8));
         const QList<SearchEngine> before = Engines;
         SaveEngines();
         SetEnginesEmpty();
@@ -121,11 +156,13 @@ class tst_EngineFile : public QObject {
         RemoveEngine(2);
         QCOMPARE(Engines, (QList<SearchEngine>{
                               {"1", "p", ""}, {"2", "p", ""}, {"4", "p", ""}, {"5", "p", ""}}));
-        ReplaceEngine(0, u"X"_qs, u"q"_qs, u"s"_qs);
-        QCOMPARE(Engines[0], (SearchEngine{"X", "q", "s"}));
+        ReplaceEngine(0, u"X"_qs, u"q"_qs, u"s"_qs, Utf8);
+        QCOMPARE(Engines[0], (SearchEngine{"X", "q", "s", Utf8}));
+        ReplaceEngine(0, u"X"_qs, u"q"_qs, u"s"_qs, Cp1252);
+        QCOMPARE(Engines[0], (SearchEngine{"X", "q", "s", Cp1252}));
         QCOMPARE(Engines.size(), 4);
         RemoveEngine(99); // not an index: nothing happens
-        ReplaceEngine(-1, u"Y"_qs, u""_qs, u""_qs);
+        ReplaceEngine(-1, u"Y"_qs, u""_qs, u""_qs, Cp1252);
         QCOMPARE(Engines.size(), 4);
     }
 
@@ -148,6 +185,48 @@ class tst_EngineFile : public QObject {
         QCOMPARE(Engines.size(), 6);
         SaveEngines();
         QCOMPARE(CoreFixture::Read(EnginesFilePath()), BuiltInFile);
+    }
+
+    void popularEnginesAreAppendedOnceWithoutTouchingTheList() {
+        const QList<SearchEngine> popular = PopularEngines();
+        QCOMPARE(popular.size(), 11);
+        QCOMPARE(popular.first(),
+                 (SearchEngine{"DuckDuckGo", "https://duckduckgo.com/?q=", "", Utf8}));
+        QCOMPARE(popular.last(),
+                 (SearchEngine{"GitHub", "https://github.com/search?q=", "", Utf8}));
+
+        // A blank element, an engine of a popular name, one whose name differs in case.
+        const SearchEngine myBing{"Bing", "http://bing.example/?q=", "&x", Cp1252};
+        const SearchEngine lowerCase{"github", "http://gh.example/?q=", "", Cp1252};
+        Engines = {Empty, myBing, lowerCase};
+        QVERIFY(AppendMissingEngines(popular));
+        QList<SearchEngine> expected = {Empty, myBing, lowerCase};
+        for (const SearchEngine& e : popular) {
+            if (e.Name != u"Bing"_qs)
+                expected.append(e);
+        }
+        QCOMPARE(Engines, expected);
+        QVERIFY(AppendMissingEngines(popular));
+        QCOMPARE(Engines, expected);
+
+        SaveEngines();
+        QCOMPARE(CoreFixture::Read(EnginesFilePath()),
+                 "Bing|http://bing.example/?q=|&x\r\ngithub|http://gh.example/?q=|\r\n" +
+                     PopularLines(expected.mid(3)));
+        QVERIFY(CoreFixture::Read(EnginesFilePath())
+                    .contains("Wikipedia|https://en.wikipedia.org/w/index.php?search=||utf-8\r\n"));
+    }
+
+    void popularEnginesAllOrNothingAtTheLimit() {
+        const QList<SearchEngine> popular = PopularEngines();
+        Engines = QList<SearchEngine>(MaxListEntries - 10, SearchEngine{"e", "p", ""});
+        QVERIFY(!AppendMissingEngines(popular));
+        QCOMPARE(Engines.size(), MaxListEntries - 10);
+        // The ones already there take no room.
+        Engines.last() = popular.first();
+        QVERIFY(AppendMissingEngines(popular));
+        QCOMPARE(Engines.size(), MaxListEntries);
+        QCOMPARE(Engines.last(), popular.last());
     }
 
     void listLimit() {

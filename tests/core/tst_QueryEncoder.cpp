@@ -1,6 +1,9 @@
 #include "modSearch.h"
+#include "platform/CodePage.h"
 
 #include <QTest>
+
+using modSearch::QueryCharset;
 
 class tst_QueryEncoder : public QObject {
     Q_OBJECT
@@ -41,6 +44,77 @@ class tst_QueryEncoder : public QObject {
         QFETCH(QString, expected);
         QCOMPARE(modSearch::EncodeQuery(input), expected);
         QCOMPARE(modSearch::EncodeQuery(input), expected);
+    }
+
+    // The same words for a classic engine and for one that reads UTF-8.
+    void bothCharsets_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("windows1252");
+        QTest::addColumn<QString>("utf8");
+
+        QTest::newRow("ASCII is the same")
+            << u"Tom & Jerry's 2nd film."_qs << u"Tom+%26+Jerry%27s+2nd+film%2E"_qs
+            << u"Tom+%26+Jerry%27s+2nd+film%2E"_qs;
+        QTest::newRow("empty") << QString() << QString() << QString();
+        QTest::newRow("Latin-1 letters")
+            << u"caf\u00e9 cr\u00e8me \u00fc\u00df"_qs << u"caf%E9+cr%E8me+%FC%DF"_qs
+            << u"caf%C3%A9+cr%C3%A8me+%C3%BC%C3%9F"_qs;
+        QTest::newRow("no-break space is no blank")
+            << u"a\u00a0b"_qs << u"a%A0b"_qs << u"a%C2%A0b"_qs;
+        QTest::newRow("euro") << u"5 \u20ac"_qs << u"5+%80"_qs << u"5+%E2%82%AC"_qs;
+        QTest::newRow("other Windows-1252 specials")
+            << u"\u201chi\u201d \u2013 \u0153\u2122\u0178"_qs << u"%93hi%94+%96+%9C%99%9F"_qs
+            << u"%E2%80%9Chi%E2%80%9D+%E2%80%93+%C5%93%E2%84%A2%C5%B8"_qs;
+        QTest::newRow("naive euro")
+            << u"na\u00efve \u20ac"_qs << u"na%EFve+%80"_qs << u"na%C3%AFve+%E2%82%AC"_qs;
+        QTest::newRow("Greek") << u"\u0395\u03bb\u03bb\u03ac\u03b4\u03b1"_qs
+                               << u"%CE%95%CE%BB%CE%BB%CE%AC%CE%B4%CE%B1"_qs
+                               << u"%CE%95%CE%BB%CE%BB%CE%AC%CE%B4%CE%B1"_qs;
+        QTest::newRow("CJK") << u"\u6771\u4eac"_qs << u"%E6%9D%B1%E4%BA%AC"_qs
+                             << u"%E6%9D%B1%E4%BA%AC"_qs;
+        QTest::newRow("emoji") << u"I \U0001F600"_qs << u"I+%F0%9F%98%80"_qs
+                               << u"I+%F0%9F%98%80"_qs;
+        QTest::newRow("mix goes wholly as UTF-8")
+            << u"caf\u00e9 \u0395\u03bb\u03bb\u03ac\u03b4\u03b1"_qs
+            << u"caf%C3%A9+%CE%95%CE%BB%CE%BB%CE%AC%CE%B4%CE%B1"_qs
+            << u"caf%C3%A9+%CE%95%CE%BB%CE%BB%CE%AC%CE%B4%CE%B1"_qs;
+        QTest::newRow("mix, the foreign character first")
+            << u"\u6771 \u00e9\u20ac"_qs << u"%E6%9D%B1+%C3%A9%E2%82%AC"_qs
+            << u"%E6%9D%B1+%C3%A9%E2%82%AC"_qs;
+        QTest::newRow("C1 control")
+            << u"\u0081\u0080"_qs << u"%C2%81%C2%80"_qs << u"%C2%81%C2%80"_qs;
+        QTest::newRow("lone surrogate") << QString(QChar(0xDC00)) + u"\u00e9"_qs
+                                        << u"%EF%BF%BD%C3%A9"_qs << u"%EF%BF%BD%C3%A9"_qs;
+    }
+    void bothCharsets() {
+        QFETCH(QString, input);
+        QFETCH(QString, windows1252);
+        QFETCH(QString, utf8);
+        QCOMPARE(modSearch::EncodeQuery(input, QueryCharset::Windows1252), windows1252);
+        QCOMPARE(modSearch::EncodeQuery(input), windows1252);
+        QCOMPARE(modSearch::EncodeQuery(input, QueryCharset::Utf8), utf8);
+    }
+
+    // Whatever the place of a character Windows-1252 lacks, a classic engine's address
+    // holds the query in one encoding only: its bytes decode to the whole query in
+    // Windows-1252, or to the whole query in UTF-8.
+    void neverTwoEncodingsInOneAddress() {
+        const QString foreign = u"\u6771"_qs;
+        const QString classic = u"\u00e9\u20ac \u00ff"_qs;
+        for (qsizetype at = 0; at <= classic.size(); ++at) {
+            for (const QString& input : {classic, QString(classic).insert(at, foreign)}) {
+                QString plus = modSearch::EncodeQuery(input);
+                const QByteArray bytes = QByteArray::fromPercentEncoding(
+                    plus.replace(QLatin1Char('+'), QLatin1Char(' ')).toLatin1());
+                QByteArray inCodePage;
+                for (char32_t cp : platform::CodePoints(input)) {
+                    if (const auto code = platform::ToWindows1252(cp))
+                        inCodePage.append(static_cast<char>(*code));
+                }
+                const bool whole = inCodePage.size() == input.size();
+                QCOMPARE(bytes, whole ? inCodePage : input.toUtf8());
+            }
+        }
     }
 
     void everyCodeOfTheTable() {

@@ -6,6 +6,7 @@
 #include <QTest>
 
 using dialogs::AdvancedVerdict;
+using modSearch::QueryCharset;
 
 class tst_EngineByExample : public QObject {
     Q_OBJECT
@@ -76,6 +77,82 @@ class tst_EngineByExample : public QObject {
         QCOMPARE(cut->Suffix, suffix);
         // The matched stretch has the encoded words' length wherever it lies.
         QCOMPARE(cut->Prefix.size() + encoded.size() + cut->Suffix.size(), address.size());
+    }
+
+    // The words' Windows-1252 form first, then their UTF-8 form; a form proves its
+    // character set only where the two differ. "-" stands for no proof, "x" for not found.
+    void findWordsInAddress_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("proven");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("suffix");
+
+        QTest::newRow("accented words in UTF-8")
+            << "https://d.example/?q=caf%C3%A9+cr%C3%A8me&ia=web" << u"caf\u00e9 cr\u00e8me"_qs
+            << "utf-8"
+            << "https://d.example/?q="
+            << "&ia=web";
+        QTest::newRow("accented words in Windows-1252")
+            << "http://x.org/?q=caf%E9&z" << u"caf\u00e9"_qs << "windows-1252"
+            << "http://x.org/?q="
+            << "&z";
+        QTest::newRow("UTF-8 in small hex letters, words in capitals")
+            << "https://x.org/?q=caf%c3%a9" << u"Caf\u00e9"_qs << "utf-8"
+            << "https://x.org/?q="
+            << "";
+        QTest::newRow("Windows-1252 form first, though UTF-8 comes earlier")
+            << "http://x.org/?a=%E2%82%AC&q=%80" << u"\u20ac"_qs << "windows-1252"
+            << "http://x.org/?a=%E2%82%AC&q="
+            << "";
+        QTest::newRow("ASCII words prove nothing") << "https://x.org/?q=hello+world"
+                                                   << "hello world"
+                                                   << "-"
+                                                   << "https://x.org/?q="
+                                                   << "";
+        QTest::newRow("words Windows-1252 lacks prove nothing")
+            << "https://x.org/?q=%E6%9D%B1%E4%BA%AC" << u"\u6771\u4eac"_qs << "-"
+            << "https://x.org/?q="
+            << "";
+        QTest::newRow("a mix goes as UTF-8 either way")
+            << "https://x.org/?q=caf%C3%A9+%E6%9D%B1" << u"caf\u00e9 \u6771"_qs << "-"
+            << "https://x.org/?q="
+            << "";
+        QTest::newRow("in neither form") << "https://x.org/?q=cafe" << u"caf\u00e9"_qs << "x"
+                                         << ""
+                                         << "";
+        QTest::newRow("blank as %20 in UTF-8 is not found")
+            << "https://x.org/?q=caf%C3%A9%20cr%C3%A8me" << u"caf\u00e9 cr\u00e8me"_qs << "x"
+            << ""
+            << "";
+        QTest::newRow("no words") << "https://x.org/?q=a"
+                                  << ""
+                                  << "x"
+                                  << ""
+                                  << "";
+    }
+
+    void findWordsInAddress() {
+        QFETCH(QString, address);
+        QFETCH(QString, words);
+        QFETCH(QString, proven);
+        QFETCH(QString, prefix);
+        QFETCH(QString, suffix);
+
+        const auto found = dialogs::FindWordsInAddress(address, words);
+        QCOMPARE(found.has_value(), proven != u"x"_qs);
+        if (!found)
+            return;
+        QCOMPARE(found->Parts, (dialogs::UrlCut{prefix, suffix}));
+        const QString seen = !found->Proven                         ? u"-"_qs
+                             : *found->Proven == QueryCharset::Utf8 ? u"utf-8"_qs
+                                                                    : u"windows-1252"_qs;
+        QCOMPARE(seen, proven);
+        // The form found is the words in that character set (UTF-8 when nothing is proven,
+        // where both forms are the same).
+        QCOMPARE(found->EncodedWords,
+                 modSearch::EncodeQuery(words, found->Proven.value_or(QueryCharset::Utf8)));
+        QCOMPARE(found->EncodedWords.size(), address.size() - prefix.size() - suffix.size());
     }
 
     void readAdvancedAnswer_data() {

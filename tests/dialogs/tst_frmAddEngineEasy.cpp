@@ -19,6 +19,7 @@
 #include <memory>
 
 using modSearch::Engines;
+using modSearch::QueryCharset;
 using modSearch::SearchEngine;
 
 namespace {
@@ -30,6 +31,8 @@ const SearchEngine Google{QStringLiteral("Google"),
 const SearchEngine Lycos{QStringLiteral("Lycos"),
                          QStringLiteral("http://search.lycos.com/srch/?lpv=1&query="),
                          QStringLiteral("&x=33&y=7")};
+const SearchEngine Today{QStringLiteral("Today"), QStringLiteral("https://today.example/?q="),
+                         QString(), QueryCharset::Utf8};
 
 // Types into a box as a user does: everything selected, then the new text (or a Backspace
 // for an empty one).
@@ -164,10 +167,116 @@ class tst_frmAddEngineEasy : public QObject {
         Do(dialog.get(), QStringLiteral("name=Example 2"));
         dialog->OKButton->click();
         QCOMPARE(Engines.size(), 3);
-        QCOMPARE(Engines[2], (SearchEngine{"Example 2", "http://example.org/s?q=", "&x=1"}));
+        // Words that prove no character set: a new engine reads UTF-8.
+        QCOMPARE(Engines[2], (SearchEngine{"Example 2", "http://example.org/s?q=", "&x=1",
+                                           QueryCharset::Utf8}));
         QCOMPARE(Engines[0], Google);
         QCOMPARE(dialog->EditIndex(), qint16(-1));
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    }
+
+    // The character set an engine is stored with, learned from its sample search. Edited
+    // engines: 1 is a Windows-1252 engine, 2 a UTF-8 one. "words" and "url" (when given)
+    // are put into their boxes before the test; "adv" answers "Advanced..." first.
+    void learnsTheCharacterSetFromTheSample_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("adv");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<bool>("utf8");
+
+        const QString utf8Url = QStringLiteral("https://d.example/?q=caf%C3%A9+cr%C3%A8me&t=1");
+        const QString cafeCreme = u"caf\u00e9 cr\u00e8me"_qs;
+        QTest::newRow("add: UTF-8 address") << -1 << "" << cafeCreme << utf8Url << utf8Url << true;
+        QTest::newRow("add: Windows-1252 address")
+            << -1 << "" << cafeCreme << "http://o.example/?q=caf%E9+cr%E8me"
+            << "http://o.example/?q=caf%E9+cr%E8me" << false;
+        QTest::newRow("add: words as typed, in the engine's character set")
+            << -1 << "" << u"Caf\u00e9"_qs << "https://x.example/?q=caf%c3%a9&p"
+            << "https://x.example/?q=Caf%C3%A9&p" << true;
+        QTest::newRow("add: ASCII words prove nothing: UTF-8")
+            << -1 << ""
+            << "hello"
+            << "http://x.example/?q=hello"
+            << "http://x.example/?q=hello" << true;
+        QTest::newRow("add: from Advanced: UTF-8") << -1 << "http://adv.example/?q=|"
+                                                   << "Seekstrip"
+                                                   << ""
+                                                   << "http://adv.example/?q=Seekstrip" << true;
+        QTest::newRow("edit Windows-1252: ASCII test keeps it")
+            << 1 << ""
+            << "Seekstrip"
+            << ""
+            << "http://search.lycos.com/srch/?lpv=1&query=Seekstrip&x=33&y=7" << false;
+        QTest::newRow("edit Windows-1252: Advanced keeps it")
+            << 1 << "http://lycos.example/?q=|"
+            << "Seekstrip"
+            << ""
+            << "http://lycos.example/?q=Seekstrip" << false;
+        QTest::newRow("edit UTF-8: ASCII test keeps it")
+            << 2 << ""
+            << "Seekstrip"
+            << ""
+            << "https://today.example/?q=Seekstrip" << true;
+        QTest::newRow("edit Windows-1252: a UTF-8 sample proves UTF-8")
+            << 1 << "" << cafeCreme << utf8Url << utf8Url << true;
+        QTest::newRow("edit UTF-8: a Windows-1252 sample proves Windows-1252")
+            << 2 << "" << u"\u20ac"_qs << "https://today.example/?q=%80"
+            << "https://today.example/?q=%80" << false;
+        QTest::newRow("edit UTF-8: words Windows-1252 lacks keep it")
+            << 2 << "" << u"\u6771"_qs << "https://today.example/?q=%E6%9D%B1"
+            << "https://today.example/?q=%E6%9D%B1" << true;
+    }
+
+    void learnsTheCharacterSetFromTheSample() {
+        QFETCH(int, index);
+        QFETCH(QString, adv);
+        QFETCH(QString, words);
+        QFETCH(QString, url);
+        QFETCH(QString, opened);
+        QFETCH(bool, utf8);
+
+        Engines.append(Today);
+        auto dialog = Open(static_cast<qint16>(index));
+        if (index == -1)
+            dialog->txtName->setText(QStringLiteral("New"));
+        if (!adv.isEmpty())
+            Do(dialog.get(), QStringLiteral("adv=") + adv);
+        dialog->txtTerms->setText(words);
+        if (!url.isEmpty())
+            dialog->txtURL->setText(url);
+        Do(dialog.get(), QStringLiteral("test"));
+        QCOMPARE(env->Shell.Opened, QStringList{opened});
+        QVERIFY(dialog->OKButton->isEnabled());
+        dialog->OKButton->click();
+        const SearchEngine& stored = index == -1 ? Engines.last() : Engines.at(index);
+        QCOMPARE(Engines.size(), index == -1 ? 4 : 3);
+        QCOMPARE(stored.Charset, utf8 ? QueryCharset::Utf8 : QueryCharset::Windows1252);
+        QCOMPARE(stored.UrlPrefix + modSearch::EncodeQuery(words, stored.Charset) +
+                     stored.UrlSuffix,
+                 opened);
+    }
+
+    void onlyTheLastSampleCounts() {
+        // A test that proved Windows-1252, then one with ASCII words on a new address: the
+        // new engine reads UTF-8 like today's engines. A name-only edit keeps the set.
+        auto dialog = Open(-1);
+        Do(dialog.get(), QStringLiteral("name=New"));
+        dialog->txtTerms->setText(u"\u00e9"_qs);
+        dialog->txtURL->setText(QStringLiteral("http://o.example/?q=%E9"));
+        Do(dialog.get(), QStringLiteral("test"));
+        QCOMPARE(dialog->PendingCharset(), QueryCharset::Windows1252);
+        Do(dialog.get(), QStringLiteral("terms=abc"));
+        Do(dialog.get(), QStringLiteral("url=https://n.example/?q=abc"));
+        Do(dialog.get(), QStringLiteral("test"));
+        QCOMPARE(dialog->PendingCharset(), QueryCharset::Utf8);
+
+        Engines.append(Today);
+        auto edit = Open(2);
+        Do(edit.get(), QStringLiteral("name=Today 2"));
+        edit->OKButton->click();
+        QCOMPARE(Engines[2], (SearchEngine{"Today 2", Today.UrlPrefix, "", QueryCharset::Utf8}));
     }
 
     void theTestAddressCarriesTheWordsAsTyped() {
@@ -249,7 +358,8 @@ class tst_frmAddEngineEasy : public QObject {
         dialog->OKButton->click();
         QCOMPARE(Engines.size(), 2);
         QCOMPARE(Engines[0], SearchEngine{});
-        QCOMPARE(Engines[1], (SearchEngine{"Google", "http://g.example/?q=", ""}));
+        QCOMPARE(Engines[1],
+                 (SearchEngine{"Google", "http://g.example/?q=", "", QueryCharset::Utf8}));
     }
 
     void aFullListStoresNothingAndSaysSo() {

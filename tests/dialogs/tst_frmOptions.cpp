@@ -48,8 +48,10 @@ QByteArray ReadFile(const QString& path) {
 
 QByteArray EngineLines(const QList<SearchEngine>& engines) {
     QByteArray bytes;
-    for (const SearchEngine& e : engines)
-        bytes += (e.Name + '|' + e.UrlPrefix + '|' + e.UrlSuffix).toLatin1() + "\r\n";
+    for (const SearchEngine& e : engines) {
+        bytes += (e.Name + '|' + e.UrlPrefix + '|' + e.UrlSuffix).toLatin1();
+        bytes += e.Charset == modSearch::QueryCharset::Utf8 ? "|utf-8\r\n" : "\r\n";
+    }
     return bytes;
 }
 
@@ -384,7 +386,8 @@ class tst_frmOptions : public QObject {
         });
         dialog->cmdAdd->click();
         QCOMPARE(env->Shell.Opened, QStringList{"http://example.org/?q=hello&x=1"});
-        const SearchEngine added{"Example", "http://example.org/?q=", "&x=1"};
+        const SearchEngine added{"Example", "http://example.org/?q=", "&x=1",
+                                 modSearch::QueryCharset::Utf8};
         QCOMPARE(Engines, (QList<SearchEngine>{E1, E2, E3, added}));
         QCOMPARE(ReadFile(modSearch::EnginesFilePath()), EngineLines({E1, E2, E3, added}));
         QCOMPARE(Items(frmSearch::Instance().cboEngines),
@@ -497,6 +500,93 @@ class tst_frmOptions : public QObject {
         QCOMPARE(frmSearch::Instance().cboHistory->count(), 0);
     }
 
+    void addPopularEnginesAsksThenAppendsOnce_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+
+    void addPopularEnginesAsksThenAppendsOnce() {
+        QFETCH(bool, yes);
+        const SearchEngine myBing{"Bing", "http://mybing.example/?q=", "&x"};
+        Engines = {E1, myBing, E3};
+        frmOptions* dialog = Open();
+        const QByteArray fileBefore = ReadFile(modSearch::EnginesFilePath());
+        env->Dialogs.YesNoAnswer = yes ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
+        dialog->tabOptions->setCurrentIndex(2);
+        dialog->cmdAddPopularEngines->click();
+        QCOMPARE(env->Dialogs.Messages.size(), 1);
+        QVERIFY(env->Dialogs.Messages[0].Text.contains(
+            QStringLiteral("today's popular search engines")));
+        QCOMPARE(env->Dialogs.Messages[0].Icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(env->Dialogs.Messages[0].Buttons, platform::MsgButtons::YesNo);
+        if (!yes) {
+            QCOMPARE(Engines, (QList<SearchEngine>{E1, myBing, E3}));
+            QCOMPARE(ReadFile(modSearch::EnginesFilePath()), fileBefore);
+            QCOMPARE(frmSearch::Instance().cboEngines->count(), 4);
+            return;
+        }
+        QList<SearchEngine> expected = {E1, myBing, E3};
+        for (const SearchEngine& e : modSearch::PopularEngines()) {
+            if (e.Name != QStringLiteral("Bing"))
+                expected.append(e);
+        }
+        QCOMPARE(expected.size(), 13);
+        QCOMPARE(Engines, expected);
+        QStringList names;
+        for (const SearchEngine& e : expected)
+            names.append(e.Name);
+        QCOMPARE(Items(dialog->cboEngines), names);
+        QCOMPARE(Items(dialog->cboDefaultEngine), names);
+        QCOMPARE(Items(frmSearch::Instance().cboEngines), names + QStringList{"Website"});
+        const QByteArray file = ReadFile(modSearch::EnginesFilePath());
+        QCOMPARE(file, EngineLines(expected));
+        QVERIFY(file.contains("\r\nDuckDuckGo|https://duckduckgo.com/?q=||utf-8\r\n"));
+
+        // A second click adds nothing.
+        dialog->cmdAddPopularEngines->click();
+        QCOMPARE(env->Dialogs.Messages.size(), 2);
+        QCOMPARE(Engines, expected);
+        QCOMPARE(ReadFile(modSearch::EnginesFilePath()), file);
+    }
+
+    void addPopularEnginesRefusesAFullList() {
+        Engines = QList<SearchEngine>(modSearch::MaxListEntries - 10, E1);
+        frmOptions* dialog = Open();
+        env->Dialogs.YesNoAnswer = platform::MsgAnswer::Yes;
+        dialog->cmdAddPopularEngines->click();
+        QCOMPARE(env->Dialogs.Messages.size(), 2);
+        QCOMPARE(env->Dialogs.Messages[1].Text, frmAddEngineEasy::ListFullText());
+        QCOMPARE(env->Dialogs.Messages[1].Icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(Engines.size(), modSearch::MaxListEntries - 10);
+        QCOMPARE(dialog->cboEngines->count(), modSearch::MaxListEntries - 10);
+    }
+
+    // The fourth Maintenance button stands under the other three, as wide as they are and
+    // as far from the one above it as they are from each other.
+    void maintenanceButtonsShareWidthAndSpacing() {
+        frmOptions* dialog = Open();
+        dialog->tabOptions->setCurrentIndex(2);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTRY_VERIFY(dialog->cmdAddPopularEngines->isVisible());
+        const QList<QPushButton*> buttons = {dialog->cmdClearHistory, dialog->cmdResetList,
+                                             dialog->cmdResetPosition,
+                                             dialog->cmdAddPopularEngines};
+        const QRect first = buttons[0]->geometry();
+        const int step = buttons[1]->y() - buttons[0]->y();
+        QVERIFY(step > first.height());
+        for (int i = 1; i < buttons.size(); ++i) {
+            const QRect at = buttons[i]->geometry();
+            QCOMPARE(at.x(), first.x());
+            QCOMPARE(at.width(), first.width());
+            QCOMPARE(at.height(), first.height());
+            QCOMPARE(at.y() - buttons[i - 1]->y(), step);
+            QVERIFY(buttons[i]->sizeHint().width() <= at.width()); // the caption shows whole
+        }
+        const QWidget* page = dialog->tabOptions->currentWidget();
+        QVERIFY(buttons.last()->geometry().bottom() < page->height());
+    }
+
     void browsePicksAProgramAtOnce_data() {
         QTest::addColumn<bool>("picked");
         QTest::newRow("picked") << true;
@@ -550,6 +640,8 @@ class tst_frmOptions : public QObject {
                  QStringLiteral("Reset search engine list to defaults"));
         QCOMPARE(dialog->cmdResetPosition->text(),
                  QStringLiteral("Reset position of Seekstrip to default"));
+        QCOMPARE(dialog->cmdAddPopularEngines->text(),
+                 QStringLiteral("Add today's popular search engines"));
         QCOMPARE(dialog->cmdOK->text(), QStringLiteral("OK"));
         QVERIFY(!dialog->cboEngines->isEditable());
         QVERIFY(!dialog->cboDefaultEngine->isEditable());

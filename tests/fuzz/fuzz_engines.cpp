@@ -1,7 +1,7 @@
 // Any bytes as the engine file: LoadEngines must neither crash nor fail, must keep one
 // element per line, and what it kept must survive SaveEngines and a second LoadEngines:
-// the usable elements in their order, a CR or LF inside a field written as a blank; an
-// element with a blank name or prefix is left out by the save.
+// the usable elements in their order with their character sets, a CR or LF inside a field
+// written as a blank; an element with a blank name or prefix is left out by the save.
 
 #include "FuzzSupport.h"
 #include "modSearch.h"
@@ -28,9 +28,11 @@ QString Describe(const QList<SearchEngine>& list) {
     QString text = QStringLiteral("%1 element(s)").arg(list.size());
     for (qsizetype i = 0; i < list.size() && i < 20; ++i) {
         const SearchEngine& e = list.at(i);
-        text += QStringLiteral("\n    [%1] %2 | %3 | %4")
+        text += QStringLiteral("\n    [%1] %2 | %3 | %4%5")
                     .arg(i)
-                    .arg(fuzz::Show(e.Name), fuzz::Show(e.UrlPrefix), fuzz::Show(e.UrlSuffix));
+                    .arg(fuzz::Show(e.Name), fuzz::Show(e.UrlPrefix), fuzz::Show(e.UrlSuffix),
+                         e.Charset == modSearch::QueryCharset::Utf8 ? QStringLiteral(" | utf-8")
+                                                                    : QString());
     }
     return text;
 }
@@ -66,10 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckFields(kept);
 
     QList<SearchEngine> expected;
+    qsizetype utf8Lines = 0;
     for (const SearchEngine& e : kept) {
-        if (Usable(e))
-            expected.append(
-                {fuzz::OneLine(e.Name), fuzz::OneLine(e.UrlPrefix), fuzz::OneLine(e.UrlSuffix)});
+        if (Usable(e)) {
+            expected.append({fuzz::OneLine(e.Name), fuzz::OneLine(e.UrlPrefix),
+                             fuzz::OneLine(e.UrlSuffix), e.Charset});
+            utf8Lines += e.Charset == modSearch::QueryCharset::Utf8 ? 1 : 0;
+        }
     }
     const qsizetype savedLines = expected.size();
     if (expected.isEmpty())
@@ -78,8 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     modSearch::SaveEngines();
     const QByteArray saved = fuzz::ReadFile(path);
     fuzz::CheckSavedLines(saved, savedLines, QStringLiteral("engine"));
-    if (saved.count('|') != 2 * savedLines)
-        fuzz::Fail(QStringLiteral("the saved engine file does not hold two \"|\" per line"));
+    // Two per line, and a third before the "utf-8" of a UTF-8 engine.
+    if (saved.count('|') != 2 * savedLines + utf8Lines)
+        fuzz::Fail(QStringLiteral("the saved engine file does not hold two \"|\" per line, "
+                                  "three on a UTF-8 engine's"));
 
     Engines = BeforeSecondLoad;
     modSearch::LoadEngines();

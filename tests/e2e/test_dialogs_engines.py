@@ -43,7 +43,8 @@ class EngineDialogsTest(DialogsTestCase):
         self.click(EDITOR, "push button", "OK")
         self.wait_window_gone(EDITOR)
 
-        expected = crlf(TEST, "Find It|http://find.example/search?q=|&lang=en")
+        # Words that prove no character set: a new engine reads UTF-8, as today's engines do.
+        expected = crlf(TEST, "Find It|http://find.example/search?q=|&lang=en|utf-8")
         poll("the new engine in the engine file", lambda: d.file("engines.dat") == expected)
         poll("the new engine in the options dialog's list",
              lambda: self.combo_items(OPTIONS, index=0)[1] == ["Test", "Find It"])
@@ -97,7 +98,7 @@ class EngineDialogsTest(DialogsTestCase):
         self.click(EDITOR, "push button", "OK")
         self.wait_window_gone(EDITOR)
         poll("the engine in the engine file", lambda: d.file("engines.dat")
-             == crlf(TEST, "Adv|http://adv.example/s?kw=|&page=1"))
+             == crlf(TEST, "Adv|http://adv.example/s?kw=|&page=1|utf-8"))
         self.close_options_with_ok()
 
     def test_edit_the_name_only_needs_no_test(self):

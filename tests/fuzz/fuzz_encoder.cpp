@@ -1,8 +1,8 @@
-// Any text through EncodeQuery. Every output character must be a letter, a digit, "+" or
-// "%" with two upper-case hex digits; a blank gives "+", letters and digits pass through,
-// and decoding the output gives the whole input in one encoding: for a Windows-1252 engine
-// each character's Windows-1252 byte, or, when Windows-1252 lacks any of them, the UTF-8
-// bytes of every character; for a UTF-8 engine always the UTF-8 bytes.
+// Any text through EncodeQuery (a Windows-1252 engine's). Every output character must be a
+// letter, a digit, "+" or "%" with two upper-case hex digits; a blank gives "+", letters and
+// digits pass through, and decoding the output gives the whole input in one encoding: each
+// character's Windows-1252 byte, or, when Windows-1252 lacks any of them, the UTF-8 bytes
+// of every character.
 //
 // The input's first byte chooses how the rest becomes a text: UTF-16 code units (lone
 // surrogates included) or UTF-8, which reaches characters beyond Latin-1 more easily.
@@ -10,6 +10,7 @@
 #include "FuzzSupport.h"
 #include "modSearch.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -127,62 +128,47 @@ QString TextFromInput(const std::uint8_t* data, std::size_t size) {
     return text;
 }
 
-// What the encoder must give: the bytes its output decodes to and the output itself.
-struct Wanted {
-    QByteArray Bytes;
-    QString Text;
-};
-
-// Every character in Windows-1252, or (`utf8`) every one as UTF-8; nothing when
-// Windows-1252 lacks one of them.
-std::optional<Wanted> Want(const QList<char32_t>& points, bool utf8) {
-    Wanted want;
-    for (char32_t cp : points) {
-        if (cp == ' ') {
-            want.Bytes.append(' ');
-            want.Text.append(QLatin1Char('+'));
-        } else if (IsLetterOrDigit(cp)) {
-            want.Bytes.append(static_cast<char>(cp));
-            want.Text.append(QChar(static_cast<char16_t>(cp)));
-        } else if (const auto code = utf8 && cp >= 0x80 ? std::nullopt : Cp1252(cp)) {
-            want.Bytes.append(static_cast<char>(*code));
-            want.Text.append(Hex(*code));
-        } else if (utf8) {
-            const QByteArray bytes = Utf8(cp);
-            want.Bytes.append(bytes);
-            for (char b : bytes)
-                want.Text.append(Hex(static_cast<unsigned char>(b)));
-        } else {
-            return std::nullopt;
-        }
-    }
-    return want;
-}
-
-void Check(const QString& input, modSearch::QueryCharset charset, const Wanted& want) {
-    const QString encoded = modSearch::EncodeQuery(input, charset);
-    const QByteArray decoded = Decode(encoded, input);
-    if (decoded != want.Bytes)
-        fuzz::Fail(QStringLiteral("EncodeQuery(%1) gave %2, which decodes to %3, not %4")
-                       .arg(fuzz::Show(input), fuzz::Show(encoded),
-                            QString::fromLatin1(decoded.toHex(' ')),
-                            QString::fromLatin1(want.Bytes.toHex(' '))));
-    // Decoding alone would accept %41 for "A" or "%20" for a blank.
-    if (encoded != want.Text)
-        fuzz::Fail(QStringLiteral("EncodeQuery(%1) gave %2, not %3")
-                       .arg(fuzz::Show(input), fuzz::Show(encoded), fuzz::Show(want.Text)));
-    if (modSearch::EncodeQuery(input, charset) != encoded)
-        fuzz::Fail(
-            QStringLiteral("EncodeQuery(%1) changed between two calls").arg(fuzz::Show(input)));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString input = TextFromInput(data, size);
+    const QString encoded = modSearch::EncodeQuery(input);
+
     const QList<char32_t> points = CodePoints(input);
-    const Wanted utf8 = *Want(points, true);
-    Check(input, modSearch::QueryCharset::Windows1252, Want(points, false).value_or(utf8));
-    Check(input, modSearch::QueryCharset::Utf8, utf8);
+    const bool held = std::all_of(points.cbegin(), points.cend(),
+                                  [](char32_t cp) { return Cp1252(cp).has_value(); });
+    QByteArray wantBytes;
+    QString wantText;
+    for (char32_t cp : points) {
+        if (cp == ' ') {
+            wantBytes.append(' ');
+            wantText.append(QLatin1Char('+'));
+        } else if (IsLetterOrDigit(cp)) {
+            wantBytes.append(static_cast<char>(cp));
+            wantText.append(QChar(static_cast<char16_t>(cp)));
+        } else if (const auto code = Cp1252(cp); code && (held || cp < 0x80)) {
+            wantBytes.append(static_cast<char>(*code));
+            wantText.append(Hex(*code));
+        } else {
+            const QByteArray utf8 = Utf8(cp);
+            wantBytes.append(utf8);
+            for (char b : utf8)
+                wantText.append(Hex(static_cast<unsigned char>(b)));
+        }
+    }
+
+    const QByteArray decoded = Decode(encoded, input);
+    if (decoded != wantBytes)
+        fuzz::Fail(QStringLiteral("EncodeQuery(%1) gave %2, which decodes to %3, not %4")
+                       .arg(fuzz::Show(input), fuzz::Show(encoded),
+                            QString::fromLatin1(decoded.toHex(' ')),
+                            QString::fromLatin1(wantBytes.toHex(' '))));
+    // Decoding alone would accept %41 for "A" or "%20" for a blank.
+    if (encoded != wantText)
+        fuzz::Fail(QStringLiteral("EncodeQuery(%1) gave %2, not %3")
+                       .arg(fuzz::Show(input), fuzz::Show(encoded), fuzz::Show(wantText)));
+    if (modSearch::EncodeQuery(input) != encoded)
+        fuzz::Fail(
+            QStringLiteral("EncodeQuery(%1) changed between two calls").arg(fuzz::Show(input)));
     return 0;
 }

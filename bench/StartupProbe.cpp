@@ -1,5 +1,5 @@
 // bench_startup [--timeout MS] [--settle MS] [--callgrind-dump] [--save-paint FILE.ppm]
-//               -- PROGRAM [ARGS...]
+//               [--again N [--again-via WORD]...] -- PROGRAM [ARGS...]
 //
 // Starts PROGRAM, waits for its top-level window to be mapped and painted (XWatch.h), and
 // prints one line: "mapped_ms=... painted_ms=... hwm_kb=... pss_kb=...". The memory is
@@ -11,17 +11,30 @@
 // With --callgrind-dump the program runs under valgrind --tool=callgrind (which the caller
 // tells to dump at the end of each frame): once the program has settled, the probe asks
 // callgrind for a last dump (callgrind_control -d) of what it did since.
+//
+// With --again N, once the program has settled, it is started N more times while it runs
+// (the second start of a desktop shortcut), each through the words given by --again-via
+// (e.g. a valgrind command line) if any. Before each, the keyboard focus is taken away
+// from the running program's window; after each, the probe waits for that window to be
+// the active one with the focus again. It prints, one line each, "again_ms=... status=...
+// focused_ms=... strips=..." (exec to the end of the later start, its exit status, exec
+// to the running window focused or -1, the running program's top-level windows mapped),
+// before the usual last line.
 
 #include "XWatch.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -49,6 +62,107 @@ bool SavePpm(const char* path, const std::vector<uint32_t>& pixels, int width) {
     return bool(out);
 }
 
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    free(reply);
+    return atom;
+}
+
+xcb_window_t ActiveWindow(xcb_connection_t* c, xcb_window_t root, xcb_atom_t active) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, active, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t window = XCB_NONE;
+    if (reply && xcb_get_property_value_length(reply) == 4)
+        window = *static_cast<xcb_window_t*>(xcb_get_property_value(reply));
+    free(reply);
+    return window;
+}
+
+xcb_window_t InputFocus(xcb_connection_t* c) {
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    free(reply);
+    return focus;
+}
+
+// The running program's window is active and holds the keyboard focus.
+bool Focused(xcb_connection_t* c, xcb_window_t root, xcb_atom_t active, xcb_window_t window) {
+    return ActiveWindow(c, root, active) == window && InputFocus(c) == window;
+}
+
+// The top-level windows of `pid` that are mapped (its strips, whatever their number).
+int MappedWindowsOf(xcb_connection_t* c, xcb_window_t root, pid_t pid) {
+    const xcb_atom_t clients = Atom(c, "_NET_CLIENT_LIST");
+    const xcb_atom_t pidAtom = Atom(c, "_NET_WM_PID");
+    xcb_get_property_reply_t* list = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, clients, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    int count = 0;
+    if (list) {
+        const auto* windows = static_cast<xcb_window_t*>(xcb_get_property_value(list));
+        const int n = xcb_get_property_value_length(list) / 4;
+        for (int i = 0; i < n; ++i) {
+            xcb_get_property_reply_t* owner = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, windows[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                c, xcb_get_window_attributes(c, windows[i]), nullptr);
+            if (owner && xcb_get_property_value_length(owner) == 4 &&
+                *static_cast<uint32_t*>(xcb_get_property_value(owner)) == uint32_t(pid) &&
+                attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                ++count;
+            free(owner);
+            free(attributes);
+        }
+        free(list);
+    }
+    return count;
+}
+
+// The later starts: each timed from exec to its end, then the running window's focus.
+bool StartAgain(XWatch& watch, pid_t running, int times, const std::vector<std::string>& via,
+                const std::vector<std::string>& program) {
+    xcb_connection_t* c = watch.Connection();
+    const xcb_atom_t active = Atom(c, "_NET_ACTIVE_WINDOW");
+    std::vector<std::string> words = via;
+    words.insert(words.end(), program.begin(), program.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    for (int round = 0; round < times; ++round) {
+        // The focus elsewhere first, so that getting it back is the later start's doing.
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                            XCB_CURRENT_TIME);
+        for (int i = 0; i < 50 && Focused(c, watch.Root(), active, watch.Window()); ++i)
+            ::usleep(10 * 1000);
+        const double started = XWatch::NowMs();
+        pid_t pid = -1;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            std::fprintf(stderr, "bench_startup: could not start %s again\n", argv[0]);
+            return false;
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        const double ended = XWatch::NowMs();
+        double focusedAt = -1;
+        for (int i = 0; i < 1000; ++i) { // up to 10 s: under valgrind the copy is slow
+            if (Focused(c, watch.Root(), active, watch.Window())) {
+                focusedAt = XWatch::NowMs();
+                break;
+            }
+            ::usleep(10 * 1000);
+        }
+        const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::printf("again_ms=%.3f status=%d focused_ms=%.3f strips=%d\n", ended - started,
+                    exitStatus, focusedAt < 0 ? -1.0 : focusedAt - started,
+                    MappedWindowsOf(c, watch.Root(), running));
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -56,6 +170,8 @@ int main(int argc, char* argv[]) {
     unsigned settleMs = 1000;
     bool callgrindDump = false;
     const char* savePaint = nullptr;
+    int again = 0;
+    std::vector<std::string> againVia;
     int i = 1;
     for (; i < argc; ++i) {
         if (!strcmp(argv[i], "--timeout") && i + 1 < argc)
@@ -66,6 +182,10 @@ int main(int argc, char* argv[]) {
             savePaint = argv[++i];
         else if (!strcmp(argv[i], "--callgrind-dump"))
             callgrindDump = true;
+        else if (!strcmp(argv[i], "--again") && i + 1 < argc)
+            again = std::atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--again-via") && i + 1 < argc)
+            againVia.emplace_back(argv[++i]);
         else if (!strcmp(argv[i], "--")) {
             ++i;
             break;
@@ -74,7 +194,8 @@ int main(int argc, char* argv[]) {
     }
     if (i >= argc) {
         std::fprintf(stderr, "usage: bench_startup [--timeout MS] [--settle MS] [--callgrind-dump] "
-                             "[--save-paint FILE] -- PROGRAM [ARGS...]\n");
+                             "[--save-paint FILE] [--again N [--again-via WORD]...] "
+                             "-- PROGRAM [ARGS...]\n");
         return 2;
     }
     std::vector<std::string> args(argv + i, argv + argc);
@@ -104,6 +225,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "bench_startup: callgrind_control -d failed\n");
         return 1;
     }
+    if (again > 0 && !StartAgain(watch, pid, again, againVia, args))
+        return 1;
     if (savePaint && !SavePpm(savePaint, watch.PaintedPixels(), watch.PaintedWidth()))
         std::fprintf(stderr, "bench_startup: could not write %s\n", savePaint);
     std::printf("mapped_ms=%.3f painted_ms=%.3f hwm_kb=%ld pss_kb=%ld\n", watch.MappedMs(),

@@ -1,5 +1,5 @@
 // bench_startup [--timeout MS] [--settle MS] [--callgrind-dump] [--save-paint FILE.ppm]
-//               [--again N [--again-via WORD]...] -- PROGRAM [ARGS...]
+//               [--again N [--again-via WORD]... [--again-floor FLOOR]] -- PROGRAM [ARGS...]
 //
 // Starts PROGRAM, waits for its top-level window to be mapped and painted (XWatch.h), and
 // prints one line: "mapped_ms=... painted_ms=... hwm_kb=... pss_kb=...". The memory is
@@ -14,12 +14,13 @@
 //
 // With --again N, once the program has settled, it is started N more times while it runs
 // (the second start of a desktop shortcut), each through the words given by --again-via
-// (e.g. a valgrind command line) if any. Before each, the keyboard focus is taken away
-// from the running program's window; after each, the probe waits for that window to be
-// the active one with the focus again. It prints, one line each, "again_ms=... status=...
-// focused_ms=... strips=..." (exec to the end of the later start, its exit status, exec
+// (e.g. a valgrind command line) if any. Before each, a window of the probe's own is
+// made the active one; after each, the probe waits for the running program's window to
+// be the active one with the keyboard focus again. It prints, one line each, "again_ms=...
+// status=... focused_ms=... strips=..." (exec to the end of the later start, its exit status, exec
 // to the running window focused or -1, the running program's top-level windows mapped),
-// before the usual last line.
+// before the usual last line. --again-floor FLOOR times FLOOR (a program that only links
+// Qt and returns) the same way just before each later start, and adds "floor_ms=...".
 
 #include "XWatch.h"
 
@@ -65,7 +66,7 @@ bool SavePpm(const char* path, const std::vector<uint32_t>& pixels, int width) {
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     return atom;
 }
@@ -120,9 +121,78 @@ int MappedWindowsOf(xcb_connection_t* c, xcb_window_t root, pid_t pid) {
     return count;
 }
 
+// A window of the probe's own that takes the focus before each later start, as another
+// program the user works in would; 300 x 60 pixels in the lower half of the screen.
+class OtherWindow {
+  public:
+    explicit OtherWindow(XWatch& watch)
+        : c_(watch.Connection()), root_(watch.Root()), active_(Atom(c_, "_NET_ACTIVE_WINDOW")) {
+        window_ = xcb_generate_id(c_);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        const uint32_t values[] = {screen->white_pixel};
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, root_, 200, 400, 300, 60, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                          values);
+        xcb_map_window(c_, window_);
+        xcb_flush(c_);
+    }
+    ~OtherWindow() {
+        xcb_destroy_window(c_, window_);
+        xcb_flush(c_);
+    }
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+
+    // Asks the window manager to activate this window, as a pager would, and waits (up
+    // to 5 s) until it is active with the focus.
+    bool TakeFocus() {
+        for (int i = 0; i < 500; ++i) {
+            if (i % 50 == 0) {
+                xcb_client_message_event_t event{};
+                event.response_type = XCB_CLIENT_MESSAGE;
+                event.format = 32;
+                event.window = window_;
+                event.type = active_;
+                event.data.data32[0] = 2; // a pager: the user's own choice
+                xcb_send_event(c_, 0, root_,
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                               reinterpret_cast<const char*>(&event));
+                xcb_flush(c_);
+            }
+            if (Focused(c_, root_, active_, window_))
+                return true;
+            ::usleep(10 * 1000);
+        }
+        return false;
+    }
+
+  private:
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+    xcb_atom_t active_;
+    xcb_window_t window_ = 0;
+};
+
+// Runs argv to its end: milliseconds from exec to the end, and the exit status.
+bool RunTimed(char* const* argv, double& ms, int& exitStatus) {
+    const double started = XWatch::NowMs();
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) {
+        std::fprintf(stderr, "bench_startup: could not start %s\n", argv[0]);
+        return false;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ms = XWatch::NowMs() - started;
+    exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+}
+
 // The later starts: each timed from exec to its end, then the running window's focus.
 bool StartAgain(XWatch& watch, pid_t running, int times, const std::vector<std::string>& via,
-                const std::vector<std::string>& program) {
+                const std::vector<std::string>& program, std::string floor) {
     xcb_connection_t* c = watch.Connection();
     const xcb_atom_t active = Atom(c, "_NET_ACTIVE_WINDOW");
     std::vector<std::string> words = via;
@@ -131,22 +201,23 @@ bool StartAgain(XWatch& watch, pid_t running, int times, const std::vector<std::
     for (std::string& w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
+    OtherWindow other(watch);
     for (int round = 0; round < times; ++round) {
         // The focus elsewhere first, so that getting it back is the later start's doing.
-        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
-                            XCB_CURRENT_TIME);
-        for (int i = 0; i < 50 && Focused(c, watch.Root(), active, watch.Window()); ++i)
-            ::usleep(10 * 1000);
-        const double started = XWatch::NowMs();
-        pid_t pid = -1;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            std::fprintf(stderr, "bench_startup: could not start %s again\n", argv[0]);
+        if (!other.TakeFocus()) {
+            std::fprintf(stderr, "bench_startup: the other window never got the focus\n");
             return false;
         }
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        const double ended = XWatch::NowMs();
+        double floorMs = -1;
+        int floorStatus = 0;
+        char* floorArgv[] = {floor.data(), nullptr};
+        if (!floor.empty() && !RunTimed(floorArgv, floorMs, floorStatus))
+            return false;
+        const double started = XWatch::NowMs();
+        double againMs = 0;
+        int exitStatus = 0;
+        if (!RunTimed(argv.data(), againMs, exitStatus))
+            return false;
         double focusedAt = -1;
         for (int i = 0; i < 1000; ++i) { // up to 10 s: under valgrind the copy is slow
             if (Focused(c, watch.Root(), active, watch.Window())) {
@@ -155,10 +226,9 @@ bool StartAgain(XWatch& watch, pid_t running, int times, const std::vector<std::
             }
             ::usleep(10 * 1000);
         }
-        const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::printf("again_ms=%.3f status=%d focused_ms=%.3f strips=%d\n", ended - started,
+        std::printf("again_ms=%.3f status=%d focused_ms=%.3f strips=%d floor_ms=%.3f\n", againMs,
                     exitStatus, focusedAt < 0 ? -1.0 : focusedAt - started,
-                    MappedWindowsOf(c, watch.Root(), running));
+                    MappedWindowsOf(c, watch.Root(), running), floorMs);
     }
     return true;
 }
@@ -172,6 +242,7 @@ int main(int argc, char* argv[]) {
     const char* savePaint = nullptr;
     int again = 0;
     std::vector<std::string> againVia;
+    std::string againFloor;
     int i = 1;
     for (; i < argc; ++i) {
         if (!strcmp(argv[i], "--timeout") && i + 1 < argc)
@@ -186,6 +257,8 @@ int main(int argc, char* argv[]) {
             again = std::atoi(argv[++i]);
         else if (!strcmp(argv[i], "--again-via") && i + 1 < argc)
             againVia.emplace_back(argv[++i]);
+        else if (!strcmp(argv[i], "--again-floor") && i + 1 < argc)
+            againFloor = argv[++i];
         else if (!strcmp(argv[i], "--")) {
             ++i;
             break;
@@ -193,9 +266,10 @@ int main(int argc, char* argv[]) {
             break;
     }
     if (i >= argc) {
-        std::fprintf(stderr, "usage: bench_startup [--timeout MS] [--settle MS] [--callgrind-dump] "
-                             "[--save-paint FILE] [--again N [--again-via WORD]...] "
-                             "-- PROGRAM [ARGS...]\n");
+        std::fprintf(stderr,
+                     "usage: bench_startup [--timeout MS] [--settle MS] [--callgrind-dump] "
+                     "[--save-paint FILE] [--again N [--again-via WORD]... [--again-floor FLOOR]] "
+                     "-- PROGRAM [ARGS...]\n");
         return 2;
     }
     std::vector<std::string> args(argv + i, argv + argc);
@@ -225,7 +299,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "bench_startup: callgrind_control -d failed\n");
         return 1;
     }
-    if (again > 0 && !StartAgain(watch, pid, again, againVia, args))
+    if (again > 0 && !StartAgain(watch, pid, again, againVia, args, againFloor))
         return 1;
     if (savePaint && !SavePpm(savePaint, watch.PaintedPixels(), watch.PaintedWidth()))
         std::fprintf(stderr, "bench_startup: could not write %s\n", savePaint);

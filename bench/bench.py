@@ -181,6 +181,14 @@ def callgrind_instructions(desk, program, workdir):
     return first, ready
 
 
+def plain_instructions(desk, program, workdir):
+    """Instructions of a program that runs to its end by itself, under callgrind."""
+    out = os.path.join(workdir, "callgrind-plain.out")
+    subprocess.run(["/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
+                    program], env=desk.env, capture_output=True, check=True, timeout=300)
+    return totals(out)
+
+
 def second_start_instructions(desk, program, workdir):
     """Instructions of one later start while `program` runs, under callgrind."""
     out = os.path.join(workdir, "callgrind-again.out")
@@ -236,11 +244,13 @@ def main():
                     FAILURES.append(f"left out: {name}, round {r + 1}: {e}")
         # The later start, while the full strip runs: its own wall time, its exit status,
         # and the running strip focused again.
-        again = run(desk, [probe, "--timeout", "60000", "--settle", "300", "--again", str(AGAIN), "--",
-                           programs["full"]], timeout=600)["again"]
+        floor = os.path.join(BUILD, "bench", "bench_qtfloor")
+        again = run(desk, [probe, "--timeout", "60000", "--settle", "300", "--again", str(AGAIN),
+                           "--again-floor", floor, "--", programs["full"]], timeout=900)["again"]
         ir = {name: [] for name in programs}
-        ir_again = []
+        ir_again, ir_floor = [], []
         for _ in range(IR_RUNS):
+            ir_floor.append(plain_instructions(desk, floor, work))
             for name, prog in programs.items():
                 ir[name].append(callgrind_instructions(desk, prog, work))
             count, again_out = second_start_instructions(desk, programs["full"], work)
@@ -300,11 +310,20 @@ def main():
         if focused:
             say(f"{'exec to the strip focused ms (median)':<40}{statistics.median(focused):>8.1f}")
         say(f"{'ended 0, one strip, focused':<40}{len(ok):>8} of {len(again)}")
+        floors = [a["floor_ms"] for a in again]
+        low, high = ratio_interval(floors, paint["baseline"])
+        say(f"{'floor: links Qt, returns ms (median)':<40}{statistics.median(floors):>8.1f} "
+            f"({min(floors):6.1f} - {max(floors):6.1f}), ratio "
+            f"{statistics.median(floors) / statistics.median(paint['baseline']):.2f} "
+            f"[{low:.2f}-{high:.2f}]")
         ratios = [c / b for c, b in zip(ir_again, base_ir)]
         say(f"{'instructions (median, min-max)':<40}{int(statistics.median(ir_again)):>12,}"
             f" ({min(ir_again):,} - {max(ir_again):,})")
         say(f"{'ratio to the baseline first frame':<40}{statistics.median(ratios):>8.2f} "
             f"{spread(ratios)}")
+        say(f"{'floor: links Qt, returns (instructions)':<40}{int(statistics.median(ir_floor)):>12,}")
+        say("(where a second start's instructions go: "
+            "second-start.callgrind.txt beside the table)")
         say("target: <= 20,000,000 instructions, wall ratio <= 0.30, one strip focused")
         say()
 

@@ -24,5 +24,5 @@ fi
 
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSEEKSTRIP_BENCH=ON \
   -DBUILD_TESTING=OFF >/dev/null
-ninja -C "$build_dir" -j2 seekstrip bench_baseline bench_startup bench_stamp bench_search bench_files
+ninja -C "$build_dir" -j2 seekstrip bench_baseline bench_qtfloor bench_startup bench_stamp bench_search bench_files
 python3 "$root/bench/bench.py" "$build_dir" "$out_dir"

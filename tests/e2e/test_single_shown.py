@@ -85,6 +85,7 @@ class SingleShownTest(ProgramTestCase):
         poll("the strip above the other window",
              lambda: stacking(d).index(strip["id"]) > stacking(d).index(cover))
         self.assert_ready_for_typing(strip, before)
+        d.screenshot("launcher-token")
         self.assertIn(f'"{startup_id}"', d.xprop(strip["id"], "_NET_STARTUP_ID"))
         self.assertIsNone(other.poll())
 

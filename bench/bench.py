@@ -23,7 +23,7 @@ It writes OUT_DIR/results.txt (the table), OUT_DIR/search.dat, OUT_DIR/scaling.p
 OUT_DIR/first-paint-*.png (what each program's window showed when its paint was counted).
 Nothing here asserts anything: the targets are printed beside the figures.
 Environment: BENCH_RUNS (start-up rounds, 51), BENCH_SEARCH_REPS (21), BENCH_IR_RUNS
-(callgrind rounds, 3), BENCH_AGAIN (second starts, 31).
+(callgrind rounds, 3), BENCH_AGAIN (second starts, 31), BENCH_FILES_RUNS (5).
 """
 
 import glob
@@ -45,6 +45,7 @@ RUNS = int(os.environ.get("BENCH_RUNS", "51"))
 SEARCH_REPS = int(os.environ.get("BENCH_SEARCH_REPS", "21"))
 IR_RUNS = int(os.environ.get("BENCH_IR_RUNS", "3"))
 AGAIN = int(os.environ.get("BENCH_AGAIN", "31"))
+FILES_REPEATS = int(os.environ.get("BENCH_FILES_RUNS", "5"))
 FAILURES = []  # every failed attempt, reported below the table
 SIZES = [10, 100, 1000, 10000, 32767]
 FULL_HISTORY, FULL_ENGINES = 32767, 1000
@@ -368,26 +369,33 @@ def main():
                 f.write(f"{n} {s['search_med']} {s['search_min']} {s['search_max']} "
                         f"{s['floor_med']} {s['floor_min']} {s['floor_max']}\n")
 
-        # 4. Loading the full files.
-        say("Files: loading the full files, median of 21 rounds")
-        say(f"{'file':<10}{'lines':>8}{'Load ms':>10}{'read + split ms':>18}{'ratio':>8}")
-        out = subprocess.run([os.path.join(BUILD, "bench", "bench_files"), programs["full"]
-                              .rsplit("/", 1)[0], "21"], capture_output=True, text=True,
-                             env=desk.env, check=True).stdout
-        saves = []
-        for line in out.strip().splitlines():
-            words = dict(w.split("=", 1) for w in line.split())
+        # 4. Loading the full files: FILES_REPEATS runs of 21 rounds each, for the spread.
+        say(f"Files: loading the full files, median of 21 rounds, {FILES_REPEATS} runs "
+            "(median of the runs' ratios, [lowest-highest])")
+        say(f"{'file':<10}{'lines':>8}{'Load ms':>10}{'read + split ms':>18}"
+            f"{'ratio':>8}{'':>14}")
+        runs = []
+        for _ in range(FILES_REPEATS):
+            out = subprocess.run([os.path.join(BUILD, "bench", "bench_files"),
+                                  programs["full"].rsplit("/", 1)[0], "21"],
+                                 capture_output=True, text=True, env=desk.env,
+                                 check=True).stdout
+            runs.append([dict(w.split("=", 1) for w in line.split())
+                         for line in out.strip().splitlines()])
+        for i, words in enumerate(runs[0]):
+            each = [r[i] for r in runs]
             if "save_ms" in words:
-                saves.append(words)
+                save = statistics.median(float(w["save_ms"]) for w in each)
+                write = statistics.median(float(w["write_ms"]) for w in each)
+                say(f"(for the search: SaveHistory of {words['lines']} entries {save:.2f} ms, "
+                    f"the atomic write of its {int(words['bytes']):,} bytes {write:.2f} ms)")
                 continue
-            load, split = float(words["load_ms"]), float(words["read_split_ms"])
+            load = statistics.median(float(w["load_ms"]) for w in each)
+            split = statistics.median(float(w["read_split_ms"]) for w in each)
+            ratios = [float(w["load_ms"]) / float(w["read_split_ms"]) for w in each]
             say(f"{words['file']:<10}{words['lines']:>8}{load:>10.2f}{split:>18.2f}"
-                f"{load / split:>8.2f}")
+                f"{statistics.median(ratios):>8.2f} {spread(ratios):>13}")
         say("target: ratio <= 3")
-        for words in saves:
-            save, write = float(words["save_ms"]), float(words["write_ms"])
-            say(f"(for the search: SaveHistory of {words['lines']} entries {save:.2f} ms, "
-                f"the atomic write of its {int(words['bytes']):,} bytes {write:.2f} ms)")
 
     say()
     if FAILURES:

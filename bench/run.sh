@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Seekstrip's benchmarks: builds in release mode (build-bench/), runs every benchmark on a
 # private Xvfb + openbox desktop, prints the table and draws the search scaling curve.
-# Usage: bash bench/run.sh   (BENCH_RUNS, BENCH_SEARCH_REPS change the number of runs)
+# Usage: bash bench/run.sh   (BENCH_RUNS, BENCH_SEARCH_REPS, BENCH_IR_RUNS, BENCH_AGAIN and
+# BENCH_FILES_RUNS change the number of runs; see bench.py)
 # Benchmarks are never part of the test command and assert nothing about time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -10,7 +10,8 @@
 // the start of the same stamp program, timed the same way.
 //
 // Prints "search_med=... search_min=... search_max=... floor_med=... floor_min=...
-// floor_max=..." in milliseconds. The first search (the first use of the encoder and of
+// floor_max=... search_all=A,B,... floor_all=A,B,..." in milliseconds (the last two: every
+// sample, for the spread of the ratio). The first search (the first use of the encoder and of
 // the process launcher) is left out of both.
 
 #include "XWatch.h"
@@ -120,6 +121,14 @@ struct Stats {
     double median, min, max;
 };
 
+// The samples as "a,b,c," (the trailing comma keeps a single sample a list).
+std::string Samples(const std::vector<double>& v) {
+    std::string out;
+    for (const double x : v)
+        out += std::to_string(x) + ',';
+    return out;
+}
+
 Stats Summary(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     if (v.empty())
@@ -170,7 +179,7 @@ int main(int argc, char* argv[]) {
     if (watch.Spawn(args) <= 0)
         return 1;
     std::string error;
-    if (!watch.WaitPainted(15000, error)) {
+    if (!watch.WaitPainted(60000, error)) {
         std::fprintf(stderr, "bench_search: %s\n", error.c_str());
         return 1;
     }
@@ -258,7 +267,8 @@ int main(int argc, char* argv[]) {
     const Stats s = Summary(searches);
     const Stats f = Summary(floors);
     std::printf("search_med=%.3f search_min=%.3f search_max=%.3f floor_med=%.3f floor_min=%.3f "
-                "floor_max=%.3f\n",
-                s.median, s.min, s.max, f.median, f.min, f.max);
+                "floor_max=%.3f search_all=%s floor_all=%s\n",
+                s.median, s.min, s.max, f.median, f.min, f.max, Samples(searches).c_str(),
+                Samples(floors).c_str());
     return 0;
 }

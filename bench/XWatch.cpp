@@ -77,7 +77,26 @@ void XWatch::Watch(xcb_window_t window) {
     const uint32_t damage = xcb_generate_id(connection_);
     xcb_damage_create(connection_, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
     candidates_.push_back({window, damage});
+    // The window manager may have mapped the window between its creation and the selection
+    // just made, and that MapNotify went to nobody. Asked after the selection, the window's
+    // state shows such a map; a later one comes as an event.
+    if (!window_ && IsMapped(window) && BelongsToChild(window))
+        TakeMapped(window);
     xcb_flush(connection_);
+}
+
+bool XWatch::IsMapped(xcb_window_t window) {
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, window), nullptr);
+    // Unviewable: mapped, while the window manager's frame around it is not yet.
+    const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    free(attributes);
+    return mapped;
+}
+
+void XWatch::TakeMapped(xcb_window_t window) {
+    mappedAt_ = NowMs();
+    window_ = window;
 }
 
 bool XWatch::BelongsToChild(xcb_window_t window) {
@@ -142,6 +161,7 @@ bool XWatch::ChildAlive() {
 bool XWatch::WaitPainted(double timeoutMs, std::string& error) {
     const int fd = xcb_get_file_descriptor(connection_);
     const double deadline = startedAt_ + timeoutMs;
+    double lastPoll = NowMs();
     while (true) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
             const uint8_t type = event->response_type & 0x7F;
@@ -154,10 +174,8 @@ bool XWatch::WaitPainted(double timeoutMs, std::string& error) {
                 const bool known =
                     std::any_of(candidates_.begin(), candidates_.end(),
                                 [&](const Candidate& c) { return c.window == map->window; });
-                if (map->event == map->window && known && BelongsToChild(map->window)) {
-                    mappedAt_ = NowMs();
-                    window_ = map->window;
-                }
+                if (map->event == map->window && known && BelongsToChild(map->window))
+                    TakeMapped(map->window);
             } else if (damageEvent_ && type == damageEvent_ + XCB_DAMAGE_NOTIFY) {
                 auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
                 if (window_ && damage->drawable == window_) {
@@ -182,6 +200,16 @@ bool XWatch::WaitPainted(double timeoutMs, std::string& error) {
             return true;
         }
         const double now = NowMs();
+        // The fallback should an event still be lost: the candidates' state, now and then.
+        if (!window_ && now - lastPoll >= 100) {
+            lastPoll = now;
+            for (const Candidate& c : candidates_) {
+                if (IsMapped(c.window) && BelongsToChild(c.window)) {
+                    TakeMapped(c.window);
+                    break;
+                }
+            }
+        }
         if (now > deadline) {
             error = window_ ? "the window was mapped but never painted" : "no window was mapped";
             return false;

@@ -51,6 +51,8 @@ class XWatch {
     };
     void Watch(xcb_window_t window);
     bool BelongsToChild(xcb_window_t window);
+    bool IsMapped(xcb_window_t window);
+    void TakeMapped(xcb_window_t window);
     bool LooksPainted(xcb_window_t window);
 
     xcb_connection_t* connection_ = nullptr;

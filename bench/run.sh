@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Seekstrip's benchmarks: builds in release mode (build-bench/), runs every benchmark on a
 # private Xvfb + openbox desktop, prints the table and draws the search scaling curve.
-# Usage: bash bench/run.sh   (BENCH_RUNS, BENCH_SEARCH_REPS change the number of runs)
+# Usage: bash bench/run.sh   (BENCH_RUNS, BENCH_SEARCH_REPS, BENCH_IR_RUNS, BENCH_AGAIN and
+# BENCH_FILES_RUNS change the number of runs; see bench.py)
 # Benchmarks are never part of the test command and assert nothing about time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,5 +25,5 @@ fi
 
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSEEKSTRIP_BENCH=ON \
   -DBUILD_TESTING=OFF >/dev/null
-ninja -C "$build_dir" -j2 seekstrip bench_baseline bench_startup bench_stamp bench_search bench_files
+ninja -C "$build_dir" -j2 seekstrip bench_baseline bench_qtfloor bench_startup bench_stamp bench_search bench_files
 python3 "$root/bench/bench.py" "$build_dir" "$out_dir"

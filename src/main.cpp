@@ -8,6 +8,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
+#include "platform/WindowSystem.h"
 #include "search/frmSearch.h"
 
 #include <QApplication>
@@ -109,6 +110,16 @@ QIcon ProgramIcon() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Two copies on the same files would overwrite each other's history; a second start
+    // brings the running strip forward instead. Decided before the GUI is loaded (the
+    // folder and the instance's socket need no display), so that a second start - a
+    // desktop shortcut that calls the strip - ends at once; and claimed before any of the
+    // files is read, so that it ends without having touched them.
+    const QString folder = platform::ProgramFolder();
+    platform::SingleInstance single(folder);
+    if (single.ClaimOrSignal() == platform::SingleInstance::Claim::OtherRunning)
+        return EXIT_SUCCESS;
+
     PreferX11();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Seekstrip"));
@@ -117,15 +128,8 @@ int main(int argc, char* argv[]) {
     // The strip hides into the notification area; only "E&xit" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QString folder = platform::ProgramFolder();
     modSearch::SetProgramFolder(folder);
-
-    // Two copies on the same files would overwrite each other's history; a second start
-    // brings the running strip forward instead. Claimed before any of the files is read,
-    // so the second start ends without having touched them.
-    platform::SingleInstance single(folder);
-    if (single.ClaimOrSignal() == platform::SingleInstance::Claim::OtherRunning)
-        return EXIT_SUCCESS;
+    single.Listen();
 
     platform::SystemShell shell;
     platform::QtDialogs dialogs;
@@ -155,14 +159,19 @@ int main(int argc, char* argv[]) {
     }
     // Set once the strip is loaded: a start that came while this one still read its files
     // is answered now.
-    single.SetComeForwardHandler([] {
+    single.SetComeForwardHandler([](const platform::Activation& launcher) {
         frmSearch& strip = frmSearch::Instance();
+        // The later start's launcher token goes to the window manager with the request to
+        // activate, so that focus-stealing prevention lets the strip have the focus.
+        const QByteArray startupId = launcher.X11StartupId();
+        platform::BeginStartupActivation(&strip, startupId);
         if (strip.IsHiddenToTray())
             strip.restoreMe();
         else {
             strip.raise();
             strip.FocusSearchBox();
         }
+        platform::EndStartupActivation(&strip, startupId);
     });
     frmSearch::Instance().SetOptionsHandler(&frmOptions::ShowSingle);
     frmSearch::Instance().SetAboutHandler(&frmAbout::ShowSingle);

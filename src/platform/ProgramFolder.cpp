@@ -1,7 +1,7 @@
 #include "platform/ProgramFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -26,11 +26,23 @@ QString ChooseProgramFolder(const QString& executableFolder) {
     return folder;
 }
 
+QString ExecutableFolder() {
+    // The kernel's link to the running executable, symlinks already resolved. Read
+    // directly rather than through QCoreApplication, so that the folder is known before
+    // the GUI is loaded: a second start asks the running copy and ends before that.
+    QString executable = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    // An executable replaced while it runs (an upgrade) is linked as "PATH (deleted)";
+    // its folder is still the program's.
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (executable.endsWith(deleted) && !QFileInfo::exists(executable))
+        executable.chop(deleted.size());
+    if (executable.isEmpty())
+        return {};
+    return QFileInfo(QFileInfo(executable).path()).canonicalFilePath();
+}
+
 QString ProgramFolder() {
-    static const QString folder = [] {
-        const QFileInfo executable(QCoreApplication::applicationFilePath());
-        return ChooseProgramFolder(executable.canonicalPath());
-    }();
+    static const QString folder = ChooseProgramFolder(ExecutableFolder());
     return folder;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QSocketNotifier>
@@ -17,7 +19,11 @@ namespace platform {
 
 namespace {
 
+// The request: this line, then one "NAME=VALUE" line for each token the launcher gave,
+// then an empty line. (A request of the first line alone is taken too, without tokens.)
 constexpr char kRequest[] = "come-forward\n";
+constexpr char kStartupIdField[] = "DESKTOP_STARTUP_ID";
+constexpr char kActivationTokenField[] = "XDG_ACTIVATION_TOKEN";
 constexpr char kReply[] = "ok\n";
 constexpr int kReplyTimeoutMs = 5000;
 constexpr int kRequestTimeoutMs = 200;
@@ -54,6 +60,48 @@ bool WaitFor(int fd, short events, int timeoutMs) {
 
 enum class Received { Expected, Other, Closed, TimedOut };
 
+// A token is passed on as it came when it is printable ASCII without spaces (what
+// launchers make) and not overlong: it goes into a line of the request and, on the other
+// side, into the window system's messages, where a space or a line break would split it.
+bool IsUsableToken(const QByteArray& token) {
+    if (token.isEmpty() || token.size() > Activation::kMaxLength)
+        return false;
+    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+QByteArray UsableToken(const QByteArray& token) {
+    return IsUsableToken(token) ? token : QByteArray();
+}
+
+QByteArray RequestFor(const Activation& launcher) {
+    QByteArray request = kRequest;
+    const auto field = [&request](const char* name, const QByteArray& value) {
+        if (IsUsableToken(value))
+            request += QByteArray(name) + '=' + value + '\n';
+    };
+    field(kStartupIdField, launcher.startupId);
+    field(kActivationTokenField, launcher.activationToken);
+    return request + '\n';
+}
+
+// The lines after the request's first, up to its empty line: the known fields are taken,
+// anything else is ignored.
+Activation ParseFields(const QByteArray& fields) {
+    Activation launcher;
+    for (const QByteArray& line : fields.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const QByteArray name = line.left(equals);
+        const QByteArray value = UsableToken(line.mid(equals + 1));
+        if (name == kStartupIdField)
+            launcher.startupId = value;
+        else if (name == kActivationTokenField)
+            launcher.activationToken = value;
+    }
+    return launcher;
+}
+
 // Reads until as many bytes as `expected` came, the peer closed, or the time ran out; the
 // request and the reply are tiny, but a stream socket may still hand them over in pieces.
 Received ReceiveLine(int fd, const char* expected, int timeoutMs) {
@@ -76,7 +124,43 @@ Received ReceiveLine(int fd, const char* expected, int timeoutMs) {
     return std::memcmp(buffer, expected, size) == 0 ? Received::Expected : Received::Other;
 }
 
+// Reads a later start's request within `timeoutMs` in all: its first line must be the
+// request's; the fields after it are read up to the empty line that ends them (or until
+// the peer stops sending).
+bool ReceiveRequest(int fd, int timeoutMs, Activation& launcher) {
+    if (ReceiveLine(fd, kRequest, timeoutMs) != Received::Expected)
+        return false;
+    constexpr qsizetype kMaxFields = 2 * (Activation::kMaxLength + 64);
+    QByteArray fields;
+    QElapsedTimer clock;
+    clock.start();
+    while (!fields.startsWith('\n') && !fields.contains("\n\n") && fields.size() < kMaxFields) {
+        const int left = timeoutMs - int(clock.elapsed());
+        if (left <= 0 || !WaitFor(fd, POLLIN, left))
+            break;
+        char buffer[256];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            break;
+        fields.append(buffer, n);
+    }
+    // Complete lines only: a field cut off by the time limit is no token.
+    const qsizetype end = fields.indexOf("\n\n");
+    launcher = ParseFields(fields.left(end >= 0 ? end : fields.lastIndexOf('\n') + 1));
+    return true;
+}
+
 } // namespace
+
+Activation Activation::FromEnvironment() {
+    return {UsableToken(qgetenv(kStartupIdField)), UsableToken(qgetenv(kActivationTokenField))};
+}
+
+QByteArray Activation::X11StartupId() const {
+    return startupId.isEmpty() ? activationToken : startupId;
+}
 
 SingleInstance::SingleInstance(const QString& programFolder, QObject* parent)
     : QObject(parent), name_(SocketName(programFolder)) {}
@@ -97,15 +181,24 @@ QByteArray SingleInstance::SocketName(const QString& programFolder) {
     return "seekstrip/" + QByteArray::number(getuid()) + "/" + hash;
 }
 
-void SingleInstance::SetComeForwardHandler(std::function<void()> handler) {
+void SingleInstance::SetComeForwardHandler(std::function<void(const Activation&)> handler) {
     comeForward_ = std::move(handler);
     if (pending_ && comeForward_) {
         pending_ = false;
-        QMetaObject::invokeMethod(this, &SingleInstance::ComeForward, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, launcher = pendingLauncher_] { ComeForward(launcher); },
+            Qt::QueuedConnection);
     }
 }
 
-SingleInstance::Claim SingleInstance::ClaimOrSignal() {
+void SingleInstance::Listen() {
+    if (listenFd_ < 0 || notifier_)
+        return;
+    notifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &SingleInstance::AcceptPending);
+}
+
+SingleInstance::Claim SingleInstance::ClaimOrSignal(const Activation& launcher) {
     sockaddr_un address{};
     const socklen_t length = MakeAddress(name_, address);
 
@@ -123,8 +216,8 @@ SingleInstance::Claim SingleInstance::ClaimOrSignal() {
                 return Claim::Failed;
             }
             listenFd_ = fd;
-            notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-            connect(notifier_, &QSocketNotifier::activated, this, &SingleInstance::AcceptPending);
+            if (QCoreApplication::instance())
+                Listen();
             return Claim::Claimed;
         }
         const int bindError = errno;
@@ -132,7 +225,7 @@ SingleInstance::Claim SingleInstance::ClaimOrSignal() {
         if (bindError != EADDRINUSE) {
             return Claim::Failed;
         }
-        switch (SignalRunning()) {
+        switch (SignalRunning(launcher)) {
         case Reached::Answered:
             return Claim::OtherRunning;
         case Reached::Silent:
@@ -153,7 +246,7 @@ SingleInstance::Claim SingleInstance::ClaimOrSignal() {
     return Claim::Failed;
 }
 
-SingleInstance::Reached SingleInstance::SignalRunning() {
+SingleInstance::Reached SingleInstance::SignalRunning(const Activation& launcher) {
     sockaddr_un address{};
     const socklen_t length = MakeAddress(name_, address);
     // Non-blocking, so that a holder whose queue is full (stopped, with many later starts
@@ -162,6 +255,7 @@ SingleInstance::Reached SingleInstance::SignalRunning() {
     if (fd < 0) {
         return Reached::Unreachable;
     }
+    const QByteArray request = RequestFor(launcher);
     Reached result = Reached::Silent;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
         result = errno == EAGAIN ? Reached::Silent : Reached::Unreachable;
@@ -169,8 +263,8 @@ SingleInstance::Reached SingleInstance::SignalRunning() {
         result = Reached::Foreign;
     } else if (!WaitFor(fd, POLLOUT, kReplyTimeoutMs)) {
         result = Reached::Silent;
-    } else if (::send(fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) !=
-               static_cast<ssize_t>(sizeof kRequest - 1)) {
+    } else if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) !=
+               ssize_t(request.size())) {
         result = Reached::Unreachable; // the holder closed its end: it is ending
     } else {
         switch (ReceiveLine(fd, kReply, kReplyTimeoutMs)) {
@@ -198,28 +292,30 @@ void SingleInstance::AcceptPending() {
         if (client < 0) {
             return; // EAGAIN: nothing more waiting
         }
-        // Only a process of this user may call the strip forward. The request is one short
-        // line sent right after connecting; a peer that sends nothing within a moment is
-        // dropped rather than waited for.
-        const bool valid = PeerIsSameUser(client) &&
-                           ReceiveLine(client, kRequest, kRequestTimeoutMs) == Received::Expected;
+        // Only a process of this user may call the strip forward. The request is a few
+        // short lines sent right after connecting; a peer that sends nothing within a
+        // moment is dropped rather than waited for.
+        Activation launcher;
+        const bool valid =
+            PeerIsSameUser(client) && ReceiveRequest(client, kRequestTimeoutMs, launcher);
         if (valid) {
             ::send(client, kReply, sizeof kReply - 1, MSG_NOSIGNAL);
         }
         ::close(client);
         if (valid) {
-            ComeForward();
+            ComeForward(launcher);
         }
     }
 }
 
-void SingleInstance::ComeForward() {
+void SingleInstance::ComeForward(const Activation& launcher) {
     // The strip may not be there yet (a start-up still reading its files, or showing a
     // box about them): the request waits for the handler.
     if (comeForward_) {
-        comeForward_();
+        comeForward_(launcher);
     } else {
         pending_ = true;
+        pendingLauncher_ = launcher;
     }
 }
 

@@ -5,9 +5,11 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
+#include <cstring>
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -38,21 +40,47 @@ struct NetAtoms {
     xcb_atom_t skipPager = XCB_ATOM_NONE;
 };
 
+// Asks for all the atoms in one round trip; XCB_ATOM_NONE for any the server refused.
+template <std::size_t N>
+std::array<xcb_atom_t, N> InternAtoms(xcb_connection_t* connection, const char* const (&names)[N]) {
+    xcb_intern_atom_cookie_t cookies[N];
+    for (std::size_t i = 0; i < N; ++i)
+        cookies[i] =
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(names[i])), names[i]);
+    std::array<xcb_atom_t, N> found{};
+    for (std::size_t i = 0; i < N; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        found[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    return found;
+}
+
 const NetAtoms& Atoms(xcb_connection_t* connection) {
     static const NetAtoms atoms = [connection] {
         const char* const names[] = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
                                      "_NET_WM_STATE_SKIP_PAGER"};
-        xcb_intern_atom_cookie_t cookies[std::size(names)];
-        for (std::size_t i = 0; i < std::size(names); ++i)
-            cookies[i] =
-                xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(names[i])), names[i]);
-        xcb_atom_t found[std::size(names)];
-        for (std::size_t i = 0; i < std::size(names); ++i) {
-            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
-            found[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(reply);
-        }
+        const auto found = InternAtoms(connection, names);
         return NetAtoms{found[0], found[1], found[2]};
+    }();
+    return atoms;
+}
+
+// The atoms of a start's activation, asked for when a later start first comes.
+struct StartupAtoms {
+    xcb_atom_t startupId = XCB_ATOM_NONE;
+    xcb_atom_t utf8String = XCB_ATOM_NONE;
+    xcb_atom_t activeWindow = XCB_ATOM_NONE;
+    xcb_atom_t infoBegin = XCB_ATOM_NONE;
+    xcb_atom_t info = XCB_ATOM_NONE;
+};
+
+const StartupAtoms& ActivationAtoms(xcb_connection_t* connection) {
+    static const StartupAtoms atoms = [connection] {
+        const char* const names[] = {"_NET_STARTUP_ID", "UTF8_STRING", "_NET_ACTIVE_WINDOW",
+                                     "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO"};
+        const auto found = InternAtoms(connection, names);
+        return StartupAtoms{found[0], found[1], found[2], found[3], found[4]};
     }();
     return atoms;
 }
@@ -104,7 +132,84 @@ void SetUnmappedNetWmState(xcb_connection_t* connection, xcb_window_t window, bo
                         static_cast<uint32_t>(atoms.size()), atoms.constData());
 }
 
+// The X server time of the launcher's event, from the id's "_TIME<digits>" (0: none).
+xcb_timestamp_t LauncherTime(const QByteArray& startupId) {
+    const qsizetype mark = startupId.lastIndexOf("_TIME");
+    if (mark < 0)
+        return XCB_CURRENT_TIME;
+    qsizetype end = mark + 5;
+    while (end < startupId.size() && startupId.at(end) >= '0' && startupId.at(end) <= '9')
+        ++end;
+    bool ok = false;
+    const qulonglong time = startupId.mid(mark + 5, end - mark - 5).toULongLong(&ok);
+    return ok && time <= 0xFFFFFFFFu ? static_cast<xcb_timestamp_t>(time) : XCB_CURRENT_TIME;
+}
+
+// A startup-notification message: text in 20-byte pieces, the first of type
+// _NET_STARTUP_INFO_BEGIN, to every client listening on the root window.
+void SendStartupMessage(xcb_connection_t* connection, xcb_window_t sender, const QByteArray& text) {
+    const StartupAtoms& atoms = ActivationAtoms(connection);
+    const QByteArray message = text + '\0';
+    for (qsizetype sent = 0; sent < message.size(); sent += 20) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 8;
+        event.window = sender;
+        event.type = sent == 0 ? atoms.infoBegin : atoms.info;
+        const qsizetype piece = std::min<qsizetype>(message.size() - sent, 20);
+        std::memcpy(event.data.data8, message.constData() + sent, size_t(piece));
+        xcb_send_event(connection, 0, RootOf(connection), XCB_EVENT_MASK_PROPERTY_CHANGE,
+                       reinterpret_cast<const char*>(&event));
+    }
+}
+
+// A value of a startup-notification message, quoted, with quotes and backslashes escaped.
+QByteArray Quoted(const QByteArray& value) {
+    QByteArray quoted = "\"";
+    for (const char c : value) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 } // namespace
+
+void BeginStartupActivation(QWidget* window, const QByteArray& startupId) {
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || startupId.isEmpty())
+        return;
+    const StartupAtoms& atoms = ActivationAtoms(connection);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window->winId()), atoms.startupId,
+                        atoms.utf8String, 8, static_cast<uint32_t>(startupId.size()),
+                        startupId.constData());
+    xcb_flush(connection);
+}
+
+void EndStartupActivation(QWidget* window, const QByteArray& startupId) {
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || startupId.isEmpty())
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    if (const xcb_timestamp_t time = LauncherTime(startupId); time != XCB_CURRENT_TIME) {
+        // Qt's own request carries the time of the last event this program saw, which a
+        // window manager may find older than the user's last action elsewhere.
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = id;
+        event.type = ActivationAtoms(connection).activeWindow;
+        event.data.data32[0] = 1; // the request comes from a normal application
+        event.data.data32[1] = time;
+        xcb_send_event(connection, 0, RootOf(connection),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+    }
+    SendStartupMessage(connection, id, "remove: ID=" + Quoted(startupId));
+    xcb_flush(connection);
+}
 
 int TwipsPerPixelForDpi(double dpi) {
     if (!(dpi > 0))

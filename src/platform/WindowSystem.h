@@ -5,6 +5,7 @@
 // widgets do not make by themselves (topmost without re-creating the window, staying out
 // of the task bar). A test replaces the whole face with a fake.
 
+#include <QByteArray>
 #include <QRect>
 
 class QWidget;
@@ -36,6 +37,16 @@ class WindowSystem {
     // than when the event loop next waits (before long work that follows a frame).
     virtual void Flush() {}
 };
+
+// A later start brought `window` forward with its launcher's startup id (freedesktop
+// startup notification). Before the window is raised or shown: the id becomes the
+// window's _NET_STARTUP_ID, from which a window manager with focus-stealing prevention
+// takes the time of the launcher's event (for a window mapped already, too).
+void BeginStartupActivation(QWidget* window, const QByteArray& startupId);
+// After it: the window is activated with that time where the id carries one ("_TIME..."),
+// and the launch is reported complete ("remove"), which ends the launcher's busy cursor.
+// Both do nothing for an empty id or on a platform other than X11.
+void EndStartupActivation(QWidget* window, const QByteArray& startupId);
 
 // Rounds 1440 / dpi to a whole number, an exact half to the even neighbour.
 int TwipsPerPixelForDpi(double dpi);

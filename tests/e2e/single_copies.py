@@ -1,6 +1,7 @@
 """Helpers for the tests of one Seekstrip per program folder: more starts of the program
 (the same folder again, or a folder of its own), the strips of every copy on the display,
 and a record of a program folder's files to show that a start left them alone."""
+import ctypes
 import os
 import time
 import shutil
@@ -8,8 +9,9 @@ import shutil
 from desktop import TIMEOUT, HarnessError, poll
 
 
-def start_copy(d, folder, label):
-    """Starts the program from its own copy in `folder`, as start_program does."""
+def start_copy(d, folder, label, env=None):
+    """Starts the program from its own copy in `folder`, as start_program does; `env`
+    changes the environment (a launcher's token, another display)."""
     binary = os.environ.get("SEEKSTRIP_BIN")
     if not binary or not os.path.exists(binary):
         raise HarnessError(f"SEEKSTRIP_BIN does not name the program: {binary!r}")
@@ -17,13 +19,13 @@ def start_copy(d, folder, label):
     target = os.path.join(folder, os.path.basename(binary))
     if not os.path.exists(target):
         shutil.copy2(binary, target)
-    env = dict(d.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+    env = dict(d.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", **(env or {}))
     return d.spawn(label, [target], env=env, cwd=d.tmp)
 
 
-def start_again(d):
+def start_again(d, env=None):
     """A later start for the folder of the program under test; returns its exit status."""
-    p = start_copy(d, d.program_dir(), "seekstrip-again")
+    p = start_copy(d, d.program_dir(), "seekstrip-again", env)
     try:
         return p.wait(TIMEOUT)
     except Exception:
@@ -93,10 +95,12 @@ def docked_icons(d):
 def work_elsewhere(d, geometry):
     """Another program's window (xmessage) at `geometry` ("+X+Y"), clicked twice a moment
     apart, as a user working there: the window manager sees real input in it."""
+    def others():
+        return d.search(["--onlyvisible", "--classname", "^xmessage$"])
+    earlier = set(others())  # left by an earlier test of the same desktop
     other = d.spawn("xmessage", ["xmessage", "-geometry", geometry, "-xrm",
                                  "*message.width: 600", "another program"])
-    cover = poll("the other window",
-                 lambda: d.search(["--onlyvisible", "--classname", "^xmessage$"]))[0]
+    cover = poll("the other window", lambda: [w for w in others() if w not in earlier])[0]
     x, y, w, h, _ = d.geometry(cover)
 
     def clicked_active():
@@ -112,3 +116,79 @@ def work_elsewhere(d, geometry):
     time.sleep(1.5)
     d.click(x + w - 40, y + h - 10)
     return other, cover
+
+
+class RootMessages:
+    """A client of the test's own on the display (Xlib through ctypes): it hears the
+    startup-notification messages ("remove: ID=...") that programs send to the root
+    window, and tells the X server's time, which a launcher's startup id carries."""
+
+    PROPERTY_CHANGE_MASK = 1 << 22
+    PROPERTY_NOTIFY, CLIENT_MESSAGE = 28, 33
+
+    def __init__(self, display):
+        x = ctypes.CDLL("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        for name in ("XDefaultRootWindow", "XInternAtom"):
+            getattr(x, name).restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                      ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                      ctypes.c_char_p, ctypes.c_int]
+        for name in ("XPending", "XFlush", "XCloseDisplay"):
+            getattr(x, name).argtypes = [ctypes.c_void_p]
+        x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self.x = x
+        self.dpy = x.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise HarnessError(f"cannot open the display {display}")
+        self.root = x.XDefaultRootWindow(self.dpy)
+        self.begin = x.XInternAtom(self.dpy, b"_NET_STARTUP_INFO_BEGIN", 0)
+        self.more = x.XInternAtom(self.dpy, b"_NET_STARTUP_INFO", 0)
+        self.stamp = x.XInternAtom(self.dpy, b"_SEEKSTRIP_E2E_TIME", 0)
+        x.XSelectInput(self.dpy, self.root, self.PROPERTY_CHANGE_MASK)
+        self.texts, self._pieces, self._times = [], {}, []
+
+    def _drain(self):
+        event = ctypes.create_string_buffer(192)  # an XEvent
+        while self.x.XPending(self.dpy):
+            self.x.XNextEvent(self.dpy, event)
+            raw = event.raw
+            kind = int.from_bytes(raw[0:4], "little")
+            if kind == self.PROPERTY_NOTIFY and int.from_bytes(raw[40:48], "little") == self.stamp:
+                self._times.append(int.from_bytes(raw[48:56], "little"))
+            elif kind == self.CLIENT_MESSAGE and int.from_bytes(raw[48:52], "little") == 8:
+                # window at 32, message_type at 40, 20 bytes of text at 56
+                sender = int.from_bytes(raw[32:40], "little")
+                kind = int.from_bytes(raw[40:48], "little")
+                if kind == self.begin:
+                    self._pieces[sender] = raw[56:76]
+                elif kind == self.more and sender in self._pieces:
+                    self._pieces[sender] += raw[56:76]
+                else:
+                    continue
+                if b"\0" in self._pieces[sender]:
+                    text = self._pieces.pop(sender).split(b"\0", 1)[0]
+                    self.texts.append(text.decode("latin-1"))
+
+    def server_time(self):
+        """The X server's time now (ms), from a property change of our own."""
+        self.x.XChangeProperty(self.dpy, self.root, self.stamp, 31, 8, 0, b"t", 1)
+        self.x.XFlush(self.dpy)
+
+        def heard():
+            self._drain()
+            return self._times.pop() if self._times else None
+        return poll("the X server's time", heard)
+
+    def wait_text(self, text):
+        def heard():
+            self._drain()
+            return text in self.texts or None
+        return poll(f"the message {text!r} on the root window", heard)
+
+    def close(self):
+        self.x.XCloseDisplay(self.dpy)

@@ -1,9 +1,11 @@
 """A later start while the user works in another program: the strip comes forward,
 raised and active, with the focus in its search box, so that the user can type at once;
 still one strip."""
+import os
+
 from desktop import ProgramTestCase, main, poll, settings_lines
-from single_copies import (docked_icons, folder_state, stacking, start_again, wait_strips,
-                           work_elsewhere)
+from single_copies import (RootMessages, docked_icons, folder_state, stacking, start_again,
+                           wait_strips, work_elsewhere)
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 
@@ -58,6 +60,34 @@ class SingleShownTest(ProgramTestCase):
         shown = d.strip_window()
         poll("the strip at its place", lambda: d.geometry(shown["id"])[:2] == (300, 40))
         self.assert_ready_for_typing(shown, before)
+
+    def test_start_from_a_launcher_passes_its_token_on_and_needs_no_display(self):
+        d = self.d
+        d.prepare(settings_lines(L=4500, T=600, AOT="False", DE="Test"), ENGINES, [])
+        strip = self.start()
+        other, cover = work_elsewhere(d, "+280+20")
+        poll("the other window on top",
+             lambda: stacking(d).index(cover) > stacking(d).index(strip["id"]))
+        before = folder_state(d.program_dir())
+        listener = RootMessages(d.display)
+        try:
+            # What a desktop shortcut's launcher hands the program: a startup id with the
+            # time of the key press, and on a Wayland session a token as well.
+            startup_id = f"e2e-launcher/seekstrip/{os.getpid()}_TIME{listener.server_time()}"
+            # The later start gets a display that does not exist: it must decide, ask the
+            # running copy and end without opening a connection to any X server.
+            self.assertEqual(start_again(d, {"DISPLAY": ":4077",
+                                             "DESKTOP_STARTUP_ID": startup_id,
+                                             "XDG_ACTIVATION_TOKEN": "e2e-token-1"}), 0)
+            listener.wait_text(f'remove: ID="{startup_id}"')
+        finally:
+            listener.close()
+        poll("the strip above the other window",
+             lambda: stacking(d).index(strip["id"]) > stacking(d).index(cover))
+        self.assert_ready_for_typing(strip, before)
+        d.screenshot("launcher-token")
+        self.assertIn(f'"{startup_id}"', d.xprop(strip["id"], "_NET_STARTUP_ID"))
+        self.assertIsNone(other.poll())
 
 
 if __name__ == "__main__":

@@ -21,6 +21,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using platform::Activation;
 using platform::SingleInstance;
 
 namespace {
@@ -50,17 +51,18 @@ socklen_t Address(const QByteArray& name, sockaddr_un& address) {
 }
 
 // The other ends of the tests, run as separate processes:
-//   claim FOLDER          claims once, says the result, ends (a later start)
+//   claim FOLDER          claims once, says the result, ends (a later start, which passes
+//                         on its launcher's tokens from the environment)
 //   hold FOLDER [CHILD]   claims, says the result, optionally starts CHILD (a long-lived
 //                         program, as a browser would be), and then answers requests,
 //                         saying "came-forward" for each, until killed
+//   (both claim as the program does: before any QCoreApplication exists)
 //   request NAME          connects to a raw socket name and sends a well-formed request,
 //                         saying "answered" or "unanswered" (a peer of another user)
 //   squat NAME            binds a raw socket name and answers every request "ok"
 //   ending NAME           binds a raw socket name, and once a request waits, ends without
 //                         answering it (a copy whose Exit was chosen a moment earlier)
 int Helper(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     const QString mode = QString::fromLocal8Bit(argv[2]);
     const QString arg = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     if (mode == u"claim" || mode == u"hold") {
@@ -70,7 +72,9 @@ int Helper(int argc, char** argv) {
             Say(ClaimName(claim));
             return 0;
         }
-        single.SetComeForwardHandler([] { Say("came-forward"); });
+        QCoreApplication app(argc, argv);
+        single.Listen();
+        single.SetComeForwardHandler([](const Activation&) { Say("came-forward"); });
         if (argc > 4) {
             qint64 pid = 0;
             QProcess::startDetached(QString::fromLocal8Bit(argv[4]), {QStringLiteral("60")},
@@ -80,6 +84,7 @@ int Helper(int argc, char** argv) {
         Say(ClaimName(claim));
         return app.exec();
     }
+    QCoreApplication app(argc, argv);
     sockaddr_un address{};
     const socklen_t length = Address(arg.toLocal8Bit(), address);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -133,12 +138,19 @@ class tst_SingleInstance : public QObject {
     void silentHolderStillKeepsASecondCopyOut();
     void startDuringTheHoldersExitBecomesTheCopy();
     void requestBeforeTheHandlerWaitsForIt();
+    void launcherTokensArePassedOn_data();
+    void launcherTokensArePassedOn();
+    void requestWithoutFieldsIsAnswered();
     void otherUsersAreNotObeyed();
 
   private:
-    QProcess* Start(const QStringList& arguments, const QString& program = QString());
+    QProcess* Start(const QStringList& arguments, const QString& program = QString(),
+                    const QProcessEnvironment& environment = CleanEnvironment());
     QByteArray WaitLine(QProcess* process);
-    QByteArray RunToEnd(const QStringList& arguments);
+    QByteArray RunToEnd(const QStringList& arguments,
+                        const QProcessEnvironment& environment = CleanEnvironment());
+    // This process's environment without a launcher's tokens.
+    static QProcessEnvironment CleanEnvironment();
 
     QTemporaryDir dir_;
     QString folder_;
@@ -168,9 +180,18 @@ void tst_SingleInstance::cleanup() {
     strays_.clear();
 }
 
-QProcess* tst_SingleInstance::Start(const QStringList& arguments, const QString& program) {
+QProcessEnvironment tst_SingleInstance::CleanEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+    environment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+    return environment;
+}
+
+QProcess* tst_SingleInstance::Start(const QStringList& arguments, const QString& program,
+                                    const QProcessEnvironment& environment) {
     auto* process = new QProcess;
     running_.append(process);
+    process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program,
                    program.isEmpty() ? QStringList{QStringLiteral("--helper")} + arguments
@@ -192,8 +213,9 @@ QByteArray tst_SingleInstance::WaitLine(QProcess* process) {
     return process->readLine().trimmed();
 }
 
-QByteArray tst_SingleInstance::RunToEnd(const QStringList& arguments) {
-    QProcess* process = Start(arguments);
+QByteArray tst_SingleInstance::RunToEnd(const QStringList& arguments,
+                                        const QProcessEnvironment& environment) {
+    QProcess* process = Start(arguments, QString(), environment);
     const QByteArray line = WaitLine(process);
     QSignalSpy finished(process, &QProcess::finished);
     if (process->state() != QProcess::NotRunning)
@@ -222,7 +244,7 @@ void tst_SingleInstance::laterStartSignalsTheHolder() {
 
     SingleInstance single(folder_);
     int calls = 0;
-    single.SetComeForwardHandler([&calls] { ++calls; });
+    single.SetComeForwardHandler([&calls](const Activation&) { ++calls; });
     QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
 
     QCOMPARE(RunToEnd({QStringLiteral("claim"), later}), QByteArray("OtherRunning"));
@@ -234,7 +256,7 @@ void tst_SingleInstance::laterStartSignalsTheHolder() {
 void tst_SingleInstance::anotherFolderIsClaimed() {
     SingleInstance single(folder_);
     int calls = 0;
-    single.SetComeForwardHandler([&calls] { ++calls; });
+    single.SetComeForwardHandler([&calls](const Activation&) { ++calls; });
     QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
 
     const QString other = dir_.filePath(QStringLiteral("other"));
@@ -331,10 +353,70 @@ void tst_SingleInstance::requestBeforeTheHandlerWaitsForIt() {
     QCoreApplication::processEvents();
 
     int calls = 0;
-    single.SetComeForwardHandler([&calls] { ++calls; });
+    single.SetComeForwardHandler([&calls](const Activation&) { ++calls; });
     QTRY_COMPARE(calls, 1);
     QTest::qWait(100);
     QCOMPARE(calls, 1);
+}
+
+void tst_SingleInstance::launcherTokensArePassedOn_data() {
+    QTest::addColumn<QByteArray>("startupId");
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<QByteArray>("passedId");
+    QTest::addColumn<QByteArray>("passedToken");
+    const QByteArray longest(Activation::kMaxLength, 'x');
+    QTest::newRow("none") << QByteArray() << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("startup id") << QByteArray("launcher-7-host_TIME123456") << QByteArray()
+                                << QByteArray("launcher-7-host_TIME123456") << QByteArray();
+    QTest::newRow("both") << QByteArray("id_TIME5") << QByteArray("a:token/1=")
+                          << QByteArray("id_TIME5") << QByteArray("a:token/1=");
+    QTest::newRow("token only") << QByteArray() << QByteArray("xdg-token_42") << QByteArray()
+                                << QByteArray("xdg-token_42");
+    QTest::newRow("longest") << longest << QByteArray() << longest << QByteArray();
+    // Forms that would split a line of the request or a window-system message are dropped.
+    QTest::newRow("too long") << longest + 'x' << QByteArray("ok") << QByteArray()
+                              << QByteArray("ok");
+    QTest::newRow("space") << QByteArray("an id") << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("control") << QByteArray("id\x01x") << QByteArray("t\tab") << QByteArray()
+                             << QByteArray();
+    QTest::newRow("not ASCII") << QByteArray("caf\xc3\xa9") << QByteArray() << QByteArray()
+                               << QByteArray();
+}
+
+void tst_SingleInstance::launcherTokensArePassedOn() {
+    QFETCH(QByteArray, startupId);
+    QFETCH(QByteArray, token);
+    QFETCH(QByteArray, passedId);
+    QFETCH(QByteArray, passedToken);
+    SingleInstance single(folder_);
+    QList<Activation> received;
+    single.SetComeForwardHandler([&received](const Activation& a) { received.append(a); });
+    QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
+
+    QProcessEnvironment environment = CleanEnvironment();
+    if (!startupId.isEmpty())
+        environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QString::fromUtf8(startupId));
+    if (!token.isEmpty())
+        environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QString::fromUtf8(token));
+    QCOMPARE(RunToEnd({QStringLiteral("claim"), folder_}, environment), QByteArray("OtherRunning"));
+    QTRY_COMPARE(received.size(), 1);
+    QCOMPARE(received.first().startupId, passedId);
+    QCOMPARE(received.first().activationToken, passedToken);
+    QCOMPARE(received.first().X11StartupId(), passedId.isEmpty() ? passedToken : passedId);
+}
+
+void tst_SingleInstance::requestWithoutFieldsIsAnswered() {
+    // The request's first line alone, without the empty line that ends the fields: taken
+    // once the holder has waited a moment for more.
+    SingleInstance single(folder_);
+    QList<Activation> received;
+    single.SetComeForwardHandler([&received](const Activation& a) { received.append(a); });
+    QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
+    QProcess* peer = Start(
+        {QStringLiteral("request"), QString::fromLocal8Bit(SingleInstance::SocketName(folder_))});
+    QCOMPARE(WaitLine(peer), QByteArray("answered"));
+    QTRY_COMPARE(received.size(), 1);
+    QCOMPARE(received.first(), Activation());
 }
 
 void tst_SingleInstance::otherUsersAreNotObeyed() {
@@ -363,7 +445,7 @@ void tst_SingleInstance::otherUsersAreNotObeyed() {
         // A well-formed request from another user is dropped unanswered.
         SingleInstance single(folder_);
         int calls = 0;
-        single.SetComeForwardHandler([&calls] { ++calls; });
+        single.SetComeForwardHandler([&calls](const Activation&) { ++calls; });
         QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
         QProcess* peer =
             Start(asNobody + QStringList{QStringLiteral("request"), QString::fromLocal8Bit(name)},

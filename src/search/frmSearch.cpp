@@ -5,6 +5,7 @@
 #include "platform/Shell.h"
 #include "platform/WindowSystem.h"
 #include "search/BrowserCommand.h"
+#include "search/FocusReturn.h"
 #include "search/HistoryListModel.h"
 #include "search/PopupMenu.h"
 #include "search/TrayIcon.h"
@@ -16,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -64,6 +66,19 @@ HistoryListModel* HistoryModel(const QComboBox* box) {
     return qobject_cast<HistoryListModel*>(box->model());
 }
 
+// The Menu key and Shift+F10: the keyboard's way to the menu a right click opens.
+bool IsMenuKey(const QEvent* event) {
+    if (event->type() == QEvent::ContextMenu)
+        return static_cast<const QContextMenuEvent*>(event)->reason() ==
+               QContextMenuEvent::Keyboard;
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
 bool IsMouseEvent(const QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -108,6 +123,7 @@ frmSearch::frmSearch() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) 
     tray_ = new TrayIcon(this);
     connect(tray_, &TrayIcon::DoubleClicked, this, &frmSearch::restoreMe);
     connect(tray_, &TrayIcon::MenuRequested, this, &frmSearch::ShowPopupMenu);
+    new FocusReturn(this, [this] { FocusSearchBox(); });
 
     menu_ = new PopupMenu(this);
     connect(menu_->mnuManage, &QAction::triggered, this, [this] {
@@ -174,12 +190,21 @@ void frmSearch::BuildControls() {
     cmdSearch->setDefault(true);
     connect(cmdSearch, &QPushButton::clicked, this, &frmSearch::cmdSearch_Click);
 
-    for (QWidget* widget :
-         {static_cast<QWidget*>(cboHistory), static_cast<QWidget*>(cboHistory->lineEdit()),
-          static_cast<QWidget*>(cboEngines), static_cast<QWidget*>(cmdSearch)})
+    for (QWidget* widget : Controls())
         widget->installEventFilter(this);
+    // A press, release or double click that a box or the button leaves unused (the search
+    // box's frame, a right click on Search) would reach the strip and drag it, open its
+    // menu or hide it: only the background and the labels do that. (The field uses all of
+    // its own, and needs its right press to reach its edit menu.)
+    for (QWidget* widget : {static_cast<QWidget*>(cboHistory), static_cast<QWidget*>(cboEngines),
+                            static_cast<QWidget*>(cmdSearch)})
+        widget->setAttribute(Qt::WA_NoMousePropagation);
     setTabOrder(cboHistory, cboEngines);
     setTabOrder(cboEngines, cmdSearch);
+}
+
+QList<QWidget*> frmSearch::Controls() const {
+    return {cboHistory, cboHistory->lineEdit(), cboEngines, cmdSearch};
 }
 
 void frmSearch::LayOutControls() {
@@ -521,6 +546,13 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
             cmdSearch_Click();
         return true;
     }
+    if (IsMenuKey(event) && watched->isWidgetType() &&
+        Controls().contains(static_cast<QWidget*>(watched))) {
+        // The strip's menu, not the field's own edit menu (which stays on the right
+        // click), from whichever control has the focus.
+        ShowPopupMenuAtFocus();
+        return true;
+    }
     if ((watched == lblSearchFor || watched == lblAt) && IsMouseEvent(event)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
@@ -591,6 +623,16 @@ bool frmSearch::StripDoubleClick(QMouseEvent* event) {
 
 void frmSearch::ShowPopupMenu() {
     menu_->Exec(QCursor::pos());
+}
+
+void frmSearch::ShowPopupMenuAtFocus() {
+    QWidget* control = QApplication::focusWidget();
+    if (control == cboHistory->lineEdit())
+        control = cboHistory;
+    if (!control || control->window() != this)
+        control = cboHistory;
+    // Right under the control, from its left edge, as a menu key opens menus elsewhere.
+    menu_->Exec(control->mapToGlobal(QPoint(0, control->height())));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -121,11 +121,15 @@ frmSearch::frmSearch() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) 
     setAttribute(Qt::WA_QuitOnClose, false);
     BuildControls();
     tray_ = new TrayIcon(this);
-    connect(tray_, &TrayIcon::DoubleClicked, this, &frmSearch::restoreMe);
+    connect(tray_, &TrayIcon::Activated, this, [this] {
+        if (hidden_)
+            restoreMe();
+    });
     connect(tray_, &TrayIcon::MenuRequested, this, &frmSearch::ShowPopupMenu);
     new FocusReturn(this, [this] { FocusSearchBox(); });
 
     menu_ = new PopupMenu(this);
+    tray_->SetMenu(menu_->TrayMenu());
     connect(menu_->mnuManage, &QAction::triggered, this, [this] {
         if (optionsHandler_)
             optionsHandler_();

@@ -12,6 +12,7 @@
 #include "search/TwipsPlacement.h"
 
 #include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -91,6 +92,14 @@ bool IsMouseEvent(const QEvent* event) {
     }
 }
 
+// The strip is a plain widget without a title bar, which screen readers would otherwise
+// meet as a nameless filler: it is announced as the program's window, by its title.
+QAccessibleInterface* StripAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("frmSearch") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 frmSearch& frmSearch::Instance() {
@@ -118,6 +127,8 @@ platform::WindowSystem& frmSearch::Windows() const {
 frmSearch::frmSearch() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(Title);
+    static const bool accessibleAsWindow = (QAccessible::installFactory(StripAccessible), true);
+    Q_UNUSED(accessibleAsWindow);
     setAttribute(Qt::WA_QuitOnClose, false);
     BuildControls();
     tray_ = new TrayIcon(this);
@@ -203,6 +214,9 @@ void frmSearch::BuildControls() {
     for (QWidget* widget : {static_cast<QWidget*>(cboHistory), static_cast<QWidget*>(cboEngines),
                             static_cast<QWidget*>(cmdSearch)})
         widget->setAttribute(Qt::WA_NoMousePropagation);
+    // Each label names its box for screen readers (the box's "labelled by" relation).
+    lblSearchFor->setBuddy(cboHistory);
+    lblAt->setBuddy(cboEngines);
     setTabOrder(cboHistory, cboEngines);
     setTabOrder(cboEngines, cmdSearch);
 }

@@ -3,6 +3,7 @@
 
 #include "FileAccess.h"
 #include "modSearch.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/TextFile.h"
 
@@ -47,6 +48,9 @@ QString TrimSpaces(const QString& text) {
 
 void SetProgramFolder(const QString& folder) {
     programFolder = folder;
+    // A search history is the user's own: a history file the program creates is readable
+    // by its owner only.
+    platform::MarkPrivate(HistoryFilePath());
 }
 QString ProgramFolder() {
     return programFolder;

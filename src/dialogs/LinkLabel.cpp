@@ -6,8 +6,13 @@ namespace dialogs {
 
 LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
+    // The desktop's own link colour, so that the link reads on a dark theme as well; pure
+    // blue where the palette has none.
     QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    const QBrush link = colours.brush(QPalette::Link);
+    colours.setColor(QPalette::WindowText, link.style() != Qt::NoBrush && link.color().isValid()
+                                               ? link.color()
+                                               : QColor(0, 0, 255));
     setPalette(colours);
     setCursor(Qt::PointingHandCursor);
 }

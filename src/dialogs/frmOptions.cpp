@@ -240,14 +240,15 @@ QWidget* frmOptions::BuildMaintenanceTab() {
     return page;
 }
 
-// The tab control with 240 twips on either side, OK below it and 180 twips under OK; the
-// dialog keeps that size unless a text needs more room.
+// The tab control with 240 twips on either side, OK centred below it and 180 twips under
+// OK; the dialog keeps that size unless a text needs more room.
 void frmOptions::ArrangeDialog() {
     tabOptions->setMinimumSize(PxSize(4740, 5820).expandedTo(tabOptions->minimumSizeHint()));
     SetDesignMinimum(cmdOK, 3960, 495);
 
+    // OK is centred under the tabs, however wide a text made them.
     auto* okRow = new QHBoxLayout;
-    okRow->setContentsMargins(PxX(600 - 240), 0, 0, 0);
+    okRow->addStretch(1);
     okRow->addWidget(cmdOK);
     okRow->addStretch(1);
 

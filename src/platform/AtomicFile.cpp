@@ -1,7 +1,9 @@
 #include "platform/AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +13,8 @@
 namespace platform {
 
 namespace {
+
+QSet<QString> privatePaths;
 
 QString SystemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -51,6 +55,10 @@ int WriteAll(int fd, const QByteArray& data) {
 
 } // namespace
 
+void MarkPrivate(const QString& path) {
+    privatePaths.insert(QDir::cleanPath(path));
+}
+
 QString TemporaryPathFor(const QString& finalPath) {
     return finalPath + QStringLiteral(".new");
 }
@@ -79,15 +87,19 @@ bool ReplaceFileAtomically(const QString& path, const QByteArray& data, QString&
                     : SystemReason(errno);
         return false;
     }
+    // A file that is replaced keeps its mode, and is its owner's alone until it has it, so
+    // that no one can open the new file meanwhile and read the data written after. A new
+    // file gets 0666 less the umask, or 0600 when it is private.
+    const bool isPrivate = privatePaths.contains(QDir::cleanPath(path));
     const int fd =
-        ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+               replacing || isPrivate ? 0600 : 0666);
     if (fd < 0) {
         error = SystemReason(errno);
         return false;
     }
 
     int failure = 0;
-    // A file that is replaced keeps its mode; the umask only shapes a new file.
     if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
         failure = errno;
     // Every byte on disk before the rename, or a crash could leave the new name on a file

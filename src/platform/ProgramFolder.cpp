@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 
 namespace platform {
 
@@ -15,8 +16,26 @@ bool IsWritableFolder(const QString& folder) {
     return probe.open();
 }
 
+QStringList SystemProgramFolders() {
+    return {QStringLiteral(SEEKSTRIP_INSTALL_BINDIR), QStringLiteral("/usr/bin"),
+            QStringLiteral("/usr/local/bin"), QStringLiteral("/bin")};
+}
+
+bool IsSystemProgramFolder(const QString& folder) {
+    const auto real = [](const QString& path) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+    };
+    const QString candidate = real(folder);
+    const QStringList system = SystemProgramFolders();
+    return std::any_of(system.cbegin(), system.cend(),
+                       [&](const QString& each) { return real(each) == candidate; });
+}
+
 QString ChooseProgramFolder(const QString& executableFolder) {
-    if (!executableFolder.isEmpty() && IsWritableFolder(executableFolder))
+    // A package's files in /usr/bin are no place for a user's settings, even for root.
+    if (!executableFolder.isEmpty() && !IsSystemProgramFolder(executableFolder) &&
+        IsWritableFolder(executableFolder))
         return executableFolder;
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty() || !QDir::isAbsolutePath(base))

@@ -28,10 +28,14 @@ PopupMenu::PopupMenu(QWidget* owner) : QObject(owner) {
     mnuAbout = AddItem(menu_, "mnuAbout", QStringLiteral("&About..."));
     mnuSep = AddItem(menu_, "mnuSep", QStringLiteral("-"));
     mnuExit = AddItem(menu_, "mnuExit", QStringLiteral("E&xit"));
+    trayMenu_ = new QMenu(menu_->title());
+    trayMenu_->setObjectName(QStringLiteral("mnuPopUpTray"));
+    trayMenu_->addActions(menu_->actions());
     SetStripShown(true);
 }
 
 PopupMenu::~PopupMenu() {
+    delete trayMenu_;
     delete menu_;
 }
 

@@ -23,6 +23,9 @@ class PopupMenu final : public QObject {
     // been signalled by then).
     void Exec(const QPoint& globalPos);
     QMenu* Menu() const { return menu_; }
+    // The same items in a menu of their own for the notification-area icon, which hands it
+    // to hosts that draw it themselves; the strip's menu stays Qt's own.
+    QMenu* TrayMenu() const { return trayMenu_; }
 
     QAction* mnuManage = nullptr;
     QAction* mnuRestore = nullptr;
@@ -35,4 +38,5 @@ class PopupMenu final : public QObject {
 
   private:
     QMenu* menu_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
 };

@@ -5,17 +5,20 @@
 #include "platform/Shell.h"
 #include "platform/WindowSystem.h"
 #include "search/BrowserCommand.h"
+#include "search/FocusReturn.h"
 #include "search/HistoryListModel.h"
 #include "search/PopupMenu.h"
 #include "search/TrayIcon.h"
 #include "search/TwipsPlacement.h"
 
 #include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -64,6 +67,19 @@ HistoryListModel* HistoryModel(const QComboBox* box) {
     return qobject_cast<HistoryListModel*>(box->model());
 }
 
+// The Menu key and Shift+F10: the keyboard's way to the menu a right click opens.
+bool IsMenuKey(const QEvent* event) {
+    if (event->type() == QEvent::ContextMenu)
+        return static_cast<const QContextMenuEvent*>(event)->reason() ==
+               QContextMenuEvent::Keyboard;
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
 bool IsMouseEvent(const QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -74,6 +90,14 @@ bool IsMouseEvent(const QEvent* event) {
     default:
         return false;
     }
+}
+
+// The strip is a plain widget without a title bar, which screen readers would otherwise
+// meet as a nameless filler: it is announced as the program's window, by its title.
+QAccessibleInterface* StripAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("frmSearch") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
 }
 
 } // namespace
@@ -103,13 +127,20 @@ platform::WindowSystem& frmSearch::Windows() const {
 frmSearch::frmSearch() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(Title);
+    static const bool accessibleAsWindow = (QAccessible::installFactory(StripAccessible), true);
+    Q_UNUSED(accessibleAsWindow);
     setAttribute(Qt::WA_QuitOnClose, false);
     BuildControls();
     tray_ = new TrayIcon(this);
-    connect(tray_, &TrayIcon::DoubleClicked, this, &frmSearch::restoreMe);
+    connect(tray_, &TrayIcon::Activated, this, [this] {
+        if (hidden_)
+            restoreMe();
+    });
     connect(tray_, &TrayIcon::MenuRequested, this, &frmSearch::ShowPopupMenu);
+    new FocusReturn(this, [this] { FocusSearchBox(); });
 
     menu_ = new PopupMenu(this);
+    tray_->SetMenu(menu_->TrayMenu());
     connect(menu_->mnuManage, &QAction::triggered, this, [this] {
         if (optionsHandler_)
             optionsHandler_();
@@ -174,12 +205,24 @@ void frmSearch::BuildControls() {
     cmdSearch->setDefault(true);
     connect(cmdSearch, &QPushButton::clicked, this, &frmSearch::cmdSearch_Click);
 
-    for (QWidget* widget :
-         {static_cast<QWidget*>(cboHistory), static_cast<QWidget*>(cboHistory->lineEdit()),
-          static_cast<QWidget*>(cboEngines), static_cast<QWidget*>(cmdSearch)})
+    for (QWidget* widget : Controls())
         widget->installEventFilter(this);
+    // A press, release or double click that a box or the button leaves unused (the search
+    // box's frame, a right click on Search) would reach the strip and drag it, open its
+    // menu or hide it: only the background and the labels do that. (The field uses all of
+    // its own, and needs its right press to reach its edit menu.)
+    for (QWidget* widget : {static_cast<QWidget*>(cboHistory), static_cast<QWidget*>(cboEngines),
+                            static_cast<QWidget*>(cmdSearch)})
+        widget->setAttribute(Qt::WA_NoMousePropagation);
+    // Each label names its box for screen readers (the box's "labelled by" relation).
+    lblSearchFor->setBuddy(cboHistory);
+    lblAt->setBuddy(cboEngines);
     setTabOrder(cboHistory, cboEngines);
     setTabOrder(cboEngines, cmdSearch);
+}
+
+QList<QWidget*> frmSearch::Controls() const {
+    return {cboHistory, cboHistory->lineEdit(), cboEngines, cmdSearch};
 }
 
 void frmSearch::LayOutControls() {
@@ -521,6 +564,13 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
             cmdSearch_Click();
         return true;
     }
+    if (IsMenuKey(event) && watched->isWidgetType() &&
+        Controls().contains(static_cast<QWidget*>(watched))) {
+        // The strip's menu, not the field's own edit menu (which stays on the right
+        // click), from whichever control has the focus.
+        ShowPopupMenuAtFocus();
+        return true;
+    }
     if ((watched == lblSearchFor || watched == lblAt) && IsMouseEvent(event)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
@@ -591,6 +641,16 @@ bool frmSearch::StripDoubleClick(QMouseEvent* event) {
 
 void frmSearch::ShowPopupMenu() {
     menu_->Exec(QCursor::pos());
+}
+
+void frmSearch::ShowPopupMenuAtFocus() {
+    QWidget* control = QApplication::focusWidget();
+    if (control == cboHistory->lineEdit())
+        control = cboHistory;
+    if (!control || control->window() != this)
+        control = cboHistory;
+    // Right under the control, from its left edge, as a menu key opens menus elsewhere.
+    menu_->Exec(control->mapToGlobal(QPoint(0, control->height())));
 }
 
 // ---------------------------------------------------------------------------------------

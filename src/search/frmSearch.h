@@ -100,6 +100,9 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     void Form_Load();
     void Form_Unload();
     void BuildControls();
+    // The controls that take the keyboard focus: the search box and its field, the engine
+    // box and Search.
+    QList<QWidget*> Controls() const;
     void LayOutControls();
     platform::WindowSystem& Windows() const;
 
@@ -109,6 +112,8 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     bool StripMouseRelease(QMouseEvent* event);
     bool StripDoubleClick(QMouseEvent* event);
     void ShowPopupMenu();
+    // The Menu key or Shift+F10: the menu placed at the control that has the focus.
+    void ShowPopupMenuAtFocus();
     // The start-up work that the first frame does not need: reads the pending history
     // into the search box, keeping anything already typed.
     void FinishLoadingHistory();

@@ -1,6 +1,7 @@
 #include "CoreFixture.h"
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace modSearch;
 
@@ -17,6 +18,46 @@ class tst_HistoryFile : public QObject {
         LoadHistory();
         QCOMPARE(History, QStringList{QString()});
         QCOMPARE(CoreFixture::Read(HistoryFilePath()), QByteArray());
+    }
+
+    // A search history is private: a new history file is its owner's alone, while the
+    // other files follow the umask and a file that is there keeps the mode it has.
+    void fileModes_data() {
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("existingMode"); // -1: no file yet
+        QTest::addColumn<int>("historyMode");
+        QTest::addColumn<int>("settingsMode");
+        QTest::newRow("new files, umask 022") << 022 << -1 << 0600 << 0644;
+        QTest::newRow("new files, umask 0") << 0 << -1 << 0600 << 0666;
+        QTest::newRow("new files, umask 077") << 077 << -1 << 0600 << 0600;
+        QTest::newRow("existing 0644 stays") << 022 << 0644 << 0644 << 0644;
+        QTest::newRow("existing 0640 stays") << 0 << 0640 << 0640 << 0666;
+        QTest::newRow("existing 0600 is not widened") << 0 << 0600 << 0600 << 0666;
+    }
+    void fileModes() {
+        QFETCH(int, umask);
+        QFETCH(int, existingMode);
+        QFETCH(int, historyMode);
+        QFETCH(int, settingsMode);
+        const mode_t oldMask = ::umask(mode_t(umask));
+        const auto modeOf = [](const QString& path) {
+            struct stat st = {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777)
+                                                                         : -1;
+        };
+        if (existingMode >= 0) {
+            CoreFixture::Write(HistoryFilePath(), "old\r\n");
+            QVERIFY(::chmod(QFile::encodeName(HistoryFilePath()).constData(),
+                            mode_t(existingMode)) == 0);
+        }
+        LoadHistory();
+        AddToHistory(u"private"_qs);
+        SaveHistory();
+        SaveSettings();
+        ::umask(oldMask);
+        QCOMPARE(CoreFixture::Read(HistoryFilePath()).left(9), QByteArray("private\r\n"));
+        QCOMPARE(modeOf(HistoryFilePath()), historyMode);
+        QCOMPARE(modeOf(SettingsFilePath()), settingsMode);
     }
 
     void load_data() {

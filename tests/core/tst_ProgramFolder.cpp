@@ -34,6 +34,32 @@ class tst_ProgramFolder : public QObject {
         QVERIFY(QFileInfo(home.path() + QStringLiteral("/.config/seekstrip")).isDir());
     }
 
+    // A copy installed among the system's programs never writes beside itself, also when
+    // it could (as root); the same folder reached through a link counts too.
+    void systemFoldersUseTheConfigFolder_data() {
+        QTest::addColumn<QString>("folder");
+        for (const QString& folder : platform::SystemProgramFolders())
+            QTest::newRow(qPrintable(folder)) << folder;
+        QTest::newRow("/usr/bin/ spelt with a slash") << QStringLiteral("/usr/bin/");
+    }
+    void systemFoldersUseTheConfigFolder() {
+        QFETCH(QString, folder);
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        QVERIFY(platform::IsSystemProgramFolder(folder));
+        QCOMPARE(platform::ChooseProgramFolder(folder),
+                 config.path() + QStringLiteral("/seekstrip"));
+    }
+
+    void linkToASystemFolderCounts() {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("bin"));
+        QVERIFY(QFile::link(QStringLiteral("/usr/bin"), link));
+        QVERIFY(platform::IsSystemProgramFolder(link));
+        QVERIFY(!platform::IsSystemProgramFolder(dir.path()));
+        QVERIFY(!platform::IsSystemProgramFolder(QStringLiteral("/usr/bin/seekstrip-e2e")));
+    }
+
     void decidedOnce() {
         const QString first = platform::ProgramFolder();
         QCOMPARE(first, QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath());

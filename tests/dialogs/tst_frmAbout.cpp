@@ -7,6 +7,7 @@
 #include "platform/Artwork.h"
 #include "platform/HelpPage.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -102,6 +103,30 @@ class tst_frmAbout : public QObject {
         QVERIFY(box->lblURL->geometry().bottom() < box->lblInfo->y());
         QCOMPARE(box->lblURL->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QCOMPARE(box->lblURL->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    // The link takes the desktop's link colour (a dark theme's light blue), and pure blue
+    // where the palette has none.
+    void theLinkTakesThePalettesLinkColour_data() {
+        QTest::addColumn<QBrush>("link");
+        QTest::addColumn<QColor>("shown");
+        QTest::newRow("dark theme") << QBrush(QColor(0x8a, 0xb4, 0xf8)) << QColor(0x8a, 0xb4, 0xf8);
+        QTest::newRow("no link colour") << QBrush(Qt::NoBrush) << QColor(0, 0, 255);
+    }
+    void theLinkTakesThePalettesLinkColour() {
+        QFETCH(QBrush, link);
+        QFETCH(QColor, shown);
+        const QPalette before = QApplication::palette();
+        QPalette theme = before;
+        theme.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+        theme.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+        theme.setBrush(QPalette::Link, link);
+        QApplication::setPalette(theme);
+        frmAbout::ShowSingle();
+        const QColor colour = frmAbout::Current()->lblURL->palette().color(QPalette::WindowText);
+        frmAbout::Current()->close();
+        QApplication::setPalette(before);
+        QCOMPARE(colour, shown);
     }
 
     void clickingTheLinkOpensTheWebsite_data() {

@@ -644,6 +644,19 @@ class tst_frmOptions : public QObject {
                  QStringLiteral("Add today's popular search engines"));
         QCOMPARE(dialog->cmdOK->text(), QStringLiteral("OK"));
         QVERIFY(!dialog->cboEngines->isEditable());
+        // OK stays centred under the tabs, also when a text makes them wider.
+        for (const int extra : {0, 300}) {
+            dialog->tabOptions->setMinimumWidth(dialog->tabOptions->width() + extra);
+            dialog->adjustSize();
+            const QRect tabs = dialog->tabOptions->geometry();
+            const QRect ok = dialog->cmdOK->geometry();
+            QVERIFY2(qAbs((ok.left() + ok.right()) - (tabs.left() + tabs.right())) <= 1,
+                     qPrintable(QStringLiteral("OK %1..%2, tabs %3..%4")
+                                    .arg(ok.left())
+                                    .arg(ok.right())
+                                    .arg(tabs.left())
+                                    .arg(tabs.right())));
+        }
         QVERIFY(!dialog->cboDefaultEngine->isEditable());
     }
 };

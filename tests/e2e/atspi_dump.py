@@ -2,7 +2,8 @@
 
   --boxes    the open message boxes: [{"title", "text", "buttons", "places"}], places
              giving each button's screen extents
-  --tree     every showing window with its objects (role, name, text, states)
+  --tree     every showing window with its objects (role, name, text, states, the names
+             of the objects that label each)
   --focused  the focused object: {"role", "name", "text", "parent_role"} or null
 (Pop-up menus are not in the tree: see atspi_menu.py.)
 Run in a separate process each time, so no cache of an earlier look is ever read.
@@ -31,11 +32,21 @@ def extents_of(acc):
         return None
 
 
+def labels_of(acc):
+    """The names of the objects that label this one (its "labelled by" relation)."""
+    names = []
+    for relation in acc.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [relation.getTarget(i).name or ""
+                      for i in range(relation.getNTargets())]
+    return names
+
+
 def node(acc):
     states = acc.getState()
     return {"role": acc.getRoleName(), "name": acc.name or "", "text": text_of(acc),
             "states": [pyatspi.stateToString(s) for s in states.getStates()],
-            "extents": extents_of(acc)}
+            "extents": extents_of(acc), "labelled_by": labels_of(acc)}
 
 
 def walk(acc, depth=0):

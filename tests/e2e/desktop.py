@@ -634,11 +634,13 @@ class Desktop:
         box, _ = self._combo(1)
         return box and box["name"]
 
-    def open_menu(self):
+    def open_menu(self, by_key=False):
         """The items of the open pop-up menu that are visible: [(name, node)].
 
         Qt tells the accessibility bus about a pop-up menu only through the focus of its
-        items, so the mouse is moved over the menu until an item is highlighted.
+        items, so the mouse is moved over the menu until an item is highlighted (with
+        `by_key`, the Down key highlights the next item instead: a menu whose items the
+        mouse passes are disabled may have one further down).
         """
         listener = subprocess.Popen(
             [sys.executable, os.path.join(HERE, "atspi_menu.py"), str(TIMEOUT)],
@@ -656,8 +658,11 @@ class Desktop:
                 # Another row each time, in case the program had not yet heard of the
                 # listener when an item was first highlighted.
                 tries += 1
-                self.move_mouse(popup["x"] + popup["w"] // 2,
-                                popup["y"] + 6 + (tries * 9) % max(1, popup["h"] - 12))
+                if by_key:
+                    self.key("Down")
+                else:
+                    self.move_mouse(popup["x"] + popup["w"] // 2,
+                                    popup["y"] + 6 + (tries * 9) % max(1, popup["h"] - 12))
                 deadline = time.monotonic() + 1.5
                 while time.monotonic() < deadline:
                     line += listener.stdout.read() or b""

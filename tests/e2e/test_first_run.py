@@ -1,5 +1,7 @@
 """First run in an empty folder, and the next start with the files it wrote."""
+import os
 import signal
+import stat
 
 from desktop import TWIPS_PER_PIXEL, Desktop, ProgramTestCase, main, parse_settings, poll
 
@@ -29,6 +31,12 @@ class FirstRunTest(ProgramTestCase):
         self.assertEqual(settings, (f"T|0\r\nL|{left}\r\nSM|False\r\nDB|True\r\nAOT|True\r\n"
                                     "LD|False\r\nDCM|False\r\nBP|\r\nDE|AltaVista\r\n").encode())
         self.assertEqual(d.file("history.dat"), b"")
+        # The search history is private; the other two files follow the umask.
+        umask = os.umask(0o22)
+        os.umask(umask)
+        self.assertEqual(stat.S_IMODE(os.stat(d.program_file("history.dat")).st_mode), 0o600)
+        self.assertEqual(stat.S_IMODE(os.stat(d.program_file("seekstrip.ini")).st_mode),
+                         0o666 & ~umask)
         engines = d.file("engines.dat")
         self.assertTrue(engines.endswith(b"\r\n"))
         lines = engines[:-2].decode("cp1252").split("\r\n")

@@ -80,6 +80,17 @@ class TrayAndDragTest(ProgramTestCase):
         poll("the icon to go", lambda: not d.program_tray_icons())
         d.wait_search_box_focused(shown)
 
+    def test_single_click_on_the_icon_brings_the_strip_back(self):
+        d = self.d
+        d.prepare(settings_lines(L=4500, T=600, SM="True", DE="Test"), ENGINES, [])
+        d.start_program()
+        icon = poll("the strip's icon in the notification area", d.program_tray_icons)[0]
+        d.click(icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2)
+        shown = d.strip_window()
+        poll("the strip at its stored place", lambda: d.geometry(shown["id"])[:2] == (300, 40))
+        poll("the icon to go", lambda: not d.program_tray_icons())
+        d.wait_search_box_focused(shown)
+
     def test_double_click_without_the_setting_does_nothing(self):
         d = self.d
         d.prepare(settings_lines(L=4500, T=600, DCM="False", DE="Test"), ENGINES, [])

@@ -6,6 +6,7 @@ import configparser
 import os
 import shutil
 import signal
+import subprocess
 import unittest
 
 from installtools import APP_ID, PROGRAM_FILES, RunAs, install_into, temp_root
@@ -112,6 +113,27 @@ class ProgramFolderTest(unittest.TestCase):
         self.stop_and_check_settings(folder)
         self.assertEqual(sorted(os.listdir(folder)), sorted(("seekstrip",) + PROGRAM_FILES))
         self.assertFalse(os.path.exists(self.config_folder))
+
+    def test_copy_in_a_system_folder_run_as_root_writes_nothing_beside_itself(self):
+        # Root may write into /usr/local/bin, yet a program there keeps its files in the
+        # user's folder. The test's own folder stands in for /usr/local/bin in a mount
+        # namespace of the program's own, so the system's folder is never touched.
+        if os.geteuid() != 0:
+            self.skipTest("only root may write into a system folder for programs")
+        if subprocess.run(["unshare", "--mount", "true"], capture_output=True).returncode:
+            self.skipTest("no private mount namespace can be made here")
+        system_bin = temp_root("usr-local-bin")
+        self.addCleanup(shutil.rmtree, system_bin, True)
+        shutil.copy2(self.installed, system_bin)
+        script = ("mount --bind \"$1\" /usr/local/bin && exec /usr/local/bin/seekstrip")
+        self.d.program = self.d.spawn(
+            "seekstrip", ["unshare", "--mount", "--propagation", "private", "sh", "-c", script,
+                          "sh", system_bin], env=self.env, cwd=self.home)
+        self.d.strip_window()
+        self.wait_files(self.config_folder)
+        self.stop_and_check_settings(self.config_folder)
+        self.assertEqual(os.listdir(system_bin), ["seekstrip"])
+        self.assertEqual(sorted(os.listdir(self.config_folder)), sorted(PROGRAM_FILES))
 
     def test_link_in_a_writable_folder_still_runs_as_installed(self):
         # A link such as ~/bin/seekstrip -> /usr/bin/seekstrip: the program's folder is the

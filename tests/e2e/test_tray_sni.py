@@ -1,0 +1,98 @@
+"""The notification icon under a StatusNotifierItem host (KDE Plasma, GNOME's AppIndicator
+extension): the icon is an item on the session bus, Activate (a single click in those
+hosts) brings the strip back, and the menu is exported for the host to draw."""
+import os
+import re
+import subprocess
+import sys
+
+from desktop import HERE, HarnessError, ProgramTestCase, main, poll, settings_lines
+
+ENGINES = ["Test|http://search.example/find?q=|"]
+ITEM = "org.kde.StatusNotifierItem"
+
+
+class StatusNotifierTest(ProgramTestCase):
+    desktop_name = "tray-sni"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # The watcher is there before the program starts, as on such a desktop.
+        cls.watcher = cls.d.spawn("sni-watcher", [sys.executable, os.path.join(
+            HERE, "sni_watcher.py")], env=dict(cls.d.env, PYTHONUNBUFFERED="1"),
+            stdout=subprocess.PIPE)
+        if cls.watcher.stdout.readline().strip() != b"ready":
+            raise HarnessError("the StatusNotifierWatcher did not start: "
+                               + cls.d.log("sni-watcher"))
+        os.set_blocking(cls.watcher.stdout.fileno(), False)
+
+    def registered_item(self):
+        """The bus name under which the program registered its item with the watcher (Qt
+        gives its connection's unique name)."""
+        seen = []
+
+        def owner_pid(name):
+            out = self.d.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                              "--object-path", "/", "--method",
+                              "org.freedesktop.DBus.GetConnectionUnixProcessID", name],
+                             check=False).stdout
+            found = re.search(r"uint32 (\d+)", out)
+            return int(found.group(1)) if found else None
+
+        def read():
+            seen.extend((self.watcher.stdout.read() or b"").decode().split())
+            mine = [s for s in seen if owner_pid(s.split("/")[0]) == self.d.program.pid]
+            return mine[-1] if mine else None
+        return poll("the program's item registered with the watcher", read)
+
+    def gdbus(self, service, path, method, *args):
+        return self.d.run(["gdbus", "call", "--session", "--dest", service,
+                           "--object-path", path, "--method", method, "--", *args]).stdout
+
+    def test_activate_restores_and_the_menu_is_exported(self):
+        d = self.d
+        d.prepare(settings_lines(L=4500, T=600, SM="True", DE="Test"), ENGINES, [])
+        d.start_program()
+        service = self.registered_item()
+        self.assertEqual(d.program_tray_icons(), [], "no icon docked in the XEmbed tray")
+        self.assertEqual([w for w in d.program_windows() if w["state"] == "IsViewable"
+                          and w["w"] > 300], [], "the strip must not be on the screen")
+
+        tip = self.gdbus(service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties.Get",
+                         ITEM, "ToolTip")
+        self.assertIn("'Seekstrip'", tip)
+        menu_path = re.search(r"objectpath '([^']+)'", self.gdbus(
+            service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties.Get", ITEM,
+            "Menu")).group(1)
+        self.assertNotEqual(menu_path, "/NO_DBUSMENU")
+        layout = self.gdbus(service, menu_path, "com.canonical.dbusmenu.GetLayout", "0", "-1",
+                            "[]")
+        # Each item: its properties, the label with "_" for the access key, a separator by
+        # its type, a hidden one with visible false.
+        entries = re.findall(r"<\(\d+, \{([^{}]*)\}, (?:@av )?\[\]\)>", layout)
+        shown = []
+        for props in entries:
+            if "'visible': <false>" in props:
+                continue
+            label = re.search(r"'label': <'([^']*)'>", props)
+            shown.append("-" if "'type': <'separator'>" in props else label and label.group(1))
+        self.assertEqual(shown, ["_Options...", "_Restore", "-", "Online Help...", "_About...",
+                                 "-", "E_xit"], layout)
+
+        self.gdbus(service, "/StatusNotifierItem", f"{ITEM}.Activate", "0", "0")
+        strip = d.strip_window()
+        poll("the strip at its stored place", lambda: d.geometry(strip["id"])[:2] == (300, 40))
+        d.wait_search_box_focused(strip)
+        d.screenshot("restored-by-activate")
+
+        # Shown again, the strip's own menu is the Part's and offers Minimize.
+        d.click_control("label", "Search For", button=3)
+        names = [n for n, _ in d.open_menu()]
+        self.assertEqual(names, ["Options...", "Minimize", "Online Help...", "About...",
+                                 "Exit"])
+        d.key("Escape")
+
+
+if __name__ == "__main__":
+    main()

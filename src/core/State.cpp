@@ -3,6 +3,7 @@
 
 #include "FileAccess.h"
 #include "modSearch.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/TextFile.h"
 
@@ -14,7 +15,7 @@ namespace modSearch {
 
 Settings AppSettings;
 QList<SearchEngine> Engines{SearchEngine{}};
-QStringList History{QString()};
+HistoryList History{QString()};
 
 namespace {
 
@@ -134,6 +135,22 @@ bool ReadList(const QString& path, QStringList& lines) {
 bool Write(const QString& path, const QStringList& lines) {
     QString error;
     if (platform::WriteTextLines(path, lines, error))
+        return true;
+    Report(path, error);
+    return false;
+}
+
+bool ReadBytes(const QString& path, QByteArray& bytes) {
+    QString error;
+    if (platform::ReadFileBytes(path, bytes, error))
+        return true;
+    Report(path, error);
+    return false;
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QString error;
+    if (platform::ReplaceFileAtomically(path, bytes, error))
         return true;
     Report(path, error);
     return false;

@@ -18,6 +18,10 @@ bool FileExists(const QString& path);
 // Reads every line of the file into `lines`. On failure `lines` is left untouched and
 // `error` says why. A last line without a line end is read too; an empty file has no lines.
 bool ReadTextLines(const QString& path, QStringList& lines, QString& error);
+// Reads the whole file into `bytes`, as they are. On failure `bytes` is left untouched and
+// `error` says why.
+bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error);
+
 // The file is read in pieces of this size, never held whole beside its lines: a full
 // history file is near a megabyte.
 inline constexpr qsizetype ReadChunkBytes = 64 * 1024;

@@ -24,7 +24,7 @@ bool ReadList(const QString& path, QStringList& lines);
 bool Write(const QString& path, const QStringList& lines);
 
 // The same for a file's bytes as they are.
-bool ReadBytes(const QString& path, QByteArray& bytes);
+bool ReadBytes(const QString& path, QByteArray& bytes, qsizetype roomInFront = 0);
 bool WriteBytes(const QString& path, const QByteArray& bytes);
 
 void Report(const QString& path, const QString& reason);

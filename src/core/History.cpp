@@ -41,7 +41,7 @@ void LoadHistory() {
         return;
     }
     QByteArray bytes;
-    if (!files::ReadBytes(path, bytes))
+    if (!files::ReadBytes(path, bytes, HistoryList::RoomInFront))
         return;
     // No more entries than a list can hold (a 16-bit index): the first lines, the newest.
     HistoryList lines = HistoryList::FromFileBytes(std::move(bytes), MaxListEntries);

@@ -6,7 +6,6 @@
 #include <QDebug>
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -17,7 +16,9 @@ namespace {
 
 constexpr char LineEnd[] = {'\r', '\n'};
 constexpr qsizetype LineEndBytes = 2;
-constexpr qsizetype MaxOffset = std::numeric_limits<quint32>::max();
+// Room for this many searches is kept after a file's entries (and bytes for about as many
+// in front of its image: HistoryList::RoomInFront), so the first searches copy neither.
+constexpr qsizetype EntriesRoom = 1024;
 
 bool BytesBlank(const char* bytes, qsizetype size) {
     for (qsizetype i = 0; i < size; ++i) {
@@ -31,6 +32,26 @@ bool HasNonAscii(const QString& text) {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x80; });
 }
 
+// What a save writes for a text (without the line end), and whether those bytes read back
+// as the text. They do not for a CR or LF (written as a blank, since a break would split
+// the line) nor for a lone surrogate half (written as U+FFFD).
+struct Written {
+    QByteArray bytes;
+    bool exact;
+};
+
+Written WrittenForm(const QString& text) {
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+        QString oneLine = text;
+        oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return {platform::EncodeLine(oneLine), false};
+    }
+    QByteArray bytes = platform::EncodeLine(text);
+    const bool exact = !HasNonAscii(text) || platform::DecodeLine(bytes) == text;
+    return {std::move(bytes), exact};
+}
+
 // One line of a file: its text from `begin` to `end` (the line end left out). `special`
 // says it needs a closer look: it holds a byte of 0x80 or above, or a CR that is not the
 // one before its LF. Nearly every line of a history is plain ASCII and is not.
@@ -41,19 +62,69 @@ struct FileLine {
     bool special;
 };
 
-qsizetype CountLineEnds(const char* data, qsizetype size) {
-    qsizetype count = 0;
+// What one pass over a file's bytes tells: how many line ends and CRs it has, and whether
+// a byte that begins a UTF-8 sequence is followed by one that continues it (a line that
+// may be UTF-8, which is saved in Windows-1252 when its characters allow). Windows-1252
+// text has no such pair as a rule.
+struct FileScan {
+    qsizetype lineEnds = 0;
+    qsizetype crs = 0;
+    bool maybeUtf8 = false;
+};
+
+bool BeginsUtf8Pair(unsigned char byte, unsigned char after) {
+    return byte >= 0xC2 && byte <= 0xF4 && (after & 0xC0) == 0x80;
+}
+
+FileScan ScanFile(const char* data, qsizetype size) {
+    FileScan scan;
     qsizetype i = 0;
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= size; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        count += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf))));
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i flip = _mm_set1_epi8(char(0x80));
+    const __m128i belowLead = _mm_set1_epi8(char(0xC1 ^ 0x80));
+    const __m128i aboveLead = _mm_set1_epi8(char(0xF5 ^ 0x80));
+    const __m128i topBits = _mm_set1_epi8(char(0xC0));
+    __m128i pairs = zero;
+    while (i + 17 <= size) {
+        // Counted a byte lane each, up to 255 steps before the lanes are summed.
+        __m128i feeds = zero;
+        __m128i returns = zero;
+        for (int step = 0; step < 255 && i + 17 <= size; ++step, i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            feeds = _mm_sub_epi8(feeds, _mm_cmpeq_epi8(block, lf));
+            returns = _mm_sub_epi8(returns, _mm_cmpeq_epi8(block, cr));
+            // Bytes of 0x80 and above are few: only their steps look for a pair.
+            if (_mm_movemask_epi8(block) != 0) {
+                const __m128i next =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
+                const __m128i flipped = _mm_xor_si128(block, flip); // unsigned order as signed
+                const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(flipped, belowLead),
+                                                   _mm_cmplt_epi8(flipped, aboveLead));
+                const __m128i continued = _mm_cmpeq_epi8(_mm_and_si128(next, topBits), flip);
+                pairs = _mm_or_si128(pairs, _mm_and_si128(lead, continued));
+            }
+        }
+        const auto sum = [zero](__m128i lanes) {
+            const __m128i sums = _mm_sad_epu8(lanes, zero);
+            return qsizetype(_mm_cvtsi128_si32(sums)) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+        };
+        scan.lineEnds += sum(feeds);
+        scan.crs += sum(returns);
     }
+    scan.maybeUtf8 = _mm_movemask_epi8(pairs) != 0;
 #endif
-    for (; i < size; ++i)
-        count += data[i] == '\n';
-    return count;
+    for (; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        scan.lineEnds += byte == '\n';
+        scan.crs += byte == '\r';
+        scan.maybeUtf8 =
+            scan.maybeUtf8 ||
+            (i + 1 < size && BeginsUtf8Pair(byte, static_cast<unsigned char>(data[i + 1])));
+    }
+    return scan;
 }
 
 // Calls each(FileLine) for every line, in order, until it returns false. A line with no
@@ -127,55 +198,75 @@ HistoryList::HistoryList(std::initializer_list<QString> entries) {
 HistoryList HistoryList::FromFileBytes(QByteArray bytes, qsizetype maxEntries) {
     HistoryList list;
     const char* const data = bytes.constData();
-    const qsizetype lineEnds = CountLineEnds(data, bytes.size());
+    const FileScan scan = ScanFile(data, bytes.size());
     const bool openLast = !bytes.isEmpty() && !bytes.endsWith('\n');
-    list.entries_.reserve(std::min(maxEntries, lineEnds + (openLast ? 1 : 0)));
+    // Oldest entry first, so the file's last line is filled in first.
+    qsizetype lines = std::min(maxEntries, scan.lineEnds + (openLast ? 1 : 0));
+    list.entries_.reserve(lines + EntriesRoom);
+    list.entries_.resize(lines);
 
-    // The file's bytes become the list's when each line already is what a save writes for
-    // it, followed by CR LF: a file this program wrote. Otherwise the lines are laid out
-    // anew below, from `rewritten` where a line's bytes change.
+    // A file that a save wrote: no line that may be UTF-8, and a CR before every LF only.
+    if (!scan.maybeUtf8 && scan.crs == lines) {
+        const qsizetype kept = list.TakeWrittenLines(data, bytes.size());
+        if (kept >= 0) {
+            // Lines past the limit are not kept.
+            if (kept < bytes.size()) {
+                bytes.truncate(kept);
+                bytes.squeeze();
+            }
+            list.image_ = std::move(bytes);
+            return list;
+        }
+    }
+    qsizetype read = 0;
+
+    // The file's bytes become the list's when they already are what a save writes: a file
+    // this program wrote. Otherwise they are laid out anew below, from `rewritten` where a
+    // line's bytes change.
     bool asWritten = true;
     QList<std::pair<qsizetype, QByteArray>> rewritten; // entry index, the bytes a save writes
     qsizetype keptBytes = 0;
     ForEachFileLine(data, bytes.size(), [&](const FileLine& line) {
-        if (list.entries_.size() >= maxEntries)
+        if (read == lines)
             return false;
         const char* text = data + line.begin;
         const qsizetype size = line.end - line.begin;
-        Entry entry{quint32(0), 0, 0, 0, 0};
-        entry.blank = BytesBlank(text, size);
-        if (line.special) {
-            if (std::memchr(text, '\r', size_t(size))) {
-                entry.recode = 1; // the text keeps its CR; a save writes a blank there
-            } else if (platform::IsValidUtf8(text, size)) {
-                // A line in UTF-8 whose characters Windows-1252 has is saved in that code
-                // page. (Bytes that are not valid UTF-8 are Windows-1252 already: they read
-                // and encode back to themselves.)
-                const QByteArray view = QByteArray::fromRawData(text, size);
-                QByteArray saved = platform::EncodeLine(platform::DecodeLine(view));
-                if (saved != view) {
-                    rewritten.append({list.entries_.size(), std::move(saved)});
-                    asWritten = false;
-                }
+        const QByteArray view = QByteArray::fromRawData(text, size);
+        Entry entry = Entry::Plain(quint64(line.begin), quint64(size));
+        if (BytesBlank(text, size)) {
+            entry.SetBlank(); // never written
+            asWritten = false;
+        } else if (line.special && std::memchr(text, '\r', size_t(size))) {
+            entry.SetHeldApart(); // the text keeps its CR; a save writes a blank there
+        } else if (line.special && platform::IsValidUtf8(text, size)) {
+            // A line in UTF-8 whose characters Windows-1252 has is saved in that code page.
+            // (Bytes that are not valid UTF-8 are Windows-1252 already: they read and encode
+            // back to themselves.)
+            QByteArray saved = platform::EncodeLine(platform::DecodeLine(view));
+            if (saved != view) {
+                rewritten.append({read, std::move(saved)});
+                asWritten = false;
             }
+        }
+        if (size > qsizetype(MaxEntryBytes) || line.begin > qsizetype(PositionMask))
+            entry.SetHeldApart();
+        if (entry.heldApart()) {
+            entry.SetOffset(quint64(list.heldApart_.size()));
+            list.heldApart_.append({platform::DecodeLine(view), 0});
+            asWritten = false;
         }
         if (!line.crlf)
             asWritten = false;
-        if (size > MaxEntryBytes || line.end + LineEndBytes > MaxOffset) {
-            list.heldApart_.append(platform::DecodeLine(QByteArray::fromRawData(text, size)));
-            entry.offset = quint32(list.heldApart_.size() - 1);
-            entry.heldApart = 1;
-            entry.recode = 1;
-            asWritten = false;
-        } else {
-            entry.offset = quint32(line.begin);
-            entry.size = quint32(size);
-        }
-        list.blankCount_ += entry.blank;
-        list.entries_.append(entry);
+        list.blankCount_ += entry.blank();
+        list.entries_[lines - 1 - read] = entry;
+        ++read;
         keptBytes = line.end + (line.crlf ? LineEndBytes : 0);
         return true;
     });
+    if (read < lines) { // not expected: every line end counted is a line
+        list.entries_.remove(0, lines - read);
+        lines = read;
+    }
 
     if (asWritten) {
         // Lines past the limit are not kept.
@@ -183,183 +274,153 @@ HistoryList HistoryList::FromFileBytes(QByteArray bytes, qsizetype maxEntries) {
             bytes.truncate(keptBytes);
             bytes.squeeze();
         }
-        list.bytes_ = std::move(bytes);
+        list.image_ = std::move(bytes);
         return list;
     }
 
-    // Each line's bytes, as a save writes them, then CR LF.
-    QByteArray laidOut;
-    laidOut.reserve(keptBytes + list.entries_.size() * LineEndBytes);
+    // What a save writes for each line, in order.
+    QByteArray image;
+    image.reserve(keptBytes + lines * LineEndBytes);
     auto change = rewritten.cbegin();
-    for (qsizetype i = 0; i < list.entries_.size(); ++i) {
-        Entry& entry = list.entries_[i];
-        const bool changed = change != rewritten.cend() && change->first == i;
-        if (entry.heldApart) {
-            change += changed;
+    for (qsizetype i = 0; i < lines; ++i) {
+        Entry& entry = list.entries_[lines - 1 - i];
+        if (entry.blank())
             continue;
+        if (entry.heldApart()) {
+            HeldText& held = list.heldApart_[qsizetype(entry.offset())];
+            const QByteArray written = WrittenForm(held.text).bytes;
+            held.writtenSize = written.size();
+            image.append(written);
+        } else {
+            // Read back, changed bytes give the same text (ASCII, Windows-1252 or UTF-8 as
+            // the line's characters need).
+            const bool changed = change != rewritten.cend() && change->first == i;
+            const QByteArray line =
+                changed ? (change++)->second
+                        : QByteArray::fromRawData(data + entry.offset(), qsizetype(entry.size()));
+            entry.SetOffset(quint64(image.size()) & PositionMask);
+            entry.SetSize(quint64(line.size()));
+            image.append(line);
         }
-        // Read back, changed bytes give the same text (ASCII, Windows-1252 or UTF-8 as the
-        // line's characters need).
-        const QByteArray line =
-            changed ? (change++)->second : QByteArray::fromRawData(data + entry.offset, entry.size);
-        if (laidOut.size() + line.size() + LineEndBytes > MaxOffset) {
-            list.heldApart_.append(platform::DecodeLine(line));
-            entry.offset = quint32(list.heldApart_.size() - 1);
-            entry.size = 0;
-            entry.heldApart = 1;
-            entry.recode = 1;
-            continue;
-        }
-        entry.offset = quint32(laidOut.size());
-        entry.size = quint32(line.size());
-        laidOut.append(line);
-        laidOut.append(LineEnd, LineEndBytes);
+        image.append(LineEnd, LineEndBytes);
     }
-    list.bytes_ = std::move(laidOut);
+    list.image_ = std::move(image);
     return list;
 }
 
-QByteArray HistoryList::WrittenBytes(qsizetype i) const {
-    QString text = at(i);
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QByteArray bytes = platform::EncodeLine(text);
-    bytes.append(LineEnd, LineEndBytes);
-    return bytes;
-}
-
-QByteArray HistoryList::FileBytes() const {
-    // Entries that lie one after the other in bytes_ (a whole file as read, and the searches
-    // added since, each with its CR LF) are copied as one run: a save after a search copies
-    // two runs, the new search and the file it was added to.
-    struct Piece {
-        qsizetype from; // in bytes_, or -1 for the next of `recoded`
-        qsizetype size;
+qsizetype HistoryList::TakeWrittenLines(const char* data, qsizetype size) {
+    // The lines as a save writes them: every one ended by CR LF, none blank, none longer
+    // than an entry holds. A line that is not sends the file the long way (-1).
+    Entry* const first = entries_.data();
+    Entry* out = first + entries_.size();
+    qsizetype lineStart = 0;
+    const auto take = [&](qsizetype lineFeed) {
+        const qsizetype end = lineFeed - 1;
+        if (end < lineStart || data[end] != '\r' || end == lineStart ||
+            (data[lineStart] == ' ' && BytesBlank(data + lineStart, end - lineStart)) ||
+            end - lineStart > qsizetype(MaxEntryBytes) || lineStart > qsizetype(PositionMask))
+            return false;
+        *--out = Entry::Plain(quint64(lineStart), quint64(end - lineStart));
+        lineStart = lineFeed + 1;
+        return true;
     };
-    QList<Piece> pieces;
-    QList<QByteArray> recoded;
-    qsizetype total = 0;
-    qsizetype runStart = 0;
-    qsizetype runEnd = -1;
-    const auto endRun = [&] {
-        if (runEnd > runStart) {
-            pieces.append({runStart, runEnd - runStart});
-            total += runEnd - runStart;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; out != first && i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+        for (; feeds && out != first; feeds &= feeds - 1) {
+            if (!take(i + __builtin_ctz(feeds)))
+                return -1;
         }
-        runStart = 0;
-        runEnd = -1;
-    };
-    for (qsizetype i = 0; i < entries_.size(); ++i) {
-        const Entry& entry = entries_.at(i);
-        if (entry.blank)
-            continue;
-        if (entry.recode) {
-            endRun();
-            recoded.append(WrittenBytes(i));
-            pieces.append({-1, recoded.last().size()});
-            total += recoded.last().size();
-            continue;
-        }
-        if (qsizetype(entry.offset) != runEnd) {
-            endRun();
-            runStart = entry.offset;
-            runEnd = entry.offset;
-        }
-        runEnd += entry.size + LineEndBytes;
     }
-    endRun();
-
-    QByteArray file(total, Qt::Uninitialized);
-    char* out = file.data();
-    auto nextRecoded = recoded.cbegin();
-    for (const Piece& piece : pieces) {
-        const char* from =
-            piece.from < 0 ? (nextRecoded++)->constData() : bytes_.constData() + piece.from;
-        std::memcpy(out, from, size_t(piece.size));
-        out += piece.size;
+#endif
+    for (; out != first && i < size; ++i) {
+        if (data[i] == '\n' && !take(i))
+            return -1;
     }
-    return file;
+    return out == first ? lineStart : -1;
 }
 
 QString HistoryList::at(qsizetype i) const {
-    const Entry& entry = entries_.at(i);
-    if (entry.heldApart)
-        return heldApart_.at(entry.offset);
+    const Entry& entry = EntryAt(i);
+    if (entry.heldApart())
+        return heldApart_.at(qsizetype(entry.offset())).text;
+    if (entry.blank())
+        return QString(qsizetype(entry.size()), QLatin1Char(' '));
+    const qsizetype index = qsizetype((entry.offset() - base_) & PositionMask);
     return platform::DecodeLine(
-        QByteArray::fromRawData(bytes_.constData() + entry.offset, entry.size));
+        QByteArray::fromRawData(image_.constData() + index, qsizetype(entry.size())));
 }
 
-HistoryList::Entry HistoryList::MakeEntry(const QString& text) {
-    CompactIfWasteful();
-    Entry entry{quint32(0), 0, 0, 0, 0};
-    entry.blank = IsBlank(text);
-    entry.recode = text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
-    const QByteArray bytes = platform::EncodeLine(text);
-    // Only a text with a lone surrogate half reads back otherwise (as U+FFFD); the history
-    // keeps every entry exactly, so such a text stays a text.
-    const bool exact = !HasNonAscii(text) || platform::DecodeLine(bytes) == text;
-    if (!exact || bytes.size() > qsizetype(MaxEntryBytes) ||
-        bytes_.size() + bytes.size() + LineEndBytes > MaxOffset) {
-        heldApart_.append(text);
-        entry.offset = quint32(heldApart_.size() - 1);
-        entry.heldApart = 1;
-        entry.recode = 1;
-    } else {
-        entry.offset = quint32(bytes_.size());
-        entry.size = quint32(bytes.size());
-        bytes_.append(bytes);
-        bytes_.append(LineEnd, LineEndBytes);
+HistoryList::Entry HistoryList::MakeEntry(const QString& text, QByteArray& written) {
+    Entry entry;
+    written.clear();
+    if (IsBlank(text)) {
+        entry.SetBlank();
+        blankCount_ += 1;
+        if (text.size() <= qsizetype(MaxEntryBytes)) {
+            entry.SetSize(quint64(text.size()));
+            return entry;
+        }
+        entry.SetHeldApart();
+        entry.SetOffset(quint64(heldApart_.size()));
+        heldApart_.append({text, 0});
+        return entry;
     }
-    blankCount_ += entry.blank;
+    Written form = WrittenForm(text);
+    written = std::move(form.bytes);
+    if (!form.exact || written.size() > qsizetype(MaxEntryBytes)) {
+        entry.SetHeldApart();
+        entry.SetOffset(quint64(heldApart_.size()));
+        heldApart_.append({text, written.size()});
+    } else {
+        entry.SetSize(quint64(written.size()));
+    }
+    written.append(LineEnd, LineEndBytes);
     return entry;
 }
 
 void HistoryList::prepend(const QString& text) {
-    entries_.prepend(MakeEntry(text));
+    QByteArray written;
+    Entry entry = MakeEntry(text, written);
+    // The image has room in front of it after the first search: later ones copy only their
+    // own bytes.
+    image_.prepend(written);
+    base_ -= quint64(written.size());
+    if (!entry.heldApart() && !entry.blank())
+        entry.SetOffset(base_ & PositionMask);
+    entries_.append(entry);
 }
 
 void HistoryList::append(const QString& text) {
-    entries_.append(MakeEntry(text));
-}
-
-void HistoryList::Forget(const Entry& entry) {
-    blankCount_ -= entry.blank;
-    if (entry.heldApart)
-        heldApart_[entry.offset] = QString();
-    else
-        unusedBytes_ += entry.size + LineEndBytes;
+    QByteArray written;
+    Entry entry = MakeEntry(text, written);
+    if (!entry.heldApart() && !entry.blank())
+        entry.SetOffset((base_ + quint64(image_.size())) & PositionMask);
+    image_.append(written);
+    entries_.prepend(entry);
 }
 
 void HistoryList::removeLast() {
-    Forget(entries_.last());
-    entries_.removeLast();
+    const Entry entry = entries_.takeFirst();
+    blankCount_ -= entry.blank();
+    qsizetype written = 0;
+    if (entry.heldApart()) {
+        HeldText& held = heldApart_[qsizetype(entry.offset())];
+        written = held.writtenSize;
+        held = {};
+    } else {
+        written = qsizetype(entry.size());
+    }
+    // The entry's line is the last one of the image.
+    if (!entry.blank())
+        image_.chop(written + LineEndBytes);
 }
 
 void HistoryList::clear() {
     *this = HistoryList();
-}
-
-void HistoryList::CompactIfWasteful() {
-    // At the limit every search drops the oldest entry, whose bytes stay behind until they
-    // are half of all: then the entries are laid out anew, newest first, one run again.
-    if (unusedBytes_ < 64 * 1024 || unusedBytes_ < bytes_.size() / 2)
-        return;
-    QByteArray laidOut;
-    laidOut.reserve(bytes_.size() - unusedBytes_);
-    QStringList texts;
-    for (Entry& entry : entries_) {
-        if (entry.heldApart) {
-            texts.append(heldApart_.at(entry.offset));
-            entry.offset = quint32(texts.size() - 1);
-            continue;
-        }
-        const qsizetype from = entry.offset;
-        entry.offset = quint32(laidOut.size());
-        laidOut.append(bytes_.constData() + from, entry.size + LineEndBytes);
-    }
-    bytes_ = std::move(laidOut);
-    heldApart_ = std::move(texts);
-    unusedBytes_ = 0;
 }
 
 QStringList HistoryList::toStringList() const {

@@ -140,9 +140,9 @@ bool Write(const QString& path, const QStringList& lines) {
     return false;
 }
 
-bool ReadBytes(const QString& path, QByteArray& bytes) {
+bool ReadBytes(const QString& path, QByteArray& bytes, qsizetype roomInFront) {
     QString error;
-    if (platform::ReadFileBytes(path, bytes, error))
+    if (platform::ReadFileBytes(path, bytes, error, roomInFront))
         return true;
     Report(path, error);
     return false;

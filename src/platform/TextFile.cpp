@@ -78,14 +78,14 @@ bool OpenForReading(QFile& file, QString& error) {
 
 } // namespace
 
-bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error) {
+bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error, qsizetype roomInFront) {
     QFile file(path);
     if (!OpenForReading(file, error))
         return false;
     // One buffer of the file's size, read into in place and held as it is: a history file
     // is near a megabyte. A file that grows meanwhile is read to its end.
-    QByteArray read(file.size(), Qt::Uninitialized);
-    qsizetype used = 0;
+    QByteArray read(roomInFront + file.size(), Qt::Uninitialized);
+    qsizetype used = roomInFront;
     QByteArray more;
     for (;;) {
         const bool filled = used == read.size();
@@ -104,6 +104,8 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error) {
         used += got;
     }
     read.truncate(used);
+    // Taking bytes off the front only moves where the data begins.
+    read.remove(0, roomInFront);
     bytes = std::move(read);
     return true;
 }

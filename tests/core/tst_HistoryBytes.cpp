@@ -204,10 +204,13 @@ class tst_HistoryBytes : public QObject {
         HistoryList added = HistoryList::FromFileBytes("old\r\ncaf\xc3\xa9\n", 10);
         QStringList expected = added.toStringList();
         for (const QString& text : texts) {
+            const QByteArray before = added.FileBytes();
+            const QByteArray beforeExpected = LineWriterBytes(expected);
             added.prepend(text);
             expected.prepend(text);
             QCOMPARE(added.toStringList(), expected);
             QCOMPARE(added.FileBytes(), LineWriterBytes(expected));
+            QCOMPARE(before, beforeExpected); // a save's bytes stay as they were
         }
         QCOMPARE(added.BlankCount(), BlanksOf(expected).count(true));
         QVERIFY(added == expected);

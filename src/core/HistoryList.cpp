@@ -88,23 +88,31 @@ FileScan ScanFile(const char* data, qsizetype size) {
     const __m128i aboveLead = _mm_set1_epi8(char(0xF5 ^ 0x80));
     const __m128i topBits = _mm_set1_epi8(char(0xC0));
     __m128i pairs = zero;
-    while (i + 17 <= size) {
-        // Counted a byte lane each, up to 255 steps before the lanes are summed.
+    while (i + 33 <= size) {
+        // Counted a byte lane each, up to 254 before the lanes are summed.
         __m128i feeds = zero;
         __m128i returns = zero;
-        for (int step = 0; step < 255 && i + 17 <= size; ++step, i += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            feeds = _mm_sub_epi8(feeds, _mm_cmpeq_epi8(block, lf));
-            returns = _mm_sub_epi8(returns, _mm_cmpeq_epi8(block, cr));
+        // Two steps at a time: the loop costs about as much as the work in it.
+        for (int step = 0; step < 127 && i + 33 <= size; ++step, i += 32) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16));
+            feeds = _mm_sub_epi8(feeds, _mm_cmpeq_epi8(first, lf));
+            feeds = _mm_sub_epi8(feeds, _mm_cmpeq_epi8(second, lf));
+            returns = _mm_sub_epi8(returns, _mm_cmpeq_epi8(first, cr));
+            returns = _mm_sub_epi8(returns, _mm_cmpeq_epi8(second, cr));
             // Bytes of 0x80 and above are few: only their steps look for a pair.
-            if (_mm_movemask_epi8(block) != 0) {
-                const __m128i next =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
-                const __m128i flipped = _mm_xor_si128(block, flip); // unsigned order as signed
-                const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(flipped, belowLead),
-                                                   _mm_cmplt_epi8(flipped, aboveLead));
-                const __m128i continued = _mm_cmpeq_epi8(_mm_and_si128(next, topBits), flip);
-                pairs = _mm_or_si128(pairs, _mm_and_si128(lead, continued));
+            if (_mm_movemask_epi8(_mm_or_si128(first, second)) != 0) {
+                for (const qsizetype at : {i, i + 16}) {
+                    const __m128i block =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+                    const __m128i next =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+                    const __m128i flipped = _mm_xor_si128(block, flip); // unsigned as signed
+                    const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(flipped, belowLead),
+                                                       _mm_cmplt_epi8(flipped, aboveLead));
+                    const __m128i continued = _mm_cmpeq_epi8(_mm_and_si128(next, topBits), flip);
+                    pairs = _mm_or_si128(pairs, _mm_and_si128(lead, continued));
+                }
             }
         }
         const auto sum = [zero](__m128i lanes) {
@@ -206,7 +214,8 @@ HistoryList HistoryList::FromFileBytes(QByteArray bytes, qsizetype maxEntries) {
     list.entries_.resize(lines);
 
     // A file that a save wrote: no line that may be UTF-8, and a CR before every LF only.
-    if (!scan.maybeUtf8 && scan.crs == lines) {
+    // (Its lines and places fit an entry, too.)
+    if (!scan.maybeUtf8 && scan.crs == lines && bytes.size() <= qsizetype(MaxEntryBytes)) {
         const qsizetype kept = list.TakeWrittenLines(data, bytes.size());
         if (kept >= 0) {
             // Lines past the limit are not kept.
@@ -309,16 +318,15 @@ HistoryList HistoryList::FromFileBytes(QByteArray bytes, qsizetype maxEntries) {
 }
 
 qsizetype HistoryList::TakeWrittenLines(const char* data, qsizetype size) {
-    // The lines as a save writes them: every one ended by CR LF, none blank, none longer
-    // than an entry holds. A line that is not sends the file the long way (-1).
+    // The lines as a save writes them: every one ended by CR LF, none blank. A line that
+    // is not sends the file the long way (-1).
     Entry* const first = entries_.data();
     Entry* out = first + entries_.size();
     qsizetype lineStart = 0;
     const auto take = [&](qsizetype lineFeed) {
         const qsizetype end = lineFeed - 1;
-        if (end < lineStart || data[end] != '\r' || end == lineStart ||
-            (data[lineStart] == ' ' && BytesBlank(data + lineStart, end - lineStart)) ||
-            end - lineStart > qsizetype(MaxEntryBytes) || lineStart > qsizetype(PositionMask))
+        if (end <= lineStart || data[end] != '\r' ||
+            (data[lineStart] == ' ' && BytesBlank(data + lineStart, end - lineStart)))
             return false;
         *--out = Entry::Plain(quint64(lineStart), quint64(end - lineStart));
         lineStart = lineFeed + 1;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The search history as the history file holds it: the file's bytes kept as they are, with
-// one small record per entry, and a line decoded to text only when something asks for it.
+// The search history as the history file holds it: the file's bytes, with one small record
+// per entry, and a line decoded to text only when something asks for it.
 // A full history is 32,767 lines that the strip shows a few at a time; one text object per
 // line would cost about as much again as the rest of the program's start, and a save after
 // every search would encode every line anew.

@@ -4,6 +4,7 @@
 // platform layer, with every failure handed once per file and run to the reporter that
 // the program installed (modSearch::SetFileErrorReporter).
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,10 @@ bool Read(const QString& path, QStringList& lines);
 bool ReadList(const QString& path, QStringList& lines);
 // False (reported, the old file untouched) when the file cannot be written.
 bool Write(const QString& path, const QStringList& lines);
+
+// The same for a file's bytes as they are.
+bool ReadBytes(const QString& path, QByteArray& bytes, qsizetype roomInFront = 0);
+bool WriteBytes(const QString& path, const QByteArray& bytes);
 
 void Report(const QString& path, const QString& reason);
 

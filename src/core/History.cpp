@@ -3,8 +3,6 @@
 #include "FileAccess.h"
 #include "modSearch.h"
 
-#include <algorithm>
-
 namespace modSearch {
 namespace {
 
@@ -39,12 +37,14 @@ void LoadHistory() {
     historyPending = false;
     const QString path = HistoryFilePath();
     if (!files::Exists(path)) {
-        files::Write(path, {});
+        files::WriteBytes(path, {});
         return;
     }
-    QStringList lines;
-    if (!files::ReadList(path, lines))
+    QByteArray bytes;
+    if (!files::ReadBytes(path, bytes, HistoryList::RoomInFront))
         return;
+    // No more entries than a list can hold (a 16-bit index): the first lines, the newest.
+    HistoryList lines = HistoryList::FromFileBytes(std::move(bytes), MaxListEntries);
     if (lines.isEmpty())
         lines.append(QString());
     History = std::move(lines);
@@ -60,18 +60,8 @@ void AddToHistory(const QString& text) {
 
 void SaveHistory() {
     FinishLoadingHistory();
-    // Usually nothing is left out, and the list is written as it stands, without a copy.
-    if (std::none_of(History.cbegin(), History.cend(), IsBlank)) {
-        files::Write(HistoryFilePath(), History);
-        return;
-    }
-    QStringList lines;
-    lines.reserve(History.size());
-    for (const QString& entry : History) {
-        if (!IsBlank(entry))
-            lines.append(entry);
-    }
-    files::Write(HistoryFilePath(), lines);
+    // Blank entries are left out; the other entries' bytes are copied as they are kept.
+    files::WriteBytes(HistoryFilePath(), History.FileBytes());
 }
 
 void ClearHistory() {

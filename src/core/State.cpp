@@ -15,7 +15,7 @@ namespace modSearch {
 
 Settings AppSettings;
 QList<SearchEngine> Engines{SearchEngine{}};
-QStringList History{QString()};
+HistoryList History{QString()};
 
 namespace {
 
@@ -138,6 +138,22 @@ bool ReadList(const QString& path, QStringList& lines) {
 bool Write(const QString& path, const QStringList& lines) {
     QString error;
     if (platform::WriteTextLines(path, lines, error))
+        return true;
+    Report(path, error);
+    return false;
+}
+
+bool ReadBytes(const QString& path, QByteArray& bytes, qsizetype roomInFront) {
+    QString error;
+    if (platform::ReadFileBytes(path, bytes, error, roomInFront))
+        return true;
+    Report(path, error);
+    return false;
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QString error;
+    if (platform::ReplaceFileAtomically(path, bytes, error))
         return true;
     Report(path, error);
     return false;

@@ -11,6 +11,8 @@
 // message boxes it reaches through the small faces below, which the program installs
 // at start-up and a test replaces with fakes.
 
+#include "HistoryList.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -72,8 +74,9 @@ inline constexpr int MaxListEntries = 32767;
 extern Settings AppSettings;
 // Never empty: the empty state is one element with three empty texts.
 extern QList<SearchEngine> Engines;
-// Newest first. Never empty: the empty state is one empty entry.
-extern QStringList History;
+// Newest first. Never empty: the empty state is one empty entry. Kept as the file's bytes
+// (HistoryList.h): reads like a list of texts.
+extern HistoryList History;
 
 // Blank: empty or made only of space characters.
 bool IsBlank(const QString& text);

@@ -61,16 +61,59 @@ template <typename Each> bool ForEachLine(QFile& file, Each each) {
 
 } // namespace
 
-bool ReadTextLines(const QString& path, QStringList& lines, QString& error) {
-    if (QFileInfo(path).isDir()) {
+namespace {
+
+// Opens the file for reading; false (with the reason) for a folder or a file that will not open.
+bool OpenForReading(QFile& file, QString& error) {
+    if (QFileInfo(file.fileName()).isDir()) {
         error = QStringLiteral("It is a folder, not a file.");
         return false;
     }
-    QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         error = file.errorString();
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error, qsizetype roomInFront) {
+    QFile file(path);
+    if (!OpenForReading(file, error))
+        return false;
+    // One buffer of the file's size, read into in place and held as it is: a history file
+    // is near a megabyte. A file that grows meanwhile is read to its end.
+    QByteArray read(roomInFront + file.size(), Qt::Uninitialized);
+    qsizetype used = roomInFront;
+    QByteArray more;
+    for (;;) {
+        const bool filled = used == read.size();
+        if (filled)
+            more.resize(ReadChunkBytes);
+        char* into = filled ? more.data() : read.data() + used;
+        const qint64 got = file.read(into, filled ? more.size() : read.size() - used);
+        if (got < 0) {
+            error = file.errorString();
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (filled)
+            read.append(more.constData(), got);
+        used += got;
+    }
+    read.truncate(used);
+    // Taking bytes off the front only moves where the data begins.
+    read.remove(0, roomInFront);
+    bytes = std::move(read);
+    return true;
+}
+
+bool ReadTextLines(const QString& path, QStringList& lines, QString& error) {
+    QFile file(path);
+    if (!OpenForReading(file, error))
+        return false;
     // Two passes over the file: the first counts the lines so that the list is allocated
     // once at its final size; the second decodes them.
     qsizetype count = 0;

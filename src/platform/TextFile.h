@@ -18,6 +18,12 @@ bool FileExists(const QString& path);
 // Reads every line of the file into `lines`. On failure `lines` is left untouched and
 // `error` says why. A last line without a line end is read too; an empty file has no lines.
 bool ReadTextLines(const QString& path, QStringList& lines, QString& error);
+// Reads the whole file into `bytes`, as they are. On failure `bytes` is left untouched and
+// `error` says why. `roomInFront` bytes stay allocated and free before the data, so that
+// bytes put in front of it later are not copied with all of it.
+bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error,
+                   qsizetype roomInFront = 0);
+
 // The file is read in pieces of this size, never held whole beside its lines: a full
 // history file is near a megabyte.
 inline constexpr qsizetype ReadChunkBytes = 64 * 1024;

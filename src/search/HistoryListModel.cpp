@@ -29,18 +29,23 @@ int HistoryListModel::HistoryIndex(int row) const {
 
 void HistoryListModel::Reload() {
     beginResetModel();
+    // Whether an entry is blank is known without decoding it: the rows are set up without
+    // a text being made.
     const int shown = std::min<int>(History.size(), MaxListEntries);
-    const auto end = History.cbegin() + shown;
-    mapped_ = std::any_of(History.cbegin(), end, IsBlank);
     historyRows_.clear();
-    if (mapped_) {
+    mapped_ = false;
+    if (History.BlankCount() > 0) {
         for (int i = 0; i < shown; ++i) {
-            if (!IsBlank(History.at(i)))
+            if (History.IsBlankAt(i))
+                mapped_ = true;
+            else
                 historyRows_.append(i);
         }
+    }
+    if (mapped_) {
         rows_ = int(historyRows_.size());
     } else {
-        historyRows_.squeeze();
+        historyRows_ = {};
         rows_ = shown;
     }
     endResetModel();

@@ -3,7 +3,8 @@
 // The search box's entries: a view of the search history (modSearch::History) as it
 // stands, never a copy of it. Up to 32,767 entries: a copy per search would cost a pass
 // over all of them and, while both lists live, twice the memory; a search instead adds
-// one row in front (and drops the oldest one at the limit).
+// one row in front (and drops the oldest one at the limit). An entry's text is decoded
+// from the history's bytes only when the box, its list or its completer asks for the row.
 //
 // The rows are History's first MaxListEntries entries without the blank ones. Nearly
 // always none is blank and row i is History[i]; otherwise the rows keep a map to History.

@@ -185,10 +185,11 @@ void frmSearch::BuildControls() {
     // earlier searches are offered in a pop-up, never completed into the field.
     cboHistory->setInsertPolicy(QComboBox::NoInsert);
     // The field's own completer (made with it, on the box's model), offering instead of
-    // completing inline. Its pop-up is made once the box has entries (WatchCompleterList);
-    // until then there is nothing to offer.
+    // completing inline. Its pop-up is made when the user first types with entries in the
+    // box (WatchCompleterList), not while the strip starts or reads its history.
     QCompleter* completer = cboHistory->completer();
     completer->setCompletionMode(QCompleter::PopupCompletion);
+    connect(cboHistory->lineEdit(), &QLineEdit::textEdited, this, &frmSearch::WatchCompleterList);
     // Case-sensitive, so that the box never swaps what was typed for a stored entry that
     // differs only in case.
     completer->setCaseSensitivity(Qt::CaseSensitive);
@@ -271,12 +272,12 @@ void frmSearch::LoadHistoryList() {
     // selected and an empty text field.
     cboHistory->setCurrentIndex(-1);
     cboHistory->clearEditText();
-    WatchCompleterList();
 }
 
 void frmSearch::WatchCompleterList() {
-    // Enter in the completer's list searches, as it does in the field. The list is made
-    // once there is something to offer, not while the strip starts.
+    // Enter in the completer's list searches, as it does in the field. Typing is what shows
+    // the list, and the next key can be Enter in it: the list is watched from the first
+    // text typed while there is something to offer.
     if (!completerWatched_ && cboHistory->count() > 0) {
         cboHistory->completer()->popup()->installEventFilter(this);
         completerWatched_ = true;
@@ -347,7 +348,6 @@ void frmSearch::cmdSearch_Click() {
     SaveHistory();
     // The box follows History with one new row, rather than being refilled.
     HistoryModel(cboHistory)->EntryAdded();
-    WatchCompleterList();
     cboHistory->setCurrentIndex(0);
     cboHistory->lineEdit()->selectAll();
 

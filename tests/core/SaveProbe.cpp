@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     // The history file is one this user may not read: the list must stay as it was.
     History = QStringList{QStringLiteral("mine")};
     LoadHistory();
-    std::printf("HISTORY %s\n", qUtf8Printable(History.join(QLatin1Char(','))));
+    std::printf("HISTORY %s\n", qUtf8Printable(History.toStringList().join(QLatin1Char(','))));
 
     AppSettings.DefaultEngine = QStringLiteral("new");
     LoadDefaultEngines();

@@ -7,8 +7,10 @@
 #include "search/TwipsPlacement.h"
 #include "search/frmSearch.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +80,7 @@ class tst_frmSearch : public QObject {
     void searchWithEngine();
     void websiteOpensTextUnchanged();
     void enterInSearchBoxSearches();
+    void enterInCompleterListSearches();
     void rememberLastEngine();
     void chosenBrowser();
     void chosenBrowserNotFound();
@@ -365,6 +368,25 @@ void tst_frmSearch::enterInSearchBoxSearches() {
     QTest::keyClick(Strip().cboEngines, Qt::Key_Enter);
     QCOMPARE(shell_.opened.size(), 2);
     QCOMPARE(shell_.opened.last(), QStringLiteral("http://e.example/?q=dogs"));
+}
+
+void tst_frmSearch::enterInCompleterListSearches() {
+    UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
+    History = {"beta", "alpha one", "alpha two"};
+    Strip().LoadHistoryList();
+    QLineEdit* field = Strip().cboHistory->lineEdit();
+    field->setFocus();
+    // Typed, the earlier searches that begin so are offered in a list; Enter while the list
+    // is shown searches for the text typed.
+    QTest::keyClicks(field, "alpha one");
+    QAbstractItemView* list = Strip().cboHistory->completer()->popup();
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->model()->rowCount(), 1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(shell_.opened, QStringList{"http://e.example/?q=alpha+one"});
+    QCOMPARE(History.first(), QStringLiteral("alpha one"));
+    QCOMPARE(History.size(), 4);
+    QVERIFY(!list->isVisible());
 }
 
 void tst_frmSearch::rememberLastEngine() {

@@ -7,6 +7,7 @@
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSet>
 #include <cstdio>
 
@@ -21,6 +22,8 @@ namespace {
 QString programFolder;
 FileErrorReporter fileErrorReporter;
 QSet<QString> reportedFiles;
+// Files that exist but whose read failed in this run, with the reason given for them.
+QHash<QString, QString> unreadFiles;
 MainWindowAccess mainWindowAccess;
 platform::Shell* shell = nullptr;
 platform::Dialogs* dialogs = nullptr;
@@ -66,6 +69,7 @@ void SetFileErrorReporter(FileErrorReporter reporter) {
 }
 void ResetFileErrorReports() {
     reportedFiles.clear();
+    unreadFiles.clear();
 }
 
 void SetMainWindowAccess(MainWindowAccess access) {
@@ -117,7 +121,7 @@ bool Read(const QString& path, QStringList& lines) {
     QString error;
     if (platform::ReadTextLines(path, lines, error))
         return true;
-    Report(path, error);
+    ReadFailed(path, error);
     return false;
 }
 
@@ -132,10 +136,30 @@ bool ReadList(const QString& path, QStringList& lines) {
 }
 
 bool Write(const QString& path, const QStringList& lines) {
+    if (!MayWrite(path))
+        return false;
     QString error;
     if (platform::WriteTextLines(path, lines, error))
         return true;
     Report(path, error);
+    return false;
+}
+
+void ReadFailed(const QString& path, const QString& error) {
+    // What memory holds is not what the file holds: a save would replace the user's lines
+    // with defaults or an empty list. The file stays as it is until the next start.
+    const QString reason =
+        error + QStringLiteral("\n\nChanges to this file are not saved until Seekstrip is "
+                               "started again, so that what it holds is not lost.");
+    unreadFiles.insert(path, reason);
+    Report(path, reason);
+}
+
+bool MayWrite(const QString& path) {
+    const auto unread = unreadFiles.constFind(path);
+    if (unread == unreadFiles.cend())
+        return true;
+    Report(path, *unread); // told once already, with the failed read
     return false;
 }
 

@@ -13,7 +13,11 @@ namespace platform {
 // and its final target gets the new content. The file keeps its permission bits; a new
 // file gets 0666 less the umask. On failure the old file is as it was, the temporary file
 // is gone and `error` says what failed (the system's words, "No space left on device").
+// Goes through the file backend in use (FileBackend.h): the disk, as described here, unless
+// the files are held in memory.
 bool ReplaceFileAtomically(const QString& path, const QByteArray& data, QString& error);
+// The disk's way of doing it, for the disk backend; everything else calls the one above.
+bool ReplaceDiskFileAtomically(const QString& path, const QByteArray& data, QString& error);
 
 // The one temporary name a save of `finalPath` (a path with no link left to follow) uses:
 // the name with ".new" added, in the same folder, so that the rename never crosses a file

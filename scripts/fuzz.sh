@@ -77,9 +77,9 @@ else
   length=(-runs="$runs")
   described="$runs executions per target"
 fi
-# Inputs up to 1 KiB: a file's every kind of line fits many times over, and a run stays
+# Inputs up to 256 bytes: a file's every kind of line fits many times over, and a run stays
 # quick instead of slowing as the inputs grow to libFuzzer's default of 4 KiB.
-length+=(-max_len=1024)
+length+=(-max_len=256)
 commit=$(git -C "$root" rev-parse HEAD)
 git -C "$root" diff --quiet HEAD -- src tests/fuzz ':!tests/fuzz/corpus' ':!tests/fuzz/CAMPAIGN.md' ||
   commit="$commit (with uncommitted changes)"

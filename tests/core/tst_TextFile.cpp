@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -189,6 +190,7 @@ class tst_TextFile : public QObject {
     void memoryBackend() {
         platform::MemoryFiles memory;
         platform::SetFileBackend(&memory);
+        const auto toDisk = qScopeGuard([] { platform::SetFileBackend(nullptr); });
         const QString path = PathOf("memory.txt");
         QString error;
         QVERIFY(!platform::FileExists(path));
@@ -205,7 +207,6 @@ class tst_TextFile : public QObject {
         QCOMPARE(error, QStringLiteral("Permission denied"));
         QCOMPARE(lines, (QStringList{"one", "two", "three"}));
         QVERIFY(!platform::ReadTextLines(PathOf("none.txt"), lines, error));
-        platform::SetFileBackend(nullptr);
         QCOMPARE(NamesIn(dir.path()).filter(QStringLiteral("memory")), QStringList{});
     }
 

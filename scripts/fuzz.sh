@@ -103,7 +103,8 @@ campaign_target() {
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   coverage=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -n 1 |
     sed -E 's/.*(cov: [0-9]+) (ft: [0-9]+).*/\1 edges, \2 features/')
-  if ((status == 0)); then
+  # libFuzzer ends with 72 when it is interrupted (SIGINT, SIGTERM): what it ran stands.
+  if ((status == 0 || status == 72)); then
     "$binary" -merge=1 "$merged" "$corpus_dir/$target" "$new" >>"$log" 2>&1
     local kept
     for kept in "$corpus_dir/$target"/regression-*; do
@@ -114,9 +115,10 @@ campaign_target() {
     rm -rf "${corpus_dir:?}/$target"
     cp -r "$merged" "$corpus_dir/$target"
     findings="no findings"
+    ((status == 0)) || findings="no findings (interrupted)"
   else
     findings="FINDING (exit $status): $(grep -oE 'Test unit written to .*' "$log" | head -n 1 |
-      sed 's/Test unit written to //')"
+      sed 's/Test unit written to //' || true)"
   fi
   coverage="$coverage, corpus $(ls "$corpus_dir/$target" | wc -l) inputs"
   echo "$target: ${executions:-0} executions, $coverage, $findings" >"$work/$target.line"
@@ -146,7 +148,7 @@ failed=0
   echo
   for target in "${targets[@]}"; do
     line=$(cat "$work/$target.line" 2>/dev/null || echo "$target: did not finish")
-    [[ "$line" == *"no findings" ]] || failed=1
+    [[ "$line" == *"no findings" ]] || failed=1 # an interrupted run too
     echo "$line  "
   done
 } >"$root/tests/fuzz/CAMPAIGN.md"

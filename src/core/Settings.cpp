@@ -59,7 +59,7 @@ QString Written(const Field& field) {
 
 void ApplyLine(const QString& line) {
     for (const SettingsLine& entry : Lines) {
-        const QString prefix = QLatin1String(entry.prefix);
+        const QLatin1String prefix(entry.prefix); // a view: no copy per line and key
         if (line.startsWith(prefix, Qt::CaseSensitive)) {
             Apply(entry.field, line.mid(prefix.size()));
             return;

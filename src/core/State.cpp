@@ -8,6 +8,7 @@
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSet>
 #include <cstdio>
 
@@ -22,6 +23,8 @@ namespace {
 QString programFolder;
 FileErrorReporter fileErrorReporter;
 QSet<QString> reportedFiles;
+// Files that exist but whose read failed in this run, with the reason given for them.
+QHash<QString, QString> unreadFiles;
 MainWindowAccess mainWindowAccess;
 platform::Shell* shell = nullptr;
 platform::Dialogs* dialogs = nullptr;
@@ -70,6 +73,7 @@ void SetFileErrorReporter(FileErrorReporter reporter) {
 }
 void ResetFileErrorReports() {
     reportedFiles.clear();
+    unreadFiles.clear();
 }
 
 void SetMainWindowAccess(MainWindowAccess access) {
@@ -121,7 +125,7 @@ bool Read(const QString& path, QStringList& lines) {
     QString error;
     if (platform::ReadTextLines(path, lines, error))
         return true;
-    Report(path, error);
+    ReadFailed(path, error);
     return false;
 }
 
@@ -136,6 +140,8 @@ bool ReadList(const QString& path, QStringList& lines) {
 }
 
 bool Write(const QString& path, const QStringList& lines) {
+    if (!MayWrite(path))
+        return false;
     QString error;
     if (platform::WriteTextLines(path, lines, error))
         return true;
@@ -147,15 +153,35 @@ bool ReadBytes(const QString& path, QByteArray& bytes, qsizetype roomInFront) {
     QString error;
     if (platform::ReadFileBytes(path, bytes, error, roomInFront))
         return true;
-    Report(path, error);
+    ReadFailed(path, error);
     return false;
 }
 
 bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    if (!MayWrite(path))
+        return false;
     QString error;
     if (platform::ReplaceFileAtomically(path, bytes, error))
         return true;
     Report(path, error);
+    return false;
+}
+
+void ReadFailed(const QString& path, const QString& error) {
+    // What memory holds is not what the file holds: a save would replace the user's lines
+    // with defaults or an empty list. The file stays as it is until the next start.
+    const QString reason =
+        error + QStringLiteral("\n\nChanges to this file are not saved until Seekstrip is "
+                               "started again, so that what it holds is not lost.");
+    unreadFiles.insert(path, reason);
+    Report(path, reason);
+}
+
+bool MayWrite(const QString& path) {
+    const auto unread = unreadFiles.constFind(path);
+    if (unread == unreadFiles.cend())
+        return true;
+    Report(path, *unread); // told once already, with the failed read
     return false;
 }
 

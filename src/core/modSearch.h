@@ -95,9 +95,11 @@ QString HistoryFilePath();  // <folder>/history.dat
 
 // A file that cannot be read, created or written never ends the program: the state in
 // memory stays as it is, and the failure goes to this function once per file and run.
+// A file that exists but could not be read is not saved over in that run.
 using FileErrorReporter = std::function<void(const QString& path, const QString& reason)>;
 void SetFileErrorReporter(FileErrorReporter reporter);
-// Forgets which files have been reported, so the next failure of each is reported again.
+// Forgets which files have been reported and which could not be read, as at a new start:
+// the next failure of each is reported again.
 void ResetFileErrorReports();
 
 // ---------------------------------------------------------------------------------------

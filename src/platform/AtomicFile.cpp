@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileBackend.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +66,10 @@ QString TemporaryPathFor(const QString& finalPath) {
 }
 
 bool ReplaceFileAtomically(const QString& path, const QByteArray& data, QString& error) {
+    return Files().Replace(path, data, error);
+}
+
+bool ReplaceDiskFileAtomically(const QString& path, const QByteArray& data, QString& error) {
     const QString finalPath = FinalPath(path);
     const QByteArray target = QFile::encodeName(finalPath);
     const QByteArray temporary = QFile::encodeName(TemporaryPathFor(finalPath));

@@ -2,11 +2,11 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/FileBackend.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -14,16 +14,15 @@
 namespace platform {
 
 bool FileExists(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() && info.isFile();
+    return Files().IsFile(path);
 }
 
 namespace {
 
 // Calls `each` with every line of the open file (without its line end), reading it a
-// chunk at a time; a line that runs over a chunk's end is gathered in a buffer of its own.
-template <typename Each> bool ForEachLine(QFile& file, Each each) {
-    QByteArray chunk(ReadChunkBytes, Qt::Uninitialized);
+// chunk at a time into `chunk`; a line that runs over a chunk's end is gathered in a buffer
+// of its own.
+template <typename Each> bool ForEachLine(QIODevice& file, QByteArray& chunk, Each each) {
     QByteArray carried; // the start of a line begun in an earlier chunk
     const auto take = [&](const char* begin, const char* end, bool terminated) {
         if (!carried.isEmpty()) {
@@ -61,27 +60,11 @@ template <typename Each> bool ForEachLine(QFile& file, Each each) {
 
 } // namespace
 
-namespace {
-
-// Opens the file for reading; false (with the reason) for a folder or a file that will not open.
-bool OpenForReading(QFile& file, QString& error) {
-    if (QFileInfo(file.fileName()).isDir()) {
-        error = QStringLiteral("It is a folder, not a file.");
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error, qsizetype roomInFront) {
-    QFile file(path);
-    if (!OpenForReading(file, error))
+    const std::unique_ptr<QIODevice> opened = Files().OpenForReading(path, error);
+    if (!opened)
         return false;
+    QIODevice& file = *opened;
     // One buffer of the file's size, read into in place and held as it is: a history file
     // is near a megabyte. A file that grows meanwhile is read to its end.
     QByteArray read(roomInFront + file.size(), Qt::Uninitialized);
@@ -111,19 +94,26 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error, qsize
 }
 
 bool ReadTextLines(const QString& path, QStringList& lines, QString& error) {
-    QFile file(path);
-    if (!OpenForReading(file, error))
+    const std::unique_ptr<QIODevice> opened = Files().OpenForReading(path, error);
+    if (!opened)
         return false;
+    QIODevice& file = *opened;
+    // A chunk no bigger than the file, as most files are far below a chunk; the one byte
+    // more sees the end in the same read. A size of 0 may be a file that tells none (/proc).
+    const qint64 size = file.size();
+    QByteArray chunk(size > 0 ? std::min<qint64>(size + 1, ReadChunkBytes) : 4096,
+                     Qt::Uninitialized);
     // Two passes over the file: the first counts the lines so that the list is allocated
     // once at its final size; the second decodes them.
     qsizetype count = 0;
-    if (!ForEachLine(file, [&count](const char*, const char*) { ++count; }) || !file.seek(0)) {
+    if (!ForEachLine(file, chunk, [&count](const char*, const char*) { ++count; }) ||
+        !file.seek(0)) {
         error = file.errorString();
         return false;
     }
     QStringList read;
     read.reserve(count);
-    const bool complete = ForEachLine(file, [&read](const char* begin, const char* end) {
+    const bool complete = ForEachLine(file, chunk, [&read](const char* begin, const char* end) {
         // A view of the bytes, not a copy: DecodeLine makes the one copy that is kept.
         read.append(DecodeLine(QByteArray::fromRawData(begin, end - begin)));
     });

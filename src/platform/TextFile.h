@@ -6,6 +6,8 @@
 // Lines are kept in the program's code page (platform/CodePage.h). A line ends at LF; a CR
 // right before the LF is dropped, so a file edited with a Linux editor reads the same. A
 // save writes CR LF after every line, the last included, and replaces the file atomically.
+// The bytes come from and go to the file backend in use (FileBackend.h): the disk unless
+// the files are held in memory.
 
 #include <QString>
 #include <QStringList>

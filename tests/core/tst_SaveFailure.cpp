@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <memory>
@@ -54,48 +55,26 @@ class tst_SaveFailure : public QObject {
     }
 
     void readOnlyFolder() {
-        const bool root = ::geteuid() == 0;
-        const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
-        if (root && runuser.isEmpty())
-            QSKIP("runuser is missing; cannot run the probe as an unprivileged user");
-
         const QByteArray settings = "T|1\r\nL|2\r\nDE|old\r\n";
         const QByteArray engines = "Old|http://old/?q=|\r\n";
         const QByteArray history = "old\r\n";
         CoreFixture::Write(SettingsFilePath(), settings);
         CoreFixture::Write(EnginesFilePath(), engines);
         CoreFixture::Write(HistoryFilePath(), history);
-
-        // The probe must be reachable by the other user, wherever the build lives.
-        QTemporaryDir bin;
-        const QString probe = bin.filePath(QStringLiteral("SaveProbe"));
-        QVERIFY(QFile::copy(QStringLiteral(SAVE_PROBE_PATH), probe));
-        const auto readExec = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                              QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                              QFileDevice::ReadOther | QFileDevice::ExeOther;
-        QVERIFY(QFile::setPermissions(probe, readExec | QFileDevice::WriteOwner));
-        QVERIFY(QFile::setPermissions(bin.path(), readExec | QFileDevice::WriteOwner));
         // Only root may read the history file; the probe's read of it fails.
         QVERIFY(QFile::setPermissions(HistoryFilePath(),
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         // Readable and enterable by everyone, writable by no one but root.
-        QVERIFY(QFile::setPermissions(core->dir.path(), readExec));
+        QVERIFY(QFile::setPermissions(core->dir.path(), ReadExec));
 
-        QProcess process;
-        if (root)
-            process.start(runuser, {QStringLiteral("-u"), QStringLiteral("nobody"),
-                                    QStringLiteral("--"), probe, core->dir.path()});
-        else
-            process.start(probe, {core->dir.path()});
-        QVERIFY(process.waitForFinished(60000));
-        QFile::setPermissions(core->dir.path(), readExec | QFileDevice::WriteOwner);
-        const QString out = QString::fromUtf8(process.readAllStandardOutput());
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-                 qPrintable(out + QString::fromUtf8(process.readAllStandardError())));
+        const QString out = RunProbeAsAnotherUser();
+        QFile::setPermissions(core->dir.path(), ReadExec | QFileDevice::WriteOwner);
+        if (out.isNull())
+            return;
 
         // The program went on, each file was reported once (the history's read and its
         // failed saves together), and the old files are whole.
-        if (root) // a user of its own may read its own file whatever its mode
+        if (::geteuid() == 0) // a user of its own may read its own file whatever its mode
             QVERIFY2(out.contains(u"HISTORY mine\n"_qs), qPrintable(out));
         QVERIFY2(out.contains(u"DONE new"_qs), qPrintable(out));
         const QStringList reports = out.split(QLatin1Char('\n')).filter(QStringLiteral("REPORT "));
@@ -107,6 +86,104 @@ class tst_SaveFailure : public QObject {
         QCOMPARE(CoreFixture::Read(EnginesFilePath()), engines);
         QCOMPARE(CoreFixture::Read(HistoryFilePath()), history);
         QCOMPARE(QDir(core->dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+    // A file that exists but cannot be read is never saved over, in a folder the program
+    // may write: memory does not hold what the file holds. The other files save as usual.
+    void unreadableFileIsNotSavedOver_data() {
+        QTest::addColumn<QStringList>("unreadable");
+        QTest::newRow("settings") << QStringList{u"seekstrip.ini"_qs};
+        QTest::newRow("engines") << QStringList{u"engines.dat"_qs};
+        QTest::newRow("history") << QStringList{u"history.dat"_qs};
+        QTest::newRow("all three")
+            << QStringList{u"seekstrip.ini"_qs, u"engines.dat"_qs, u"history.dat"_qs};
+    }
+    void unreadableFileIsNotSavedOver() {
+        QFETCH(QStringList, unreadable);
+        const QList<std::pair<QString, QByteArray>> files = {
+            {SettingsFilePath(), "T|1\r\nL|2\r\nDE|Old\r\n"},
+            {EnginesFilePath(), "Old|http://old/?q=|\r\nMore|http://more/?q=|\r\n"},
+            {HistoryFilePath(), "older\r\noldest\r\n"}};
+        for (const auto& [path, bytes] : files) {
+            CoreFixture::Write(path, bytes);
+            if (unreadable.contains(QFileInfo(path).fileName()))
+                QVERIFY(QFile::setPermissions(path, {}));
+        }
+        // Everyone may write to the folder: only the reads fail.
+        QVERIFY(QFile::setPermissions(core->dir.path(), ReadExec | WriteAll));
+
+        const QString out = RunProbeAsAnotherUser();
+        QFile::setPermissions(core->dir.path(), ReadExec | QFileDevice::WriteOwner);
+        if (out.isNull())
+            return;
+
+        const QStringList reports = out.split(QLatin1Char('\n')).filter(QStringLiteral("REPORT "));
+        QCOMPARE(reports.size(), unreadable.size());
+        for (const auto& [path, bytes] : files) {
+            const bool unread = unreadable.contains(QFileInfo(path).fileName());
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            const QByteArray now = CoreFixture::Read(path);
+            if (!unread) {
+                QVERIFY2(now != bytes, qPrintable(path)); // saved as usual
+                continue;
+            }
+            QCOMPARE(now, bytes);
+            // Told once, with the reason and what it means for the user's changes.
+            const QStringList told =
+                reports.filter(QStringLiteral("REPORT ") + path + QStringLiteral(": "));
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.first().contains(u"Permission denied"_qs), qPrintable(told.first()));
+            QVERIFY2(told.first().contains(u"Changes to this file are not saved"_qs),
+                     qPrintable(told.first()));
+        }
+        // Memory went on: the lists changed as asked, whatever the files did.
+        QVERIFY2(out.contains(u"DONE new AltaVista 1\n"_qs), qPrintable(out));
+        if (unreadable.contains(u"history.dat"_qs))
+            QVERIFY2(out.contains(u"HISTORY mine\n"_qs), qPrintable(out));
+        QCOMPARE(QDir(core->dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+  private:
+    static constexpr auto ReadExec = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                     QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                     QFileDevice::ReadOther | QFileDevice::ExeOther;
+    static constexpr auto WriteAll =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+
+    // Runs SaveProbe on the program folder as `nobody` (as this user when not root, for
+    // whom file modes apply anyway); its output, or a null text when the test was skipped
+    // or failed.
+    QString RunProbeAsAnotherUser() {
+        const bool root = ::geteuid() == 0;
+        const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
+        if (root && runuser.isEmpty()) {
+            QTest::qSkip("runuser is missing; cannot run the probe as an unprivileged user",
+                         __FILE__, __LINE__);
+            return {};
+        }
+        // The probe must be reachable by the other user, wherever the build lives.
+        QTemporaryDir bin;
+        const QString probe = bin.filePath(QStringLiteral("SaveProbe"));
+        if (!QFile::copy(QStringLiteral(SAVE_PROBE_PATH), probe) ||
+            !QFile::setPermissions(probe, ReadExec | QFileDevice::WriteOwner) ||
+            !QFile::setPermissions(bin.path(), ReadExec | QFileDevice::WriteOwner)) {
+            QTest::qFail("cannot make the probe reachable", __FILE__, __LINE__);
+            return {};
+        }
+        QProcess process;
+        if (root)
+            process.start(runuser, {QStringLiteral("-u"), QStringLiteral("nobody"),
+                                    QStringLiteral("--"), probe, core->dir.path()});
+        else
+            process.start(probe, {core->dir.path()});
+        const bool finished = process.waitForFinished(60000);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            QTest::qFail(qPrintable(out + QString::fromUtf8(process.readAllStandardError())),
+                         __FILE__, __LINE__);
+            return {};
+        }
+        return out;
     }
 };
 

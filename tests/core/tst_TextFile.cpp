@@ -1,8 +1,10 @@
 #include "platform/CodePage.h"
+#include "platform/FileBackend.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -181,6 +183,31 @@ class tst_TextFile : public QObject {
         QVERIFY(!platform::FileExists(PathOf("none.txt")));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
         QVERIFY(!platform::FileExists(PathOf("sub")));
+    }
+
+    // The same functions over files held in memory: the bytes a save would put on disk,
+    // and lines read from bytes as they would be from a file; the disk is left alone.
+    void memoryBackend() {
+        platform::MemoryFiles memory;
+        platform::SetFileBackend(&memory);
+        const auto toDisk = qScopeGuard([] { platform::SetFileBackend(nullptr); });
+        const QString path = PathOf("memory.txt");
+        QString error;
+        QVERIFY(!platform::FileExists(path));
+        QVERIFY(platform::WriteTextLines(path, {"caf\u00e9", "a\rb"}, error));
+        QCOMPARE(memory.Get(path), QByteArray("caf\xe9\r\na b\r\n"));
+        memory.Put(path, "one\r\ntwo\nthree");
+        QStringList lines;
+        QVERIFY(platform::FileExists(path));
+        QVERIFY(platform::ReadTextLines(path, lines, error));
+        QCOMPARE(lines, (QStringList{"one", "two", "three"}));
+        memory.FailReads(path, QStringLiteral("Permission denied"));
+        QVERIFY(platform::FileExists(path));
+        QVERIFY(!platform::ReadTextLines(path, lines, error));
+        QCOMPARE(error, QStringLiteral("Permission denied"));
+        QCOMPARE(lines, (QStringList{"one", "two", "three"}));
+        QVERIFY(!platform::ReadTextLines(PathOf("none.txt"), lines, error));
+        QCOMPARE(NamesIn(dir.path()).filter(QStringLiteral("memory")), QStringList{});
     }
 
     void failuresSayWhyAndChangeNothing() {

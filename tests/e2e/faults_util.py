@@ -199,6 +199,7 @@ class AsNobody:
         import pwd
         self.d = d
         self.root = root
+        self.told = []  # the boxes answered by answer_until
         pw = pwd.getpwnam("nobody")
         self.uid, self.gid = pw.pw_uid, pw.pw_gid
         os.chmod(root, 0o755)
@@ -259,6 +260,29 @@ class AsNobody:
         return [w for w in self.d.program_windows()
                 if w["state"] == "IsViewable" and w["name"] == "Seekstrip"
                 and ("DIALOG" in w["type"] or w["h"] > 80)]
+
+    def answer_until(self, what, probe):
+        """Answers the program's boxes as they come (their windows kept in self.told) until
+        probe() gives something truthy; returns it."""
+        def step():
+            for box in self.boxes():
+                self.told.append(box["id"])
+                self.answer(box)
+            return probe()
+        return poll(what, step)
+
+    def search(self, strip, words):
+        """Types a search into the strip's search box; returns the recorded addresses once
+        the handler has recorded one more."""
+        d = self.d
+        if d.active_window() != strip["id"]:
+            d.click(strip["x"] + 120, strip["y"] + strip["h"] // 2)  # the search box
+            poll("the strip to be the active window", lambda: d.active_window() == strip["id"])
+            d.key("ctrl+a")
+        count = len(self.recorded()) + 1
+        search(d, words)
+        return self.answer_until(f"{count} recorded address(es)",
+                                 lambda: len(self.recorded()) >= count and self.recorded())
 
     def answer(self, box):
         """Presses the box's default button (OK) with a real key on its window."""

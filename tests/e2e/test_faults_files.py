@@ -126,37 +126,88 @@ class FileFaultsTest(ProgramTestCase):
 
         user.start(binary)
         strip = d.strip_window()
-        told = []
-
-        def answer_until(what, probe):
-            def step():
-                for box in user.boxes():
-                    told.append(box["id"])
-                    user.answer(box)
-                return probe()
-            return poll(what, step)
-
-        for n, words in enumerate(("first", "second"), 1):
-            if d.active_window() != strip["id"]:
-                d.click(strip["x"] + 120, strip["y"] + strip["h"] // 2)  # the search box
-                poll("the strip to be the active window",
-                     lambda: d.active_window() == strip["id"])
-                d.key("ctrl+a")
-            search(d, words)
-            records = answer_until(f"{n} recorded address(es)",
-                                   lambda: len(user.recorded()) >= n and user.recorded())
-            self.assertEqual(records[-1], ADDRESS + words)
+        for words in ("first", "second"):
+            self.assertEqual(user.search(strip, words)[-1], ADDRESS + words)
         time.sleep(1)
         self.assertEqual(user.boxes(), [])
-        self.assertEqual(len(told), 1, "the history file is told of once")
+        self.assertEqual(len(user.told), 1, "the history file is told of once")
         # The signal ends the program as Exit does, but tells of the settings file that
         # cannot be written on stderr: a logout does not wait for an answer.
         status, errors = self.end_by_signal(user.boxes)
         self.assertEqual(status, 0)
         self.assertEqual(errors, [f"Seekstrip: {folder}/seekstrip.ini: Permission denied"])
-        self.assertEqual(len(told), 1)
+        self.assertEqual(len(user.told), 1)
         self.assertEqual(snapshot(folder), before)
         self.assertEqual(os.listdir(binary_folder), ["seekstrip"])
+
+    def test_unreadable_file_is_never_saved_over(self):
+        """A file that exists but that the program's user may not read, in a folder that
+        user may write: the failed read is told once, saying that changes are not saved,
+        and no search, Options, hiding, Exit or signal saves over the file."""
+        d = self.d
+        if os.geteuid() != 0:
+            self.skipTest("running the program as another user needs root")
+        os.chmod(d.tmp, 0o755)  # so that nobody can reach the tree below it
+        for unreadable, ending in (("history.dat", "Exit"), ("engines.dat", "signal"),
+                                   ("seekstrip.ini", "hiding and signal")):
+            with self.subTest(unreadable=unreadable):
+                root = os.path.join(d.tmp, "unread-" + unreadable)
+                os.makedirs(root)
+                user = AsNobody(d, root)
+                binary_folder = os.path.join(root, "bin")  # root's: the user may not write
+                os.makedirs(binary_folder)
+                binary = shutil.copy2(os.environ["SEEKSTRIP_BIN"], binary_folder)
+                folder = os.path.join(user.env["XDG_CONFIG_HOME"], "seekstrip")
+                os.makedirs(folder, mode=0o755)
+                os.chown(folder, user.uid, user.gid)
+                write_crlf(os.path.join(folder, "seekstrip.ini"), settings_lines(DE="Test"))
+                write_crlf(os.path.join(folder, "engines.dat"), ENGINES)
+                write_crlf(os.path.join(folder, "history.dat"), ["older", "oldest"])
+                os.chmod(os.path.join(folder, unreadable), 0)
+                before = snapshot(folder)
+                self.assertTrue(user.can_write(folder))
+
+                def menu(key):
+                    # The strip's menu from its label, an item by its access key: the
+                    # other user's program is reached through X alone.
+                    d.click(strip["x"] + 12, strip["y"] + strip["h"] // 2, button=3)
+                    d.wait_popup()
+                    d.key(key)
+
+                user.start(binary)
+                strip = user.answer_until("the strip", lambda: [
+                    w for w in d.program_windows() if w["state"] == "IsViewable"
+                    and w["w"] > 300 and w["h"] <= 80 and "DIALOG" not in w["type"]])[0]
+                if unreadable == "history.dat":
+                    # The history is read once the strip shows: its box comes then.
+                    user.answer_until("the history's box", lambda: user.told)
+                    for words in ("first", "second"):
+                        self.assertEqual(user.search(strip, words)[-1], ADDRESS + words)
+                # Options saves the engines when it opens and the settings on OK.
+                menu("o")
+                options = user.answer_until("the options window", lambda: [
+                    w for w in d.program_windows() if w["name"] == "Seekstrip Options"
+                    and w["state"] == "IsViewable"])[0]
+                d.xdotool("windowactivate", "--sync", options["id"])
+                d.key("Return")
+                poll("the options window to close", lambda: d.window_gone(options["id"]))
+                if ending == "Exit":
+                    menu("x")
+                    user.answer_until("the end", lambda: d.program.poll() is not None)
+                    status = program_ended(d)
+                else:
+                    if ending == "hiding and signal":
+                        menu("m")
+                        user.answer_until("the strip to hide", lambda: d.window_gone(strip["id"]))
+                    time.sleep(1)
+                    status, errors = self.end_by_signal(user.boxes)
+                    self.assertEqual(errors, [])
+                self.assertEqual(status, 0)
+                # Told once, at the read; the file is whole and no other file was left.
+                self.assertEqual(len(user.told), 1, unreadable)
+                self.assertEqual(snapshot(folder)[unreadable], before[unreadable])
+                self.assertEqual(os.stat(os.path.join(folder, unreadable)).st_mode & 0o777, 0)
+                self.assertEqual(sorted(os.listdir(folder)), sorted(PROGRAM_FILES))
 
     def test_signal_with_a_settings_file_that_cannot_be_written(self):
         # Also while the box of an Exit from the menu is open: that Exit has begun, and the

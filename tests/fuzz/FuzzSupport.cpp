@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "modSearch.h"
+#include "platform/FileBackend.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace fuzz {
 
 namespace {
 
-// Every save is flushed to disk; a memory-backed folder keeps thousands of runs quick.
+// Every save on disk is flushed; a memory-backed folder keeps the runs on disk quick.
 QString FastTemporaryRoot() {
     const QFileInfo shm(QStringLiteral("/dev/shm"));
     if (shm.isDir() && shm.isWritable())
@@ -23,34 +25,48 @@ QString FastTemporaryRoot() {
 }
 
 QTemporaryDir* programFolder = nullptr;
+platform::MemoryFiles* memory = nullptr;
 
 } // namespace
 
 void PrepareProgramFolder() {
-    static QTemporaryDir folder(FastTemporaryRoot() + QStringLiteral("/seekstrip-fuzz-XXXXXX"));
-    if (!folder.isValid())
-        Fail(QStringLiteral("cannot create a temporary program folder: ") + folder.errorString());
-    programFolder = &folder;
-    modSearch::SetProgramFolder(folder.path());
+    if (qEnvironmentVariableIsSet("SEEKSTRIP_FUZZ_ON_DISK")) {
+        static QTemporaryDir folder(FastTemporaryRoot() + QStringLiteral("/seekstrip-fuzz-XXXXXX"));
+        if (!folder.isValid())
+            Fail(QStringLiteral("cannot create a temporary program folder: ") +
+                 folder.errorString());
+        programFolder = &folder;
+        modSearch::SetProgramFolder(folder.path());
+    } else {
+        static platform::MemoryFiles files;
+        memory = &files;
+        platform::SetFileBackend(memory);
+        modSearch::SetProgramFolder(QStringLiteral("/seekstrip-fuzz"));
+    }
     modSearch::SetFileErrorReporter([](const QString& path, const QString& reason) {
         Fail(QStringLiteral("file failure reported for %1: %2").arg(path, reason));
     });
 }
 
 void WriteFile(const QString& path, const std::uint8_t* data, std::size_t size) {
+    const auto length = static_cast<qsizetype>(size);
+    if (memory) {
+        memory->Put(path, QByteArray(reinterpret_cast<const char*>(data), length));
+        return;
+    }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         Fail(QStringLiteral("cannot write the input to %1: %2").arg(path, file.errorString()));
-    const auto length = static_cast<qint64>(size);
     if (file.write(reinterpret_cast<const char*>(data), length) != length)
         Fail(QStringLiteral("cannot write the input to %1: %2").arg(path, file.errorString()));
 }
 
 QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("cannot read %1 back: %2").arg(path, file.errorString()));
-    return file.readAll();
+    QString error;
+    const std::unique_ptr<QIODevice> file = platform::Files().OpenForReading(path, error);
+    if (!file)
+        Fail(QStringLiteral("cannot read %1 back: %2").arg(path, error));
+    return file->readAll();
 }
 
 void Fail(const QString& message) {
@@ -92,16 +108,17 @@ QString Show(const QString& text) {
 }
 
 void CheckOneEntryPerLine(const QByteArray& input, qsizetype keptCount, bool keptIsEmptyState,
-                          const QString& describeKept) {
+                          const std::function<QString()>& describeKept) {
     qsizetype lines = input.count('\n');
     if (!input.isEmpty() && !input.endsWith('\n'))
         ++lines;
     if (lines > modSearch::MaxListEntries)
         return; // beyond what a list holds
     if (keptCount != std::max<qsizetype>(lines, 1))
-        Fail(QStringLiteral("%1 line(s) loaded as %2").arg(lines).arg(describeKept));
+        Fail(QStringLiteral("%1 line(s) loaded as %2").arg(lines).arg(describeKept()));
     if (lines == 0 && !keptIsEmptyState)
-        Fail(QStringLiteral("a file without lines did not give the empty state: ") + describeKept);
+        Fail(QStringLiteral("a file without lines did not give the empty state: ") +
+             describeKept());
 }
 
 void CheckSavedLines(const QByteArray& saved, qsizetype lines, const QString& file) {
@@ -127,3 +144,10 @@ QString OneLine(QString text) {
 }
 
 } // namespace fuzz
+
+// AddressSanitizer keeps no stack of where each block was allocated and freed: storing one
+// for every allocation took about a third of each run, and a fault is still caught and shown
+// where it happens. Replaying a finding with ASAN_OPTIONS=malloc_context_size=30 adds them.
+extern "C" const char* __asan_default_options() {
+    return "malloc_context_size=0";
+}

@@ -1,20 +1,24 @@
 #pragma once
 
-// What the fuzz targets share: a program folder of their own, file failures treated as
-// findings, and a stop that says what went wrong before libFuzzer saves the input.
+// What the fuzz targets share: their files held in memory (or, with SEEKSTRIP_FUZZ_ON_DISK
+// set, in a temporary program folder on disk, as the end-to-end check of the file layer),
+// file failures treated as findings, and a stop that says what went wrong before libFuzzer
+// saves the input.
 
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace fuzz {
 
-// Points the core at a new temporary program folder and makes every reported file failure
-// a finding: the folder is writable, so no load or save may fail. Call once, from
-// LLVMFuzzerInitialize.
+// Points the core at a program folder of its own, in memory or a new temporary folder on
+// disk, and makes every reported file failure a finding: no load or save may fail there.
+// Call once, from LLVMFuzzerInitialize.
 void PrepareProgramFolder();
 
+// A file's whole content, put there and read back the way the program's files are.
 void WriteFile(const QString& path, const std::uint8_t* data, std::size_t size);
 QByteArray ReadFile(const QString& path);
 
@@ -31,9 +35,9 @@ QString Show(const QString& text);
 
 // The engine and history loaders keep one entry per line of the input (a line ends at LF,
 // and a last line without one counts too) and give the empty state for a file without
-// lines. `describeKept` shows what was kept.
+// lines. `describeKept` shows what was kept; it is called only to tell of a fault.
 void CheckOneEntryPerLine(const QByteArray& input, qsizetype keptCount, bool keptIsEmptyState,
-                          const QString& describeKept);
+                          const std::function<QString()>& describeKept);
 
 // A saved list file holds exactly `lines` lines, each ending with CR LF, and no other CR or
 // LF.

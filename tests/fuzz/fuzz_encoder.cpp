@@ -110,8 +110,12 @@ QByteArray Decode(const QString& encoded, const QString& input) {
     return bytes;
 }
 
+// Written out rather than through QString::arg: it runs for every byte of every input.
 QString Hex(unsigned char byte) {
-    return QStringLiteral("%%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+    constexpr char digits[] = "0123456789ABCDEF";
+    const QChar text[3] = {QLatin1Char('%'), QLatin1Char(digits[byte >> 4]),
+                           QLatin1Char(digits[byte & 15])};
+    return QString(text, 3);
 }
 
 QString TextFromInput(const std::uint8_t* data, std::size_t size) {

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QList<SearchEngine> kept = Engines;
 
     fuzz::CheckOneEntryPerLine(input, kept.size(), kept == QList<SearchEngine>{SearchEngine{}},
-                               Describe(kept));
+                               [&kept] { return Describe(kept); });
     CheckFields(kept);
 
     QList<SearchEngine> expected;

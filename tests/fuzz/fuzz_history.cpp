@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     modSearch::LoadHistory();
     const QStringList kept = History;
 
-    fuzz::CheckOneEntryPerLine(input, kept.size(), kept == QStringList{QString()}, Describe(kept));
+    fuzz::CheckOneEntryPerLine(input, kept.size(), kept == QStringList{QString()},
+                               [&kept] { return Describe(kept); });
     for (const QString& entry : kept) {
         if (entry.contains(QLatin1Char('\n')))
             fuzz::Fail(QStringLiteral("a loaded entry holds a LF: ") + fuzz::Show(entry));

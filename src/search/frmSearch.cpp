@@ -684,12 +684,17 @@ void frmSearch::paintEvent(QPaintEvent* /*event*/) {
         historyWaitsForPaint_ = false;
         QTimer::singleShot(0, this, &frmSearch::FinishLoadingHistory);
     }
-    // The strip's thin frame: a dark outer line and a light inner one.
+    // The strip's thin frame: a dark outer line and a light inner one, each one pixel wide,
+    // filled as four bars (a stroked outline costs the painter far more for the same pixels).
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::Shadow));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    const auto outline = [&painter](const QRect& r, const QColor& color) {
+        painter.fillRect(r.left(), r.top(), r.width(), 1, color);
+        painter.fillRect(r.left(), r.bottom(), r.width(), 1, color);
+        painter.fillRect(r.left(), r.top(), 1, r.height(), color);
+        painter.fillRect(r.right(), r.top(), 1, r.height(), color);
+    };
+    outline(rect(), palette().color(QPalette::Shadow));
+    outline(rect().adjusted(1, 1, -1, -1), palette().color(QPalette::Light));
 }
 
 void frmSearch::changeEvent(QEvent* event) {

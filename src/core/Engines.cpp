@@ -41,6 +41,14 @@ QString Text(QStringView piece) {
 QString Text(QByteArrayView piece) {
     return QString::fromLatin1(piece);
 }
+// Where the first of `c` is in the view, or -1.
+qsizetype IndexOf(QStringView text, char c) {
+    return text.indexOf(QLatin1Char(c));
+}
+qsizetype IndexOf(QByteArrayView bytes, char c) {
+    const auto* found = static_cast<const char*>(std::memchr(bytes.data(), c, bytes.size()));
+    return found ? found - bytes.data() : -1;
+}
 bool IsUtf8Field(QStringView piece) {
     return piece.compare(Utf8Field, Qt::CaseInsensitive) == 0;
 }
@@ -53,7 +61,7 @@ template <typename Line> SearchEngine ParseEngine(Line line) {
     QueryCharset charset = QueryCharset::Windows1252;
     int field = 0;
     for (;;) {
-        const qsizetype bar = line.indexOf('|');
+        const qsizetype bar = IndexOf(line, '|');
         const Line piece = bar < 0 ? line : line.first(bar);
         if (field == 3) {
             if (IsUtf8Field(piece))
@@ -86,7 +94,7 @@ bool IsAscii(QByteArrayView bytes) {
 // line too) until it returns false.
 template <typename Each> void ForEachFileLine(QByteArrayView bytes, Each each) {
     while (!bytes.isEmpty()) {
-        const qsizetype newline = bytes.indexOf('\n');
+        const qsizetype newline = IndexOf(bytes, '\n');
         QByteArrayView line = newline < 0 ? bytes : bytes.first(newline);
         if (newline >= 0 && line.endsWith('\r'))
             line.chop(1);

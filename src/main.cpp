@@ -124,7 +124,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Seekstrip"));
     QApplication::setDesktopFileName(QStringLiteral("org.seekstrip.Seekstrip"));
-    QApplication::setWindowIcon(ProgramIcon());
+    // The strip has no title bar and stays out of the task bar: its first frame shows no
+    // icon, and the three pictures are decoded right after it.
+    frmSearch::SetAfterFirstFrame([] { QApplication::setWindowIcon(ProgramIcon()); });
     // The strip hides into the notification area; only "E&xit" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -4,9 +4,11 @@
 
 #include "FileAccess.h"
 #include "modSearch.h"
+#include "platform/CodePage.h"
 
-#include <QStringTokenizer>
+#include <QLatin1StringView>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace modSearch {
@@ -29,6 +31,79 @@ bool IsIndex(qint16 index) {
 
 const QString Utf8Field = QStringLiteral("utf-8");
 
+// Name|UrlPrefix|UrlSuffix|utf-8; missing fields are empty, anything past a fourth "|" is
+// not read. `Line` is a view of the line's text (QStringView), or of its bytes
+// (QByteArrayView) when they are ASCII, the same characters in both code pages: only the
+// three texts are made.
+QString Text(QStringView piece) {
+    return piece.toString();
+}
+QString Text(QByteArrayView piece) {
+    return QString::fromLatin1(piece);
+}
+// Where the first of `c` is in the view, or -1.
+qsizetype IndexOf(QStringView text, char c) {
+    return text.indexOf(QLatin1Char(c));
+}
+qsizetype IndexOf(QByteArrayView bytes, char c) {
+    const auto* found = static_cast<const char*>(std::memchr(bytes.data(), c, bytes.size()));
+    return found ? found - bytes.data() : -1;
+}
+bool IsUtf8Field(QStringView piece) {
+    return piece.compare(Utf8Field, Qt::CaseInsensitive) == 0;
+}
+bool IsUtf8Field(QByteArrayView piece) {
+    return QLatin1StringView(piece).compare(Utf8Field, Qt::CaseInsensitive) == 0;
+}
+
+template <typename Line> SearchEngine ParseEngine(Line line) {
+    QString fields[3];
+    QueryCharset charset = QueryCharset::Windows1252;
+    int field = 0;
+    for (;;) {
+        const qsizetype bar = IndexOf(line, '|');
+        const Line piece = bar < 0 ? line : line.first(bar);
+        if (field == 3) {
+            if (IsUtf8Field(piece))
+                charset = QueryCharset::Utf8;
+            break;
+        }
+        fields[field++] = Text(piece);
+        if (bar < 0)
+            break;
+        line = line.sliced(bar + 1);
+    }
+    return {std::move(fields[0]), std::move(fields[1]), std::move(fields[2]), charset};
+}
+
+bool IsAscii(QByteArrayView bytes) {
+    // Eight bytes a step: an engine line is some 60 bytes.
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        if (word & 0x8080808080808080u)
+            return false;
+    }
+    return std::all_of(p, end, [](char c) { return uchar(c) < 0x80; });
+}
+
+// Calls `each` with every line of a file's bytes as platform::ReadTextLines splits them
+// (an LF ends a line, a CR right before it is dropped, a last line without an end is a
+// line too) until it returns false.
+template <typename Each> void ForEachFileLine(QByteArrayView bytes, Each each) {
+    while (!bytes.isEmpty()) {
+        const qsizetype newline = IndexOf(bytes, '\n');
+        QByteArrayView line = newline < 0 ? bytes : bytes.first(newline);
+        if (newline >= 0 && line.endsWith('\r'))
+            line.chop(1);
+        if (!each(line) || newline < 0)
+            return;
+        bytes = bytes.sliced(newline + 1);
+    }
+}
+
 } // namespace
 
 bool IsUsableEngine(const SearchEngine& engine) {
@@ -47,28 +122,23 @@ void LoadEngines() {
         SaveEngines();
         return;
     }
-    QStringList lines;
-    if (!files::ReadList(path, lines))
+    QByteArray bytes;
+    if (!files::ReadBytes(path, bytes))
         return;
 
     QList<SearchEngine> loaded;
-    loaded.reserve(lines.size());
-    for (const QString& line : lines) {
-        // Name|UrlPrefix|UrlSuffix|utf-8; missing fields are empty, anything past a fourth
-        // "|" is not read. Views of the line: only the three texts are copied.
-        QString fields[3];
-        QueryCharset charset = QueryCharset::Windows1252;
-        int field = 0;
-        for (const QStringView piece : QStringView(line).tokenize(u'|')) {
-            if (field == 3) {
-                if (piece.compare(Utf8Field, Qt::CaseInsensitive) == 0)
-                    charset = QueryCharset::Utf8;
-                break;
-            }
-            fields[field++] = piece.toString();
+    ForEachFileLine(bytes, [&loaded](QByteArrayView line) {
+        if (IsAscii(line)) {
+            // Nearly every engine line: the same characters in both code pages, so the
+            // fields are taken from the bytes without the line's text made first.
+            loaded.append(ParseEngine(line));
+        } else {
+            const QString text =
+                platform::DecodeLine(QByteArray::fromRawData(line.data(), line.size()));
+            loaded.append(ParseEngine(QStringView(text)));
         }
-        loaded.append({std::move(fields[0]), std::move(fields[1]), std::move(fields[2]), charset});
-    }
+        return loaded.size() < MaxListEntries;
+    });
     if (loaded.isEmpty())
         loaded.append(SearchEngine{});
     Engines = std::move(loaded);

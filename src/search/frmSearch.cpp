@@ -31,6 +31,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 using namespace modSearch;
 
@@ -38,6 +39,7 @@ namespace {
 
 frmSearch* instance = nullptr;
 platform::WindowSystem* windowSystem = nullptr;
+std::function<void()> afterFirstFrame;
 
 // The designed places and sizes of the strip, in twips.
 constexpr int DesignedWidth = 8055;
@@ -117,6 +119,19 @@ bool frmSearch::Exists() {
 
 void frmSearch::SetWindowSystem(platform::WindowSystem* system) {
     windowSystem = system;
+}
+
+void frmSearch::SetAfterFirstFrame(std::function<void()> step) {
+    afterFirstFrame = std::move(step);
+}
+
+void frmSearch::RunAfterFirstFrame() {
+    if (!afterFirstFrame)
+        return;
+    // The first frame may still be in the connection's buffer: sent first, it is not
+    // kept waiting for this work.
+    Windows().Flush();
+    std::exchange(afterFirstFrame, nullptr)();
 }
 
 platform::WindowSystem& frmSearch::Windows() const {
@@ -378,6 +393,8 @@ void frmSearch::OpenInChosenBrowser(const QString& address) {
 }
 
 void frmSearch::minimizeMe() {
+    // The window icon, which the notification area or the window list shows from now on.
+    RunAfterFirstFrame();
     SaveSettings();
     hidden_ = true;
     inWindowList_ = !Windows().TrayAvailable();
@@ -510,6 +527,9 @@ void frmSearch::ShowWindow() {
     }
     Windows().SetSkipTaskbar(this, true);
     show();
+    // A strip that is never exposed (placed off every screen) paints no first frame.
+    if (afterFirstFrame)
+        QTimer::singleShot(500, this, &frmSearch::RunAfterFirstFrame);
 }
 
 void frmSearch::LoadHistoryWhenShown() {
@@ -657,17 +677,24 @@ void frmSearch::ShowPopupMenuAtFocus() {
 // Look and window state
 
 void frmSearch::paintEvent(QPaintEvent* /*event*/) {
+    // Queued: runs once this frame has been flushed to the screen.
+    if (afterFirstFrame)
+        QTimer::singleShot(0, this, &frmSearch::RunAfterFirstFrame);
     if (historyWaitsForPaint_) {
-        // Queued: runs once this frame has been flushed to the screen.
         historyWaitsForPaint_ = false;
         QTimer::singleShot(0, this, &frmSearch::FinishLoadingHistory);
     }
-    // The strip's thin frame: a dark outer line and a light inner one.
+    // The strip's thin frame: a dark outer line and a light inner one, each one pixel wide,
+    // filled as four bars (a stroked outline costs the painter far more for the same pixels).
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::Shadow));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    const auto outline = [&painter](const QRect& r, const QColor& color) {
+        painter.fillRect(r.left(), r.top(), r.width(), 1, color);
+        painter.fillRect(r.left(), r.bottom(), r.width(), 1, color);
+        painter.fillRect(r.left(), r.top(), 1, r.height(), color);
+        painter.fillRect(r.right(), r.top(), 1, r.height(), color);
+    };
+    outline(rect(), palette().color(QPalette::Shadow));
+    outline(rect().adjusted(1, 1, -1, -1), palette().color(QPalette::Light));
 }
 
 void frmSearch::changeEvent(QEvent* event) {

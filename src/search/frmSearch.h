@@ -32,6 +32,11 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // The window system the strip uses; set before the strip's first use (tests install a
     // fake). Null means the real one.
     static void SetWindowSystem(platform::WindowSystem* windowSystem);
+    // Work of the program's that the strip's first frame does not need (the window icon):
+    // set before the strip's first use, it runs once, right after that frame has gone to
+    // the screen, or before the strip first hides (its notification-area icon needs it),
+    // and half a second after the strip was first shown at the latest.
+    static void SetAfterFirstFrame(std::function<void()> step);
 
     // Fills the search box anew from History.
     void LoadHistoryList();
@@ -118,6 +123,8 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // into the search box, keeping anything already typed.
     void FinishLoadingHistory();
     void WatchCompleterList();
+    // Runs the step set by SetAfterFirstFrame, if it has not run yet.
+    void RunAfterFirstFrame();
 
     void mnuHelp_Click();
 

@@ -74,11 +74,13 @@ int main(int argc, char** argv) {
     }
 
     // Both states are built before the test starts its clock, so that the kills fall on
-    // saves, not on building the lists; a turn only assigns the ready lists.
+    // saves, not on building the lists; a turn only assigns the ready lists. The history is
+    // held in its own form: turning texts into it costs more than its save in a sanitizer
+    // build, and the kills would land there instead.
     struct Held {
         modSearch::Settings settings;
         QList<modSearch::SearchEngine> engines;
-        QStringList history;
+        modSearch::HistoryList history;
     } held[2];
     for (int i = 0; i < 2; ++i) {
         for (crash::FileKind file : crash::AllFiles)

@@ -127,6 +127,9 @@ void LoadEngines() {
         return;
 
     QList<SearchEngine> loaded;
+    // One element a line, allocated once: a line ends at each LF, and a last one without.
+    const qsizetype lineCount = bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1);
+    loaded.reserve(std::min<qsizetype>(lineCount, MaxListEntries));
     ForEachFileLine(bytes, [&loaded](QByteArrayView line) {
         if (IsAscii(line)) {
             // Nearly every engine line: the same characters in both code pages, so the
@@ -146,13 +149,22 @@ void LoadEngines() {
 
 void SaveEngines() {
     QStringList lines;
+    lines.reserve(Engines.size());
     for (const SearchEngine& engine : Engines) {
         if (!IsUsableEngine(engine))
             continue;
-        QString line =
-            engine.Name + QLatin1Char('|') + engine.UrlPrefix + QLatin1Char('|') + engine.UrlSuffix;
-        if (engine.Charset == QueryCharset::Utf8)
-            line += QLatin1Char('|') + Utf8Field;
+        const bool utf8 = engine.Charset == QueryCharset::Utf8;
+        // Each line in one allocation of its final size.
+        QString line;
+        line.reserve(engine.Name.size() + engine.UrlPrefix.size() + engine.UrlSuffix.size() + 2 +
+                     (utf8 ? 1 + Utf8Field.size() : 0));
+        line.append(engine.Name)
+            .append(QLatin1Char('|'))
+            .append(engine.UrlPrefix)
+            .append(QLatin1Char('|'))
+            .append(engine.UrlSuffix);
+        if (utf8)
+            line.append(QLatin1Char('|')).append(Utf8Field);
         lines.append(std::move(line));
     }
     files::Write(EnginesFilePath(), lines);

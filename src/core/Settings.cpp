@@ -36,16 +36,35 @@ const std::array<SettingsLine, 9> Lines = {{
 // The order in which a save writes them (indices into Lines).
 constexpr std::array<int, 9> WriteOrder = {1, 0, 2, 3, 7, 5, 8, 4, 6};
 
+// Whether a value reads as a boolean, and which; for ConvertBoolean and the loader, which
+// hands it a view of the line rather than a copy of the value.
+std::optional<bool> BooleanValue(QStringView value) {
+    QStringView word = value;
+    while (!word.isEmpty() &&
+           (word.front() == QLatin1Char(' ') || word.front() == QLatin1Char('\t')))
+        word = word.sliced(1);
+    while (!word.isEmpty() && (word.back() == QLatin1Char(' ') || word.back() == QLatin1Char('\t')))
+        word.chop(1);
+    if (word.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (word.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    const auto number = decimal::Parse(value.toString());
+    if (!number)
+        return std::nullopt;
+    return !number->digits.isEmpty();
+}
+
 // Applies one value to its field; a value that does not convert leaves the field as it was.
-void Apply(const Field& field, const QString& value) {
+void Apply(const Field& field, QStringView value) {
     if (auto integer = std::get_if<qint32 Settings::*>(&field)) {
-        if (const auto converted = ConvertInteger(value))
+        if (const auto converted = ConvertInteger(value.toString()))
             AppSettings.*(*integer) = *converted;
     } else if (auto boolean = std::get_if<bool Settings::*>(&field)) {
-        if (const auto converted = ConvertBoolean(value))
+        if (const auto converted = BooleanValue(value))
             AppSettings.*(*boolean) = *converted;
     } else {
-        AppSettings.*std::get<QString Settings::*>(field) = value;
+        AppSettings.*std::get<QString Settings::*>(field) = value.toString();
     }
 }
 
@@ -61,7 +80,7 @@ void ApplyLine(const QString& line) {
     for (const SettingsLine& entry : Lines) {
         const QLatin1String prefix(entry.prefix); // a view: no copy per line and key
         if (line.startsWith(prefix, Qt::CaseSensitive)) {
-            Apply(entry.field, line.mid(prefix.size()));
+            Apply(entry.field, QStringView(line).sliced(prefix.size()));
             return;
         }
     }
@@ -90,20 +109,7 @@ std::optional<qint32> ConvertInteger(const QString& value) {
 }
 
 std::optional<bool> ConvertBoolean(const QString& value) {
-    QString word = value;
-    while (!word.isEmpty() &&
-           (word.front() == QLatin1Char(' ') || word.front() == QLatin1Char('\t')))
-        word.remove(0, 1);
-    while (!word.isEmpty() && (word.back() == QLatin1Char(' ') || word.back() == QLatin1Char('\t')))
-        word.chop(1);
-    if (word.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (word.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    const auto number = decimal::Parse(value);
-    if (!number)
-        return std::nullopt;
-    return !number->digits.isEmpty();
+    return BooleanValue(value);
 }
 
 void LoadSettings() {
@@ -131,6 +137,7 @@ void LoadSettings() {
 
 void SaveSettings() {
     QStringList lines;
+    lines.reserve(WriteOrder.size());
     for (int index : WriteOrder) {
         const SettingsLine& entry = Lines[index];
         lines.append(QLatin1String(entry.prefix) + Written(entry.field));

@@ -7,7 +7,6 @@
 #include "platform/Dialogs.h"
 #include "platform/TextFile.h"
 
-#include <QDir>
 #include <QHash>
 #include <QSet>
 #include <cstdio>
@@ -114,7 +113,18 @@ void ShowMessage(QObject* owner, const QString& text, const QString& caption,
 namespace files {
 
 QString InProgramFolder(const QString& fileName) {
-    return QDir(programFolder.isEmpty() ? QStringLiteral(".") : programFolder).filePath(fileName);
+    // The join QDir::filePath makes (one trailing "/" of the folder dropped, one "/"
+    // between), without a QDir built for every load and save.
+    QStringView folder = programFolder.isEmpty() ? QStringView(u".") : QStringView(programFolder);
+    if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    QString path;
+    path.reserve(folder.size() + 1 + fileName.size());
+    path.append(folder);
+    if (!folder.endsWith(QLatin1Char('/')))
+        path.append(QLatin1Char('/'));
+    path.append(fileName);
+    return path;
 }
 
 bool Exists(const QString& path) {

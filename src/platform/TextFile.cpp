@@ -69,13 +69,16 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error, qsize
     // is near a megabyte. A file that grows meanwhile is read to its end.
     QByteArray read(roomInFront + file.size(), Qt::Uninitialized);
     qsizetype used = roomInFront;
+    // Past the expected end, a small read on the stack finds the end of nearly every file
+    // without a chunk allocated only to learn that nothing more is there.
+    char probe[256];
     QByteArray more;
     for (;;) {
         const bool filled = used == read.size();
-        if (filled)
-            more.resize(ReadChunkBytes);
-        char* into = filled ? more.data() : read.data() + used;
-        const qint64 got = file.read(into, filled ? more.size() : read.size() - used);
+        char* into = !filled ? read.data() + used : more.isEmpty() ? probe : more.data();
+        const qint64 got = file.read(into, !filled          ? read.size() - used
+                                           : more.isEmpty() ? qint64(sizeof probe)
+                                                            : more.size());
         if (got < 0) {
             error = file.errorString();
             return false;
@@ -83,7 +86,9 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error, qsize
         if (got == 0)
             break;
         if (filled)
-            read.append(more.constData(), got);
+            read.append(into, got);
+        if (filled && more.isEmpty())
+            more.resize(ReadChunkBytes); // the file grew: read the rest a chunk at a time
         used += got;
     }
     read.truncate(used);

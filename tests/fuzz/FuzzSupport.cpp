@@ -62,6 +62,13 @@ void WriteFile(const QString& path, const std::uint8_t* data, std::size_t size) 
 }
 
 QByteArray ReadFile(const QString& path) {
+    if (memory) {
+        // The saved bytes as they are, shared rather than read through a device: this
+        // runs for every input, and the loaders' own reads go the device's way.
+        if (!memory->IsFile(path))
+            Fail(QStringLiteral("cannot read %1 back: no such file").arg(path));
+        return memory->Get(path);
+    }
     QString error;
     const std::unique_ptr<QIODevice> file = platform::Files().OpenForReading(path, error);
     if (!file)

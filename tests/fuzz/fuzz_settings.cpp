@@ -5,7 +5,8 @@
 #include "FuzzSupport.h"
 #include "modSearch.h"
 
-#include <QByteArrayList>
+#include <QByteArrayView>
+#include <charconv>
 
 using modSearch::AppSettings;
 using modSearch::Settings;
@@ -52,38 +53,48 @@ QString Describe(const Settings& s) {
              fuzz::Show(s.DefaultEngine));
 }
 
-QByteArray Word(bool value) {
-    return value ? QByteArray("True") : QByteArray("False");
+QByteArrayView Word(bool value) {
+    return value ? QByteArrayView("True") : QByteArrayView("False");
 }
 
 // The nine lines, each with CR LF, in the fixed order; numbers and booleans exactly as
 // written, texts without a line break in them (their bytes are checked by the reload).
-void CheckSavedForm(const QByteArray& saved, const Settings& s) {
+// The lines are looked at in place: this runs for every input.
+void CheckSavedForm(QByteArrayView saved, const Settings& s) {
     if (!saved.endsWith("\r\n"))
         fuzz::Fail(QStringLiteral("the saved settings file does not end with CR LF"));
-    QByteArrayList lines = saved.split('\n');
-    lines.removeLast();
-    if (lines.size() != 9)
-        fuzz::Fail(QStringLiteral("the saved settings file has %1 lines, not 9").arg(lines.size()));
-    const QByteArray fixed[7][2] = {
-        {"T|", QByteArray::number(s.TopPos)}, {"L|", QByteArray::number(s.LeftPos)},
-        {"SM|", Word(s.StartMinimized)},      {"DB|", Word(s.UseDefaultBrowser)},
-        {"AOT|", Word(s.AlwaysOnTop)},        {"LD|", Word(s.RememberLastEngine)},
+    const qsizetype lineCount = saved.count('\n');
+    if (lineCount != 9)
+        fuzz::Fail(QStringLiteral("the saved settings file has %1 lines, not 9").arg(lineCount));
+    char top[16];
+    char left[16];
+    const QByteArrayView fixed[7][2] = {
+        {"T|", QByteArrayView(top, std::to_chars(top, top + sizeof top, s.TopPos).ptr)},
+        {"L|", QByteArrayView(left, std::to_chars(left, left + sizeof left, s.LeftPos).ptr)},
+        {"SM|", Word(s.StartMinimized)},
+        {"DB|", Word(s.UseDefaultBrowser)},
+        {"AOT|", Word(s.AlwaysOnTop)},
+        {"LD|", Word(s.RememberLastEngine)},
         {"DCM|", Word(s.DblClickMinimize)},
     };
+    QByteArrayView rest = saved;
     for (int i = 0; i < 9; ++i) {
-        QByteArray line = lines.at(i);
+        const qsizetype newline = rest.indexOf('\n');
+        QByteArrayView line = rest.first(newline);
+        rest = rest.sliced(newline + 1);
         if (!line.endsWith('\r'))
             fuzz::Fail(QStringLiteral("saved settings line %1 does not end with CR LF").arg(i + 1));
         line.chop(1);
         if (line.contains('\r'))
             fuzz::Fail(QStringLiteral("saved settings line %1 holds a CR").arg(i + 1));
         if (i < 7) {
-            const QByteArray want = fixed[i][0] + fixed[i][1];
-            if (line != want)
-                fuzz::Fail(QStringLiteral("saved settings line %1 is %2, not %3")
+            const QByteArrayView key = fixed[i][0];
+            const QByteArrayView value = fixed[i][1];
+            if (!line.startsWith(key) || line.sliced(key.size()) != value)
+                fuzz::Fail(QStringLiteral("saved settings line %1 is %2, not %3%4")
                                .arg(i + 1)
-                               .arg(QString::fromLatin1(line), QString::fromLatin1(want)));
+                               .arg(QString::fromLatin1(line), QString::fromLatin1(key),
+                                    QString::fromLatin1(value)));
         } else if (!line.startsWith(i == 7 ? "BP|" : "DE|")) {
             fuzz::Fail(QStringLiteral("saved settings line %1 has the wrong key").arg(i + 1));
         }
@@ -98,7 +109,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString path = modSearch::SettingsFilePath();
+    static const QString path = modSearch::SettingsFilePath();
     fuzz::WriteFile(path, data, size);
 
     AppSettings = BeforeFirstLoad();

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs Seekstrip's benchmarks on a private desktop and prints the table.
 
-bench.py BUILD_DIR OUT_DIR starts the end-to-end tests' desktop (tests/e2e/desktop.py:
+bench.py BUILD_DIR OUT_DIR starts the end-to-end tests' desktop (tests/e2e/session.py:
 Xvfb, a session bus, openbox, trayer) and measures, side by side with the baseline
 (bench_baseline, the same five controls with no logic):
   start-up    exec to the strip mapped and painted (bench_startup), interleaved runs;
@@ -33,11 +33,10 @@ import shutil
 import statistics
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from desktop import Desktop, settings_lines, write_crlf  # noqa: E402
+from program import Desktop, settings_lines, write_crlf  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 OUT = os.path.abspath(sys.argv[2])

@@ -10,6 +10,7 @@
 #   --until TIME                              with --campaign: every target ends by then
 #                                             (anything `date -d` reads), done or not
 #   --build-dir DIR                           build folder (default: build-fuzz/)
+#   --werror                                  compiler warnings are errors (the test command)
 #
 # New inputs are kept in <build folder>/tests/fuzz/corpus/<target>/, so a later run starts
 # where the last one stopped; an input that shows a fault is saved in
@@ -28,6 +29,7 @@ runs=20000
 seconds=""
 campaign=""
 until=""
+werror=OFF
 while (($#)); do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
@@ -35,7 +37,9 @@ while (($#)); do
     --campaign) campaign=1; shift ;;
     --until) until=$(date -d "$2" +%s); shift 2 ;;
     --build-dir) build_dir="$2"; shift 2 ;;
-    *) echo "usage: $0 [--campaign [--until TIME]] [--runs N | --seconds N] [--build-dir DIR]" >&2
+    --werror) werror=ON; shift ;;
+    *) echo "usage: $0 [--campaign [--until TIME]] [--runs N | --seconds N]" \
+            "[--build-dir DIR] [--werror]" >&2
        exit 2 ;;
   esac
 done
@@ -43,7 +47,7 @@ targets=(settings engines history encoder)
 
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DSEEKSTRIP_FUZZ=ON \
-  -DSEEKSTRIP_FUZZ_RUNS="$runs" >/dev/null
+  -DSEEKSTRIP_FUZZ_RUNS="$runs" -DCMAKE_COMPILE_WARNING_AS_ERROR="$werror" >/dev/null
 cmake --build "$build_dir" --target seekstrip_fuzz_targets -j 2
 
 fuzz_dir="$build_dir/tests/fuzz"

@@ -6,7 +6,8 @@ Everything is clicked and typed with real input. Message boxes are told apart fr
 dialogs by their role (alert), since the dialogs are accessible dialogs too.
 """
 
-from desktop import ProgramTestCase, poll
+from program import ProgramTestCase
+from session import poll
 
 OPTIONS = "Seekstrip Options"
 EDITOR = "Add Search Engine"
@@ -162,21 +163,7 @@ class DialogsTestCase(ProgramTestCase):
         """A whole-screen picture and one of the window with its frame (title bar too)."""
         d = self.d
         whole = d.screenshot(label)
-        win = d.box_window(title)
-        frame = win["id"]
-        # openbox reparents the client: the frame is the client's ancestor below the root.
-        while True:
-            out = d.run(["xwininfo", "-tree", "-id", str(frame)]).stdout
-            parent = root = None
-            for line in out.splitlines():
-                line = line.strip()
-                if line.startswith("Root window id:"):
-                    root = int(line.split()[3], 16)
-                elif line.startswith("Parent window id:"):
-                    parent = int(line.split()[3], 16)
-            if parent is None or parent == root:
-                break
-            frame = parent
+        frame = d.window_frame(d.box_window(title)["id"])
         path = whole[:-len(".png")] + "-window.png"
         d.run(["import", "-window", str(frame), path])
         return path

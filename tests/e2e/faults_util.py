@@ -7,7 +7,7 @@ import shutil
 import subprocess
 import time
 
-from desktop import TIMEOUT, HarnessError, poll
+from session import TIMEOUT, HarnessError, as_user, poll
 
 FILE_ERROR = "Seekstrip could not use the file "
 PROGRAM_FILES = ("seekstrip.ini", "engines.dat", "history.dat")
@@ -57,20 +57,6 @@ def fill_up(folder):
         if os.path.exists(os.path.join(folder, "probe")):
             os.remove(os.path.join(folder, "probe"))
     return path
-
-
-def start_from(d, binary_folder, env_over=None):
-    """Starts the program from a copy in `binary_folder` (made if missing)."""
-    binary = os.environ.get("SEEKSTRIP_BIN")
-    if not binary or not os.path.exists(binary):
-        raise HarnessError(f"SEEKSTRIP_BIN does not name the program: {binary!r}")
-    target = os.path.join(binary_folder, os.path.basename(binary))
-    if not os.path.exists(target):
-        shutil.copy2(binary, target)
-    env = dict(d.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-    env.update(env_over or {})
-    d.program = d.spawn("seekstrip", [target], env=env, cwd=d.tmp)
-    return d.program
 
 
 def give_handler(d, config_home):
@@ -203,16 +189,7 @@ class AsNobody:
         pw = pwd.getpwnam("nobody")
         self.uid, self.gid = pw.pw_uid, pw.pw_gid
         os.chmod(root, 0o755)
-        self.env = dict(d.env)
-        for var, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"),
-                         ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
-                         ("XDG_RUNTIME_DIR", "runtime")):
-            path = os.path.join(root, sub)
-            os.makedirs(path, mode=0o700, exist_ok=True)
-            os.chown(path, self.uid, self.gid)
-            self.env[var] = path
-        # Nowhere: the program must not start a bus of its own through X11 either.
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(root, "no-bus")
+        self.env = d.user_env(root, self.uid, self.gid)
         records = os.path.join(root, "records")
         os.makedirs(records, exist_ok=True)
         os.chown(records, self.uid, self.gid)
@@ -236,21 +213,15 @@ class AsNobody:
         return subprocess.run(self.argv(["test", "-w", folder])).returncode == 0
 
     def argv(self, argv):
-        # setpriv executes the program in place: the process started is the program.
-        return ["setpriv", f"--reuid={self.uid}", f"--regid={self.gid}", "--clear-groups",
-                "--", *argv]
+        return as_user(self.uid, self.gid, argv)
 
     def start(self, binary):
-        self.d.program = self.d.spawn("seekstrip", self.argv([binary]), env=self.env,
-                                      cwd=self.root)
-        return self.d.program
+        """Starts `binary` where it lies, as this user, in this user's environment."""
+        return self.d.start_program(binary, in_place=True, env=self.env,
+                                    wrapper=self.argv([]), cwd=self.root)
 
     def recorded(self):
-        data = None
-        if os.path.exists(self.record):
-            with open(self.record, "rb") as f:
-                data = f.read()
-        return [] if data is None else data.decode("utf-8").splitlines()
+        return self.d.recorded(self.record)
 
     def boxes(self):
         """The program's open boxes: its viewable windows titled Seekstrip that are not the

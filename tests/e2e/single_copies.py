@@ -4,28 +4,14 @@ and a record of a program folder's files to show that a start left them alone.""
 import ctypes
 import os
 import time
-import shutil
 
-from desktop import TIMEOUT, HarnessError, poll
-
-
-def start_copy(d, folder, label, env=None):
-    """Starts the program from its own copy in `folder`, as start_program does; `env`
-    changes the environment (a launcher's token, another display)."""
-    binary = os.environ.get("SEEKSTRIP_BIN")
-    if not binary or not os.path.exists(binary):
-        raise HarnessError(f"SEEKSTRIP_BIN does not name the program: {binary!r}")
-    os.makedirs(folder, exist_ok=True)
-    target = os.path.join(folder, os.path.basename(binary))
-    if not os.path.exists(target):
-        shutil.copy2(binary, target)
-    env = dict(d.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", **(env or {}))
-    return d.spawn(label, [target], env=env, cwd=d.tmp)
+from program import looks_like_strip
+from session import TIMEOUT, HarnessError, poll
 
 
 def start_again(d, env=None):
     """A later start for the folder of the program under test; returns its exit status."""
-    p = start_copy(d, d.program_dir(), "seekstrip-again", env)
+    p = d.start_program(label="seekstrip-again", env_over=env, under_test=False)
     try:
         return p.wait(TIMEOUT)
     except Exception:
@@ -66,9 +52,7 @@ def strips(d, pid=None):
             x, y, w, h, state = d.geometry(wid)
         except Exception:
             continue
-        kind = d.window_type(wid)
-        if state == "IsViewable" and h <= 80 and w >= 300 and "DIALOG" not in kind \
-                and "MENU" not in kind:
+        if state == "IsViewable" and looks_like_strip(h, w, d.window_type(wid)):
             found.append({"id": wid, "x": x, "y": y, "w": w, "h": h, "pid": owner})
     return found
 

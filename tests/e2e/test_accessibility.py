@@ -1,7 +1,8 @@
 """What a screen reader is told: the strip is the program's window, each of its boxes is
 labelled by the label in front of it, and so are the boxes of the options dialog and the
 engine editor."""
-from desktop import ProgramTestCase, main, poll, settings_lines
+from program import ProgramTestCase, main, settings_lines
+from session import poll
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 

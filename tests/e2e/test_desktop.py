@@ -2,7 +2,8 @@
 import os
 import unittest
 
-from desktop import Desktop, group_members, poll
+from program import Desktop
+from session import group_members, poll
 
 
 class DesktopTest(unittest.TestCase):

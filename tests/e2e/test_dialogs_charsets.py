@@ -1,6 +1,7 @@
 """Engines that read UTF-8: one learned by example from an accented search, and today's
 engines added from the Maintenance tab; the classic engines still send Windows-1252."""
-from desktop import main, poll, settings_lines
+from program import main, settings_lines
+from session import poll
 from dialogs_util import EDITOR, OPTIONS, DialogsTestCase
 
 CLASSIC = "Classic|http://classic.example/find?q=|&from=e2e"

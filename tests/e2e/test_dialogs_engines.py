@@ -1,5 +1,6 @@
 """Adding an engine by example, renaming it and removing it, through the strip's menu."""
-from desktop import main, poll, settings_lines
+from program import main, settings_lines
+from session import poll
 from dialogs_util import EDITOR, OPTIONS, DialogsTestCase
 
 TEST = "Test|http://search.example/find?q=|&from=e2e"

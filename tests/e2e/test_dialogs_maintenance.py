@@ -2,7 +2,8 @@
 clear the history, each confirmed on the real desktop."""
 import signal
 
-from desktop import TWIPS_PER_PIXEL, Desktop, main, parse_settings, poll, settings_lines
+from program import TWIPS_PER_PIXEL, Desktop, main, parse_settings, settings_lines
+from session import poll
 from dialogs_util import OPTIONS, DialogsTestCase
 
 CUSTOM = ["Mine|http://mine.example/?q=|&x=1"]

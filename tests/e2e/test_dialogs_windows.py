@@ -2,7 +2,8 @@
 import os
 import signal
 
-from desktop import main, parse_settings, poll, settings_lines
+from program import main, parse_settings, settings_lines
+from session import poll
 from dialogs_util import ABOUT, EDITOR, OPTIONS, TAB_CONTROLS, DialogsTestCase
 
 ENGINES = ["Test|http://search.example/find?q=|"]

@@ -6,10 +6,11 @@ import shutil
 import signal
 import time
 
-from desktop import (TIMEOUT, TWIPS_PER_PIXEL, HarnessError, ProgramTestCase, main, parse_settings, poll,
-                     settings_lines, write_crlf)
+from program import (TWIPS_PER_PIXEL, ProgramTestCase, main, parse_settings, settings_lines,
+                     write_crlf)
+from session import TIMEOUT, HarnessError, poll
 from faults_util import (AsNobody, BoxCounter, FILE_ERROR, PROGRAM_FILES, fill_up, focus_search_box, give_handler, menu,
-                         mount_tmpfs, program_ended, quiet, remount_read_only, search, snapshot, start_from)
+                         mount_tmpfs, program_ended, quiet, remount_read_only, search, snapshot)
 
 ENGINES = ["Test|http://search.example/find?q=|", "Other|http://other.example/?s=|"]
 ADDRESS = "http://search.example/find?q="
@@ -21,7 +22,7 @@ class FileFaultsTest(ProgramTestCase):
     def start_with_config(self, binary_folder, config_home):
         """Starts the program whose executable lies in a folder it cannot write to, so that
         its files live in `config_home`/seekstrip; waits for the strip."""
-        start_from(self.d, binary_folder, {"XDG_CONFIG_HOME": config_home})
+        self.d.start_program(folder=binary_folder, env_over={"XDG_CONFIG_HOME": config_home})
         strip = self.boxes.answer_until("the strip", lambda: self.d.strip_window() if [
             w for w in self.d.program_windows() if w["state"] == "IsViewable" and w["w"] > 300
             and w["h"] <= 80] else None)
@@ -70,7 +71,7 @@ class FileFaultsTest(ProgramTestCase):
         write_crlf(os.path.join(folder, "engines.dat"), ENGINES)
         write_crlf(os.path.join(folder, "history.dat"), ["older"])
         give_handler(d, config)
-        start_from(d, binary_folder)  # copies the executable in before the folder locks
+        d.start_program(folder=binary_folder)  # copies the executable in before the folder locks
         d.stop_program()
         before = snapshot(folder)
         remount_read_only(ro)
@@ -279,7 +280,7 @@ class FileFaultsTest(ProgramTestCase):
         # The executable on a read-only file system, its files on a 64 KiB one.
         ro = mount_tmpfs(self, os.path.join(d.tmp, "robin"), "256m")
         small = mount_tmpfs(self, os.path.join(d.tmp, "small"), "64k")
-        start_from(d, ro)
+        d.start_program(folder=ro)
         d.stop_program()
         remount_read_only(ro)
         folder = os.path.join(small, "seekstrip")
@@ -325,10 +326,7 @@ class FileFaultsTest(ProgramTestCase):
         d.prepare(settings_lines(DE="Test"), ENGINES, history)
         before = snapshot(d.program_dir())
         limit = len(before["history.dat"]) + 8
-        binary = shutil.copy2(os.environ["SEEKSTRIP_BIN"], d.program_dir())
-        env = dict(d.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-        d.program = d.spawn("seekstrip", ["prlimit", f"--fsize={limit}", "--", binary],
-                            env=env, cwd=d.tmp)
+        d.start_program(wrapper=["prlimit", f"--fsize={limit}", "--"])
         strip = d.strip_window()
         d.wait_search_box_focused(strip)
         boxes = self.boxes

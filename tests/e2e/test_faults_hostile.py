@@ -5,7 +5,8 @@ engine files with NUL bytes, byte values the code page leaves undefined, a 10 MB
 import os
 import signal
 
-from desktop import ProgramTestCase, main, poll, settings_lines, write_crlf
+from program import ProgramTestCase, main, settings_lines, write_crlf
+from session import poll
 from faults_util import (BoxCounter, argv_records, focus_search_box, make_argv_recorder,
                          program_ended, put_on_clipboard, search)
 

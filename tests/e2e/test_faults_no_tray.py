@@ -1,8 +1,9 @@
 """A desktop without a notification area: Minimize puts the strip into the window list, and
 bringing it back from there restores it like the icon would."""
-import os
 
-from desktop import TWIPS_PER_PIXEL, ProgramTestCase, main, parse_settings, poll, settings_lines, write_crlf
+from program import (TWIPS_PER_PIXEL, ProgramTestCase, main, parse_settings, settings_lines,
+                     write_crlf)
+from session import poll
 from faults_util import menu, quiet, search
 
 ENGINES = ["Test|http://search.example/find?q=|"]
@@ -15,10 +16,7 @@ class NoTrayTest(ProgramTestCase):
     def setUpClass(cls):
         super().setUpClass()
         # The harness starts trayer; this desktop goes on without it.
-        for label, p in list(cls.d.procs):
-            if label == "trayer":
-                cls.d._end(p)
-                cls.d.procs.remove((label, p))
+        cls.d.end("trayer")
         poll("the notification area to go", lambda: not cls.d.tray_selection_owned())
 
     def wm_state(self, wid):

@@ -6,9 +6,10 @@ import stat
 import subprocess
 import sys
 
-from desktop import TIMEOUT, main, parse_settings, poll, settings_lines
-from dialogs_util import DialogsTestCase, OPTIONS
-from faults_util import BoxCounter, focus_search_box, program_ended, quiet, search, start_from
+from program import main, parse_settings, settings_lines
+from session import TIMEOUT, poll
+from dialogs_util import DialogsTestCase
+from faults_util import BoxCounter, focus_search_box, program_ended, quiet, search
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 BLANK = "You did not enter any words to search for."
@@ -138,7 +139,7 @@ class ProgramFaultsTest(DialogsTestCase):
                          + lookup.stdout + lookup.stderr)
 
         d.prepare(settings_lines(DE="Test"), ENGINES, ["older"])
-        start_from(d, d.program_dir(), bare)
+        d.start_program(env_over=bare)
         d.wait_search_box_focused(d.strip_window())
         boxes = BoxCounter(d)
         history = b"older\r\n"

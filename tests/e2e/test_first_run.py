@@ -3,7 +3,8 @@ import os
 import signal
 import stat
 
-from desktop import TWIPS_PER_PIXEL, Desktop, ProgramTestCase, main, parse_settings, poll
+from program import TWIPS_PER_PIXEL, Desktop, ProgramTestCase, main, parse_settings
+from session import poll
 
 ENGINES = [  # name, end of the prefix, suffix
     ("AltaVista", "/cgi-bin/query?pg=q&spage=search%2Fresults.htm&q=", "&stype=stext"),

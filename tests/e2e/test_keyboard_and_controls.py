@@ -1,6 +1,7 @@
 """The strip's controls and the keyboard: the combo boxes and Search never drag, open the
 strip's menu or hide it; the Menu key and Shift+F10 open that menu from every control."""
-from desktop import HarnessError, ProgramTestCase, main, poll, settings_lines
+from program import ProgramTestCase, main, settings_lines
+from session import HarnessError, poll
 
 ENGINES = ["Test|http://search.example/find?q=|", "Other|http://other.example/?q=|"]
 MENU = ["Options...", "Minimize", "Online Help...", "About...", "Exit"]
@@ -67,7 +68,7 @@ class KeyboardAndControlsTest(ProgramTestCase):
     def test_menu_key_and_shift_f10_open_the_strips_menu_at_the_control(self):
         d = self.d
         d.prepare(settings_lines(L=3000, T=1500, DE="Test"), ENGINES, [])
-        strip = self.start()
+        self.start()
         d.type_text("abc")
         self.open_menu_by_key("Menu")
         popup = d.wait_popup()

@@ -1,7 +1,8 @@
 """The strip's pop-up menu, and leaving the program by its Exit item or by SIGTERM."""
 import signal
 
-from desktop import ProgramTestCase, main, poll, settings_lines
+from program import ProgramTestCase, main, settings_lines
+from session import poll
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 HELP_QUESTION = ("You will be able to access the online help at the Seekstrip website.  "

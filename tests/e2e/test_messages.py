@@ -1,7 +1,7 @@
 """The strip's message boxes, found on the desktop, read and answered there."""
 import os
 
-from desktop import ProgramTestCase, main, poll, settings_lines
+from program import ProgramTestCase, main, settings_lines
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 BLANK = "You did not enter any words to search for."

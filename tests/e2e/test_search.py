@@ -2,7 +2,8 @@
 import os
 import signal
 
-from desktop import ProgramTestCase, main, poll, settings_lines
+from program import ProgramTestCase, main, settings_lines
+from session import poll
 
 ENGINES = ["Test|http://search.example/find?q=|&from=e2e", "Other|http://other.example/?s=|"]
 

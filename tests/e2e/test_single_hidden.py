@@ -1,6 +1,7 @@
 """A later start for the same program folder brings back the strip hidden in the
 notification area, and ends without touching the program's files."""
-from desktop import ProgramTestCase, main, poll, settings_lines, write_crlf
+from program import ProgramTestCase, main, settings_lines, write_crlf
+from session import poll
 from single_copies import docked_icons, folder_state, start_again, strips, wait_strips
 
 ENGINES = ["Test|http://search.example/find?q=|"]

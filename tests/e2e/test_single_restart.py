@@ -4,8 +4,9 @@ copies in two folders run side by side."""
 import os
 import signal
 
-from desktop import ProgramTestCase, main, poll, settings_lines, write_crlf
-from single_copies import folder_state, start_again, start_copy, strips, wait_strips
+from program import ProgramTestCase, main, settings_lines, write_crlf
+from session import poll
+from single_copies import folder_state, start_again, wait_strips
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 
@@ -53,7 +54,7 @@ class SingleRestartTest(ProgramTestCase):
         write_crlf(os.path.join(second_folder, "seekstrip.ini"),
                    settings_lines(L=4500, T=4500, DE="Test"))
         write_crlf(os.path.join(second_folder, "engines.dat"), ENGINES)
-        second = start_copy(d, second_folder, "seekstrip-2")
+        second = d.start_program(folder=second_folder, label="seekstrip-2", under_test=False)
         try:
             other = wait_strips(d, 1, pid=second.pid)[0]
             self.assertEqual((other["x"], other["y"]), (300, 300))

@@ -3,7 +3,8 @@ raised and active, with the focus in its search box, so that the user can type a
 still one strip."""
 import os
 
-from desktop import ProgramTestCase, main, poll, settings_lines
+from program import ProgramTestCase, main, settings_lines
+from session import poll
 from single_copies import (RootMessages, docked_icons, folder_state, stacking, start_again,
                            wait_strips, work_elsewhere)
 

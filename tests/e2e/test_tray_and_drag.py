@@ -1,5 +1,6 @@
 """Dragging the strip, hiding it to the notification area and bringing it back."""
-from desktop import TWIPS_PER_PIXEL, ProgramTestCase, main, parse_settings, poll, settings_lines
+from program import TWIPS_PER_PIXEL, ProgramTestCase, main, parse_settings, settings_lines
+from session import poll
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 

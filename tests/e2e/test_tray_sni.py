@@ -1,12 +1,10 @@
 """The notification icon under a StatusNotifierItem host (KDE Plasma, GNOME's AppIndicator
 extension): the icon is an item on the session bus, Activate (a single click in those
 hosts) brings the strip back, and the menu is exported for the host to draw."""
-import os
 import re
-import subprocess
-import sys
 
-from desktop import HERE, HarnessError, ProgramTestCase, main, poll, settings_lines
+from program import ProgramTestCase, main, settings_lines
+from session import poll
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 ITEM = "org.kde.StatusNotifierItem"
@@ -19,13 +17,7 @@ class StatusNotifierTest(ProgramTestCase):
     def setUpClass(cls):
         super().setUpClass()
         # The watcher is there before the program starts, as on such a desktop.
-        cls.watcher = cls.d.spawn("sni-watcher", [sys.executable, os.path.join(
-            HERE, "sni_watcher.py")], env=dict(cls.d.env, PYTHONUNBUFFERED="1"),
-            stdout=subprocess.PIPE)
-        if cls.watcher.stdout.readline().strip() != b"ready":
-            raise HarnessError("the StatusNotifierWatcher did not start: "
-                               + cls.d.log("sni-watcher"))
-        os.set_blocking(cls.watcher.stdout.fileno(), False)
+        cls.watcher = cls.d.start_sni_watcher()
 
     def registered_item(self):
         """The bus name under which the program registered its item with the watcher (Qt

@@ -18,6 +18,7 @@ PROGRAM_FILES = ("seekstrip.ini", "engines.dat", "history.dat")
 
 # The desktop of the end-to-end tests (Xvfb, openbox, trayer) is reused as it stands.
 sys.path.insert(0, os.environ.get("SEEKSTRIP_E2E_DIR", ""))
+from session import as_user  # noqa: E402 (found through the path set just above)
 
 
 def require_tool(name):
@@ -88,10 +89,8 @@ class RunAs:
     def argv(self, argv):
         if not self.as_root:
             return list(argv)
-        # setpriv executes the program in place, so the process the test starts is the
-        # program itself (its windows carry that process id).
-        return [require_tool("setpriv"), f"--reuid={self.uid}", f"--regid={self.gid}",
-                "--clear-groups", "--", *argv]
+        require_tool("setpriv")
+        return as_user(self.uid, self.gid, argv)
 
     def give(self, path):
         """Makes `path` the running user's own (a folder the program may write to)."""

@@ -11,7 +11,8 @@ import unittest
 
 from installtools import APP_ID, PROGRAM_FILES, RunAs, install_into, temp_root
 
-from desktop import Desktop, parse_settings, poll
+from program import Desktop, parse_settings
+from session import poll
 
 
 class ProgramFolderTest(unittest.TestCase):
@@ -36,25 +37,15 @@ class ProgramFolderTest(unittest.TestCase):
         # Each start gets a home and XDG folders of its own, owned by the user it runs as.
         self.home = temp_root("home")
         self.addCleanup(shutil.rmtree, self.home, True)
-        self.env = dict(self.d.env)
-        for var, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"),
-                         ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
-                         ("XDG_RUNTIME_DIR", "runtime")):
-            path = os.path.join(self.home, sub)
-            os.mkdir(path, 0o700)
-            self.run_as.give(path)
-            self.env[var] = path
-        if self.run_as.as_root:
-            # The desktop's session bus admits only its own user. An address that leads
-            # nowhere keeps the program from starting a bus of its own through X11.
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.home, "no-bus")
+        self.env = self.d.user_env(self.home, self.run_as.uid, self.run_as.gid,
+                                   own_bus=not self.run_as.as_root)
         self.config_folder = os.path.join(self.env["XDG_CONFIG_HOME"], "seekstrip")
         self.addCleanup(self.d.stop_program)
 
     def start(self, binary):
         """Starts `binary` on the desktop and waits until its strip is on the screen."""
-        self.d.program = self.d.spawn("seekstrip", self.run_as.argv([binary]), env=self.env,
-                                      cwd=self.home)
+        self.d.start_program(binary, in_place=True, env=self.env,
+                             wrapper=self.run_as.argv([]), cwd=self.home)
         try:
             return self.d.strip_window()
         except AssertionError:
@@ -125,10 +116,10 @@ class ProgramFolderTest(unittest.TestCase):
         system_bin = temp_root("usr-local-bin")
         self.addCleanup(shutil.rmtree, system_bin, True)
         shutil.copy2(self.installed, system_bin)
-        script = ("mount --bind \"$1\" /usr/local/bin && exec /usr/local/bin/seekstrip")
-        self.d.program = self.d.spawn(
-            "seekstrip", ["unshare", "--mount", "--propagation", "private", "sh", "-c", script,
-                          "sh", system_bin], env=self.env, cwd=self.home)
+        script = 'mount --bind "$0" /usr/local/bin && exec "$1"'
+        self.d.start_program("/usr/local/bin/seekstrip", in_place=True, env=self.env,
+                             wrapper=["unshare", "--mount", "--propagation", "private",
+                                      "sh", "-c", script, system_bin], cwd=self.home)
         self.d.strip_window()
         self.wait_files(self.config_folder)
         self.stop_and_check_settings(self.config_folder)

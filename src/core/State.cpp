@@ -2,6 +2,7 @@
 // window, the shell, the message boxes and the reporting of file failures.
 
 #include "FileAccess.h"
+#include "ProgramInfo.h"
 #include "modSearch.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
@@ -26,8 +27,7 @@ QSet<QString> reportedFiles;
 // Files that exist but whose read failed in this run, with the reason given for them.
 QHash<QString, QString> unreadFiles;
 MainWindowAccess mainWindowAccess;
-platform::Shell* shell = nullptr;
-platform::Dialogs* dialogs = nullptr;
+Services services;
 
 } // namespace
 
@@ -37,16 +37,6 @@ bool IsBlank(const QString& text) {
             return false;
     }
     return true;
-}
-
-QString TrimSpaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
 }
 
 void SetProgramFolder(const QString& folder) {
@@ -87,26 +77,35 @@ MainWindowFace& MainWindow() {
     return mainWindowAccess();
 }
 
-void SetShell(platform::Shell* s) {
-    shell = s;
+void InstallServices(Services installed) {
+    services = std::move(installed);
 }
-platform::Shell* CurrentShell() {
-    return shell;
+const Services& CurrentServices() {
+    return services;
 }
-void SetDialogs(platform::Dialogs* d) {
-    dialogs = d;
+platform::WindowSystem& Windows() {
+    Q_ASSERT(services.windows);
+    return *services.windows;
 }
-platform::Dialogs* CurrentDialogs() {
-    return dialogs;
+
+void ResetState() {
+    AppSettings = {};
+    SetEnginesEmpty();
+    SetHistoryEmpty();
+    programFolder.clear();
+    fileErrorReporter = {};
+    ResetFileErrorReports();
+    mainWindowAccess = {};
+    services = {};
 }
 
 void ShowMessage(QObject* owner, const QString& text, const QString& caption,
                  platform::MsgIcon icon) {
-    if (dialogs) {
-        dialogs->Message(owner, text, caption, icon, platform::MsgButtons::Ok);
+    if (services.dialogs) {
+        services.dialogs->Message(owner, text, caption, icon, platform::MsgButtons::Ok);
     } else {
         std::fprintf(stderr, "%s: %s\n",
-                     qUtf8Printable(caption.isEmpty() ? QString::fromLatin1(AppTitle) : caption),
+                     qUtf8Printable(caption.isEmpty() ? QStringLiteral(SEEKSTRIP_TITLE) : caption),
                      qUtf8Printable(text));
     }
 }
@@ -194,7 +193,8 @@ void Report(const QString& path, const QString& reason) {
     if (fileErrorReporter) {
         fileErrorReporter(path, reason);
     } else {
-        std::fprintf(stderr, "Seekstrip: %s: %s\n", qUtf8Printable(path), qUtf8Printable(reason));
+        std::fprintf(stderr, SEEKSTRIP_TITLE ": %s: %s\n", qUtf8Printable(path),
+                     qUtf8Printable(reason));
     }
 }
 

@@ -1,15 +1,16 @@
 #include "search/frmSearch.h"
 
+#include "ProgramInfo.h"
 #include "platform/Dialogs.h"
 #include "platform/HelpPage.h"
 #include "platform/Shell.h"
+#include "platform/Twips.h"
 #include "platform/WindowSystem.h"
 #include "search/BrowserCommand.h"
 #include "search/FocusReturn.h"
 #include "search/HistoryListModel.h"
 #include "search/PopupMenu.h"
 #include "search/TrayIcon.h"
-#include "search/TwipsPlacement.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -38,8 +39,6 @@ using namespace modSearch;
 namespace {
 
 frmSearch* instance = nullptr;
-platform::WindowSystem* windowSystem = nullptr;
-std::function<void()> afterFirstFrame;
 
 // The designed places and sizes of the strip, in twips.
 constexpr int DesignedWidth = 8055;
@@ -50,7 +49,7 @@ constexpr int SearchWidth = 975;
 constexpr int ControlHeight = 315;
 constexpr int ControlGap = 30;
 
-const QString Title = QStringLiteral("Seekstrip");
+const QString Title = QStringLiteral(SEEKSTRIP_TITLE);
 
 QFont LabelFont() {
     QFont font(QStringLiteral("Verdana"));
@@ -117,29 +116,18 @@ bool frmSearch::Exists() {
     return instance != nullptr;
 }
 
-void frmSearch::SetWindowSystem(platform::WindowSystem* system) {
-    windowSystem = system;
-}
-
-void frmSearch::SetAfterFirstFrame(std::function<void()> step) {
-    afterFirstFrame = std::move(step);
-}
-
 void frmSearch::RunAfterFirstFrame() {
-    if (!afterFirstFrame)
+    if (!afterFirstFrame_)
         return;
     // The first frame may still be in the connection's buffer: sent first, it is not
     // kept waiting for this work.
     Windows().Flush();
-    std::exchange(afterFirstFrame, nullptr)();
+    std::exchange(afterFirstFrame_, nullptr)();
 }
 
-platform::WindowSystem& frmSearch::Windows() const {
-    static platform::QtWindowSystem real;
-    return windowSystem ? *windowSystem : real;
-}
-
-frmSearch::frmSearch() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+frmSearch::frmSearch()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      afterFirstFrame_(CurrentServices().afterFirstFrame) {
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(Title);
     static const bool accessibleAsWindow = (QAccessible::installFactory(StripAccessible), true);
@@ -171,7 +159,7 @@ frmSearch::frmSearch() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) 
 
     const int tx = Windows().TwipsPerPixelX();
     const int ty = Windows().TwipsPerPixelY();
-    resize(DesignedWidth / tx, DesignedHeight / ty);
+    resize(twips::ToPixels(DesignedWidth, tx), twips::ToPixels(DesignedHeight, ty));
 }
 
 frmSearch::~frmSearch() {
@@ -244,22 +232,25 @@ QList<QWidget*> frmSearch::Controls() const {
 void frmSearch::LayOutControls() {
     const int tx = Windows().TwipsPerPixelX();
     const int ty = Windows().TwipsPerPixelY();
-    const int gap = std::max(1, ControlGap / tx);
+    const int gap = std::max(1, twips::ToPixels(ControlGap, tx));
     // Each control gets its designed size unless this platform's fonts and styles need
     // more: the strip is as wide as its controls, and nothing is clipped.
-    const int rowHeight = std::max({ControlHeight / ty, cboHistory->sizeHint().height(),
-                                    cboEngines->sizeHint().height(), cmdSearch->sizeHint().height(),
-                                    lblSearchFor->sizeHint().height()});
+    const int rowHeight =
+        std::max({twips::ToPixels(ControlHeight, ty), cboHistory->sizeHint().height(),
+                  cboEngines->sizeHint().height(), cmdSearch->sizeHint().height(),
+                  lblSearchFor->sizeHint().height()});
     struct Slot {
         QWidget* widget;
         int width;
     };
     const Slot row[] = {
         {lblSearchFor, lblSearchFor->sizeHint().width()},
-        {cboHistory, std::max(HistoryWidth / tx, cboHistory->minimumSizeHint().width())},
+        {cboHistory,
+         std::max(twips::ToPixels(HistoryWidth, tx), cboHistory->minimumSizeHint().width())},
         {lblAt, lblAt->sizeHint().width()},
-        {cboEngines, std::max(EnginesWidth / tx, cboEngines->minimumSizeHint().width())},
-        {cmdSearch, std::max(SearchWidth / tx, cmdSearch->sizeHint().width())},
+        {cboEngines,
+         std::max(twips::ToPixels(EnginesWidth, tx), cboEngines->minimumSizeHint().width())},
+        {cmdSearch, std::max(twips::ToPixels(SearchWidth, tx), cmdSearch->sizeHint().width())},
     };
     int x = border_ + gap;
     for (const Slot& slot : row) {
@@ -330,8 +321,8 @@ int frmSearch::EngineIndexOfEntry(int entry) const {
 void frmSearch::MakeAlwaysOnTop(bool on) {
     const int tx = Windows().TwipsPerPixelX();
     const int ty = Windows().TwipsPerPixelY();
-    const QRect place = PixelRectFromTwips(AppSettings.LeftPos, AppSettings.TopPos,
-                                           double(width()) * tx, double(height()) * ty, tx, ty);
+    const QRect place = twips::PixelRect(AppSettings.LeftPos, AppSettings.TopPos,
+                                         double(width()) * tx, double(height()) * ty, tx, ty);
     Windows().PlaceTopmost(this, on, place);
     // Placing the strip also activates it, as it always has.
     if (isVisible() && !hidden_)
@@ -379,11 +370,12 @@ void frmSearch::OpenInChosenBrowser(const QString& address) {
     const BrowserCommand command =
         ParseBrowserCommand(AppSettings.BrowserPath, address,
                             [](const QString& path) { return QFileInfo(path).isFile(); });
-    platform::Shell* shell = CurrentShell();
+    platform::Shell* shell = CurrentServices().shell;
     const platform::StartResult result =
         shell ? shell->StartProgram(command.Program, command.Arguments)
               : platform::StartResult::Failed;
     // Only a browser that is not there is reported; any other failure to start is dropped.
+    // sic: "brwoser" is the program's own text, kept as it stands.
     if (result == platform::StartResult::NotFound)
         ShowMessage(
             this,
@@ -448,7 +440,7 @@ void frmSearch::SetAboutHandler(std::function<void()> handler) {
 }
 
 void frmSearch::mnuHelp_Click() {
-    platform::Dialogs* dialogs = CurrentDialogs();
+    platform::Dialogs* dialogs = CurrentServices().dialogs;
     if (!dialogs)
         return;
     const platform::MsgAnswer answer = dialogs->Message(
@@ -458,7 +450,7 @@ void frmSearch::mnuHelp_Click() {
         Title, platform::MsgIcon::None, platform::MsgButtons::YesNo);
     if (answer != platform::MsgAnswer::Yes)
         return;
-    platform::Shell* shell = CurrentShell();
+    platform::Shell* shell = CurrentServices().shell;
     const int result = shell ? shell->Open(this, platform::WebsiteAddress(), ProgramFolder())
                              : platform::OpenFailed;
     if (result >= 0 && result <= 32)
@@ -511,6 +503,10 @@ double frmSearch::ScreenWidthTwips() {
     return Windows().ScreenWidthTwips();
 }
 
+QIcon frmSearch::WindowIcon() {
+    return windowIcon();
+}
+
 bool frmSearch::IsWebsiteSelected() {
     return cboEngines->currentIndex() + 1 == cboEngines->count();
 }
@@ -528,7 +524,7 @@ void frmSearch::ShowWindow() {
     Windows().SetSkipTaskbar(this, true);
     show();
     // A strip that is never exposed (placed off every screen) paints no first frame.
-    if (afterFirstFrame)
+    if (afterFirstFrame_)
         QTimer::singleShot(500, this, &frmSearch::RunAfterFirstFrame);
 }
 
@@ -570,7 +566,7 @@ void frmSearch::FocusSearchBox() {
 void frmSearch::MoveToTwips(qint32 left, qint32 top) {
     const int tx = Windows().TwipsPerPixelX();
     const int ty = Windows().TwipsPerPixelY();
-    Windows().MoveTo(this, QPoint(left / tx, top / ty));
+    Windows().MoveTo(this, QPoint(twips::ToPixels(left, tx), twips::ToPixels(top, ty)));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -678,7 +674,7 @@ void frmSearch::ShowPopupMenuAtFocus() {
 
 void frmSearch::paintEvent(QPaintEvent* /*event*/) {
     // Queued: runs once this frame has been flushed to the screen.
-    if (afterFirstFrame)
+    if (afterFirstFrame_)
         QTimer::singleShot(0, this, &frmSearch::RunAfterFirstFrame);
     if (historyWaitsForPaint_) {
         historyWaitsForPaint_ = false;

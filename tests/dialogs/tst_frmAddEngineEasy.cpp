@@ -1,10 +1,9 @@
 // The engine editor under Qt's offscreen platform, with fake boxes and a fake shell.
 
-#include "FakePlatform.h"
+#include "Fakes.h"
 #include "ModalSteps.h"
 #include "dialogs/frmAddEngineEasy.h"
 #include "modSearch.h"
-#include "search/frmSearch.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -23,8 +22,6 @@ using modSearch::QueryCharset;
 using modSearch::SearchEngine;
 
 namespace {
-
-FakeWindowSystem windows;
 
 const SearchEngine Google{QStringLiteral("Google"),
                           QStringLiteral("http://www.google.com/search?q="), QString()};
@@ -49,7 +46,7 @@ void TypeInto(QLineEdit* box, const QString& text) {
 class tst_frmAddEngineEasy : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeEnvironment> env;
+    std::unique_ptr<fakes::FakeProgram> env;
 
     std::unique_ptr<frmAddEngineEasy> Open(qint16 index) {
         auto dialog = std::make_unique<frmAddEngineEasy>(nullptr);
@@ -70,11 +67,11 @@ class tst_frmAddEngineEasy : public QObject {
         else if (step.startsWith(QLatin1String("url=")))
             TypeInto(dialog->txtURL, value);
         else if (step.startsWith(QLatin1String("adv="))) {
-            env->Dialogs.InputAnswers = {value};
+            env->dialogs.inputAnswers = {value};
             dialog->cmdAdvanced->click();
         } else if (step == QLatin1String("test") || step == QLatin1String("testfail")) {
-            env->Shell.Result = step == QLatin1String("test") ? platform::OpenSucceeded
-                                                              : platform::OpenFileNotFound;
+            env->shell.openResult = step == QLatin1String("test") ? platform::OpenSucceeded
+                                                                  : platform::OpenFileNotFound;
             dialog->cmdTest->click();
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
@@ -82,10 +79,9 @@ class tst_frmAddEngineEasy : public QObject {
     }
 
   private slots:
-    void initTestCase() { UseStripOn(windows); }
-
     void init() {
-        env = std::make_unique<FakeEnvironment>();
+        env = std::make_unique<fakes::FakeProgram>();
+        UseFakeStrip(*env);
         modSearch::InitSafeChars();
         Engines = {Google, Lycos};
     }
@@ -162,8 +158,8 @@ class tst_frmAddEngineEasy : public QObject {
         for (const char* step :
              {"name=Example", "terms=hello", "url=http://example.org/s?q=hello&x=1", "test"})
             Do(dialog.get(), QString::fromLatin1(step));
-        QCOMPARE(env->Shell.Opened, QStringList{"http://example.org/s?q=hello&x=1"});
-        QCOMPARE(env->Shell.Owners.value(0), dialog.get());
+        QCOMPARE(env->shell.Addresses(), QStringList{"http://example.org/s?q=hello&x=1"});
+        QCOMPARE(env->shell.opens.value(0).owner.data(), dialog.get());
         Do(dialog.get(), QStringLiteral("name=Example 2"));
         dialog->OKButton->click();
         QCOMPARE(Engines.size(), 3);
@@ -247,7 +243,7 @@ class tst_frmAddEngineEasy : public QObject {
         if (!url.isEmpty())
             dialog->txtURL->setText(url);
         Do(dialog.get(), QStringLiteral("test"));
-        QCOMPARE(env->Shell.Opened, QStringList{opened});
+        QCOMPARE(env->shell.Addresses(), QStringList{opened});
         QVERIFY(dialog->OKButton->isEnabled());
         dialog->OKButton->click();
         const SearchEngine& stored = index == -1 ? Engines.last() : Engines.at(index);
@@ -284,7 +280,7 @@ class tst_frmAddEngineEasy : public QObject {
         for (const char* step : {"name=X", "terms=Hello World",
                                  "url=http://x.org/?q=hello+world&q2=hello+world", "test"})
             Do(dialog.get(), QString::fromLatin1(step));
-        QCOMPARE(env->Shell.Opened, QStringList{"http://x.org/?q=Hello+World&q2=hello+world"});
+        QCOMPARE(env->shell.Addresses(), QStringList{"http://x.org/?q=Hello+World&q2=hello+world"});
         QCOMPARE(dialog->PendingPrefix(), QStringLiteral("http://x.org/?q="));
         QCOMPARE(dialog->PendingSuffix(), QStringLiteral("&q2=hello+world"));
         // The test changes none of the boxes.
@@ -299,17 +295,17 @@ class tst_frmAddEngineEasy : public QObject {
         Do(dialog.get(), QStringLiteral("test"));
         Do(dialog.get(), QStringLiteral("terms=xyz"));
         Do(dialog.get(), QStringLiteral("test"));
-        QCOMPARE(env->Dialogs.Messages.size(), 2);
-        QCOMPARE(env->Dialogs.Messages[0].Text,
+        QCOMPARE(env->dialogs.messages.size(), 2);
+        QCOMPARE(env->dialogs.messages[0].text,
                  QStringLiteral("You must enter at least one valid search term."));
-        QCOMPARE(env->Dialogs.Messages[1].Text,
+        QCOMPARE(env->dialogs.messages[1].text,
                  QStringLiteral("The search terms were not found in the search url."));
-        for (const ShownMessage& message : env->Dialogs.Messages) {
-            QCOMPARE(message.Icon, platform::MsgIcon::Critical);
-            QCOMPARE(message.Buttons, platform::MsgButtons::Ok);
-            QVERIFY(message.Caption.isEmpty()); // the program's title
+        for (const fakes::FakeDialogs::Shown& message : env->dialogs.messages) {
+            QCOMPARE(message.icon, platform::MsgIcon::Critical);
+            QCOMPARE(message.buttons, platform::MsgButtons::Ok);
+            QVERIFY(message.caption.isEmpty()); // the program's title
         }
-        QVERIFY(env->Shell.Opened.isEmpty());
+        QVERIFY(env->shell.Addresses().isEmpty());
         QCOMPARE(dialog->PendingName(), QStringLiteral("First"));
     }
 
@@ -340,11 +336,11 @@ class tst_frmAddEngineEasy : public QObject {
         Do(dialog.get(), QStringLiteral("name=   "));
         QVERIFY(dialog->OKButton->isEnabled());
         dialog->OKButton->click();
-        QCOMPARE(env->Dialogs.Messages.size(), 1);
-        QCOMPARE(env->Dialogs.Messages[0].Text,
+        QCOMPARE(env->dialogs.messages.size(), 1);
+        QCOMPARE(env->dialogs.messages[0].text,
                  QStringLiteral("You must provide a name for this search engine."));
-        QCOMPARE(env->Dialogs.Messages[0].Icon, platform::MsgIcon::None);
-        QCOMPARE(env->Dialogs.Messages[0].Buttons, platform::MsgButtons::Ok);
+        QCOMPARE(env->dialogs.messages[0].icon, platform::MsgIcon::None);
+        QCOMPARE(env->dialogs.messages[0].buttons, platform::MsgButtons::Ok);
         QVERIFY(dialog->OKButton->isEnabled());
         QCOMPARE(dialog->EditIndex(), qint16(1));
         QCOMPARE(Engines[1], Lycos);
@@ -370,28 +366,28 @@ class tst_frmAddEngineEasy : public QObject {
         dialog->OKButton->click();
         QCOMPARE(Engines.size(), modSearch::MaxListEntries);
         QCOMPARE(Engines.last(), Google);
-        QCOMPARE(env->Dialogs.Messages.size(), 1);
-        QVERIFY(env->Dialogs.Messages[0].Text.contains(QStringLiteral("list is full")));
-        QCOMPARE(env->Dialogs.Messages[0].Icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(env->dialogs.messages.size(), 1);
+        QVERIFY(env->dialogs.messages[0].text.contains(QStringLiteral("list is full")));
+        QCOMPARE(env->dialogs.messages[0].icon, platform::MsgIcon::Exclamation);
     }
 
     void advancedAsksUntilTheAnswerHasOneBar() {
         auto dialog = Open(-1);
-        env->Dialogs.InputAnswers = {"http://x.org/?q=hello", "http://x.org/?q=|&r=|",
+        env->dialogs.inputAnswers = {"http://x.org/?q=hello", "http://x.org/?q=|&r=|",
                                      " http://x.org/?q=|&r=1 "};
         dialog->cmdAdvanced->click();
-        QCOMPARE(env->Dialogs.Prompts.size(), 3);
+        QCOMPARE(env->dialogs.prompts.size(), 3);
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(env->Dialogs.InputTitles[i], QStringLiteral("Add New Search Engine"));
-            QVERIFY(env->Dialogs.Prompts[i].startsWith(
+            QCOMPARE(env->dialogs.inputTitles[i], QStringLiteral("Add New Search Engine"));
+            QVERIFY(env->dialogs.prompts[i].startsWith(
                 QStringLiteral("Please enter the formatted URL that you received.")));
-            QVERIFY(env->Dialogs.DefaultTexts[i].isEmpty());
+            QVERIFY(env->dialogs.defaultTexts[i].isEmpty());
         }
-        QCOMPARE(env->Dialogs.Messages.size(), 2);
-        for (const ShownMessage& message : env->Dialogs.Messages) {
-            QCOMPARE(message.Text,
+        QCOMPARE(env->dialogs.messages.size(), 2);
+        for (const fakes::FakeDialogs::Shown& message : env->dialogs.messages) {
+            QCOMPARE(message.text,
                      QStringLiteral("The URL was not formatted correctly.  Please try again."));
-            QCOMPARE(message.Icon, platform::MsgIcon::Exclamation);
+            QCOMPARE(message.icon, platform::MsgIcon::Exclamation);
         }
         QCOMPARE(dialog->PendingPrefix(), QStringLiteral(" http://x.org/?q="));
         QCOMPARE(dialog->PendingSuffix(), QStringLiteral("&r=1 "));
@@ -401,7 +397,7 @@ class tst_frmAddEngineEasy : public QObject {
 
     void advancedWithOnlyABarLeavesJustTheTestWords() {
         auto dialog = Open(-1);
-        env->Dialogs.InputAnswers = {"|"};
+        env->dialogs.inputAnswers = {"|"};
         dialog->cmdAdvanced->click();
         QCOMPARE(dialog->txtURL->text(), QStringLiteral("Seekstrip"));
         QCOMPARE(dialog->PendingPrefix(), QString());
@@ -418,10 +414,10 @@ class tst_frmAddEngineEasy : public QObject {
         QFETCH(QString, answer);
         auto dialog = Open(1);
         const QString url = dialog->txtURL->text();
-        env->Dialogs.InputAnswers = {answer};
+        env->dialogs.inputAnswers = {answer};
         dialog->cmdAdvanced->click();
-        QCOMPARE(env->Dialogs.Prompts.size(), 1);
-        QVERIFY(env->Dialogs.Messages.isEmpty());
+        QCOMPARE(env->dialogs.prompts.size(), 1);
+        QVERIFY(env->dialogs.messages.isEmpty());
         QCOMPARE(dialog->txtURL->text(), url);
         QCOMPARE(dialog->PendingPrefix(), Lycos.UrlPrefix);
         QCOMPARE(dialog->PendingSuffix(), Lycos.UrlSuffix);
@@ -453,8 +449,7 @@ class tst_frmAddEngineEasy : public QObject {
             QCOMPARE(dialog->parentWidget(), &owner);
             QVERIFY(dialog->isModal());
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Add Search Engine"));
-            QCOMPARE(dialog->windowIcon().cacheKey(),
-                     frmSearch::Instance().windowIcon().cacheKey());
+            QCOMPARE(dialog->windowIcon().cacheKey(), env->strip.icon.cacheKey());
             QVERIFY(!(dialog->windowFlags() & Qt::WindowMinMaxButtonsHint));
             QCOMPARE(dialog->focusWidget(), dialog->txtName);
             QVERIFY(dialog->txtName->text().isEmpty());

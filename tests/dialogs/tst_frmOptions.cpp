@@ -1,12 +1,11 @@
 // The options dialog under Qt's offscreen platform: the real strip and the real files in a
 // temporary program folder, fake boxes, shell and window system.
 
-#include "FakePlatform.h"
+#include "Fakes.h"
 #include "ModalSteps.h"
 #include "dialogs/frmAddEngineEasy.h"
 #include "dialogs/frmOptions.h"
 #include "modSearch.h"
-#include "search/frmSearch.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,8 +31,6 @@ using modSearch::Engines;
 using modSearch::SearchEngine;
 
 namespace {
-
-FakeWindowSystem windows;
 
 const SearchEngine E1{"E1", "http://one.example/?q=", "&a=1"};
 const SearchEngine E2{"E2", "http://two.example/?q=", ""};
@@ -67,7 +64,7 @@ QStringList Items(const QComboBox* box) {
 class tst_frmOptions : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeEnvironment> env;
+    std::unique_ptr<fakes::FakeProgram> env;
 
     frmOptions* Open() {
         frmOptions::ShowSingle();
@@ -80,17 +77,16 @@ class tst_frmOptions : public QObject {
     }
 
   private slots:
-    void initTestCase() { UseStripOn(windows); }
-
     void init() {
-        env = std::make_unique<FakeEnvironment>();
+        env = std::make_unique<fakes::FakeProgram>();
+        UseFakeStrip(*env);
         AppSettings = modSearch::Settings{};
         AppSettings.UseDefaultBrowser = true;
         AppSettings.BrowserPath = QStringLiteral("/usr/bin/firefox");
         Engines = {E1, E2, E3};
         modSearch::History = {QStringLiteral("newest"), QStringLiteral("older")};
-        frmSearch::Instance().LoadEnginesList();
-        frmSearch::Instance().LoadHistoryList();
+        env->strip.LoadEnginesList();
+        env->strip.LoadHistoryList();
     }
 
     void cleanup() {
@@ -110,7 +106,7 @@ class tst_frmOptions : public QObject {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Seekstrip Options"));
         QVERIFY(!dialog->isModal());
         QVERIFY(dialog->cmdOK->isDefault());
-        QCOMPARE(dialog->windowIcon().cacheKey(), frmSearch::Instance().windowIcon().cacheKey());
+        QCOMPARE(dialog->windowIcon().cacheKey(), env->strip.icon.cacheKey());
         QCOMPARE(dialog->tabOptions->currentIndex(), 0);
         QCOMPARE(dialog->tabOptions->count(), 3);
         QCOMPARE(dialog->tabOptions->tabText(0), QStringLiteral("Search Engines"));
@@ -165,10 +161,10 @@ class tst_frmOptions : public QObject {
     void clicksApplyAtOnceAndTheRestWaitsForOk() {
         frmOptions* dialog = Open();
         dialog->tabOptions->setCurrentIndex(1);
-        windows.TopmostRequests.clear();
+        env->strip.topmostRequests.clear();
         dialog->chkAlwaysOnTop->click();
         QVERIFY(AppSettings.AlwaysOnTop);
-        QCOMPARE(windows.TopmostRequests, QList<bool>{true});
+        QCOMPARE(env->strip.topmostRequests, QList<bool>{true});
         dialog->optChooseBrowser->click();
         QVERIFY(!AppSettings.UseDefaultBrowser);
         QVERIFY(dialog->txtBrowserPath->isEnabled());
@@ -227,7 +223,7 @@ class tst_frmOptions : public QObject {
                  QByteArray("T|30\r\nL|-120\r\nSM|True\r\nDB|True\r\nAOT|False\r\nLD|True\r\n"
                             "DCM|True\r\nBP| /opt/my browser \r\nDE|E2\r\n"));
         // The strip's engine box was refilled and selects the new default.
-        QCOMPARE(frmSearch::Instance().cboEngines->currentText(), QStringLiteral("E2"));
+        QCOMPARE(env->strip.selectedEngine, QStringLiteral("E2"));
     }
 
     void enterPressesOk() {
@@ -289,7 +285,7 @@ class tst_frmOptions : public QObject {
         QCOMPARE(Engines[3].UrlPrefix, E2.UrlPrefix);
         QCOMPARE(Items(dialog->cboEngines), (QStringList{"E1", "   ", "E2 renamed", "E3"}));
 
-        env->Dialogs.YesNoAnswer = platform::MsgAnswer::Yes;
+        env->dialogs.yesNoAnswer = platform::MsgAnswer::Yes;
         dialog->cboEngines->setCurrentIndex(3);
         dialog->cmdRemove->click();
         QCOMPARE(Engines.size(), 4);
@@ -315,17 +311,17 @@ class tst_frmOptions : public QObject {
         QFETCH(QStringList, remaining);
         frmOptions* dialog = Open();
         const QByteArray fileBefore = ReadFile(modSearch::EnginesFilePath());
-        env->Dialogs.YesNoAnswer = yes ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
+        env->dialogs.yesNoAnswer = yes ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
         dialog->cboEngines->setCurrentIndex(selected);
         dialog->cmdRemove->click();
 
-        QCOMPARE(env->Dialogs.Messages.size(), 1);
-        const ShownMessage& question = env->Dialogs.Messages[0];
-        QCOMPARE(question.Text,
+        QCOMPARE(env->dialogs.messages.size(), 1);
+        const fakes::FakeDialogs::Shown& question = env->dialogs.messages[0];
+        QCOMPARE(question.text,
                  QStringLiteral("Are you sure you want to remove this search engine?"));
-        QCOMPARE(question.Icon, platform::MsgIcon::Exclamation);
-        QCOMPARE(question.Buttons, platform::MsgButtons::YesNo);
-        QVERIFY(question.Caption.isEmpty());
+        QCOMPARE(question.icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(question.buttons, platform::MsgButtons::YesNo);
+        QVERIFY(question.caption.isEmpty());
 
         QStringList names;
         for (const SearchEngine& e : Engines)
@@ -333,13 +329,13 @@ class tst_frmOptions : public QObject {
         QCOMPARE(names, remaining);
         QCOMPARE(Items(dialog->cboEngines), remaining);
         QCOMPARE(ReadFile(modSearch::EnginesFilePath()), yes ? EngineLines(Engines) : fileBefore);
-        QCOMPARE(Items(frmSearch::Instance().cboEngines), remaining + QStringList{"Website"});
+        QCOMPARE(env->strip.engineEntries, remaining + QStringList{"Website"});
     }
 
     void removingTheOnlyEngineEmptiesTheLists() {
         Engines = {E1};
         frmOptions* dialog = Open();
-        env->Dialogs.YesNoAnswer = platform::MsgAnswer::Yes;
+        env->dialogs.yesNoAnswer = platform::MsgAnswer::Yes;
         dialog->cmdRemove->click();
         QCOMPARE(Engines, QList<SearchEngine>{SearchEngine{}});
         QCOMPARE(dialog->cboEngines->count(), 0);
@@ -348,7 +344,7 @@ class tst_frmOptions : public QObject {
         QVERIFY(!dialog->cmdEdit->isEnabled());
         QVERIFY(dialog->cmdAdd->isEnabled());
         QCOMPARE(ReadFile(modSearch::EnginesFilePath()), QByteArray());
-        QCOMPARE(Items(frmSearch::Instance().cboEngines), QStringList{"Website"});
+        QCOMPARE(env->strip.engineEntries, QStringList{"Website"});
         dialog->cmdOK->click();
         QCOMPARE(AppSettings.DefaultEngine, QString());
     }
@@ -370,7 +366,7 @@ class tst_frmOptions : public QObject {
         QCOMPARE(Engines.size(), 4);
         QCOMPARE(Items(dialog->cboEngines), (QStringList{"E1", "E2", "E3", "Unsaved"}));
         QCOMPARE(ReadFile(modSearch::EnginesFilePath()), EngineLines(Engines));
-        QCOMPARE(frmSearch::Instance().cboEngines->count(), 5);
+        QCOMPARE(env->strip.engineEntries.size(), 5);
     }
 
     void addStoresANewEngine() {
@@ -385,13 +381,12 @@ class tst_frmOptions : public QObject {
             editor->OKButton->click();
         });
         dialog->cmdAdd->click();
-        QCOMPARE(env->Shell.Opened, QStringList{"http://example.org/?q=hello&x=1"});
+        QCOMPARE(env->shell.Addresses(), QStringList{"http://example.org/?q=hello&x=1"});
         const SearchEngine added{"Example", "http://example.org/?q=", "&x=1",
                                  modSearch::QueryCharset::Utf8};
         QCOMPARE(Engines, (QList<SearchEngine>{E1, E2, E3, added}));
         QCOMPARE(ReadFile(modSearch::EnginesFilePath()), EngineLines({E1, E2, E3, added}));
-        QCOMPARE(Items(frmSearch::Instance().cboEngines),
-                 (QStringList{"E1", "E2", "E3", "Example", "Website"}));
+        QCOMPARE(env->strip.engineEntries, (QStringList{"E1", "E2", "E3", "Example", "Website"}));
     }
 
     void resetListAsksAndRestoresTheBuiltInEngines_data() {
@@ -404,14 +399,14 @@ class tst_frmOptions : public QObject {
         QFETCH(bool, yes);
         frmOptions* dialog = Open();
         const QByteArray fileBefore = ReadFile(modSearch::EnginesFilePath());
-        env->Dialogs.YesNoAnswer = yes ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
+        env->dialogs.yesNoAnswer = yes ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
         dialog->cmdResetList->click();
-        QCOMPARE(env->Dialogs.Messages.size(), 1);
-        QCOMPARE(env->Dialogs.Messages[0].Text,
+        QCOMPARE(env->dialogs.messages.size(), 1);
+        QCOMPARE(env->dialogs.messages[0].text,
                  QStringLiteral("Are you sure you want to reset the search engine list?  All "
                                 "changes you have made will be permanently lost!"));
-        QCOMPARE(env->Dialogs.Messages[0].Icon, platform::MsgIcon::Exclamation);
-        QCOMPARE(env->Dialogs.Messages[0].Buttons, platform::MsgButtons::YesNo);
+        QCOMPARE(env->dialogs.messages[0].icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(env->dialogs.messages[0].buttons, platform::MsgButtons::YesNo);
         if (!yes) {
             QCOMPARE(Engines, (QList<SearchEngine>{E1, E2, E3}));
             QCOMPARE(ReadFile(modSearch::EnginesFilePath()), fileBefore);
@@ -420,7 +415,7 @@ class tst_frmOptions : public QObject {
         const QStringList builtIn = {"AltaVista", "Excite", "Google", "HotBot", "Lycos", "Yahoo"};
         QCOMPARE(Items(dialog->cboEngines), builtIn);
         QCOMPARE(Items(dialog->cboDefaultEngine), builtIn);
-        QCOMPARE(Items(frmSearch::Instance().cboEngines), builtIn + QStringList{"Website"});
+        QCOMPARE(env->strip.engineEntries, builtIn + QStringList{"Website"});
         const QByteArray file = ReadFile(modSearch::EnginesFilePath());
         QCOMPARE(file, EngineLines(Engines));
         QCOMPARE(file.count("\r\n"), 6);
@@ -429,34 +424,30 @@ class tst_frmOptions : public QObject {
 
     void resetPositionAsksMovesTheStripAndSaves_data() {
         QTest::addColumn<bool>("yes");
-        QTest::addColumn<bool>("stripHidden");
-        QTest::newRow("yes, strip shown") << true << false;
-        QTest::newRow("yes, strip hidden") << true << true;
-        QTest::newRow("no") << false << false;
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
     }
 
     void resetPositionAsksMovesTheStripAndSaves() {
         QFETCH(bool, yes);
-        QFETCH(bool, stripHidden);
-        frmSearch& strip = frmSearch::Instance();
-        strip.setVisible(!stripHidden);
-        strip.move(3, 40);
+        // The strip takes its new place shown or hidden: tst_frmSearch's moveToTwips.
+        fakes::FakeStrip& strip = env->strip;
         AppSettings.LeftPos = 45;
         AppSettings.TopPos = 600;
         frmOptions* dialog = Open();
         dialog->chkAlwaysOnTop->click();    // applied at once, so saved with the position
         dialog->chkStartMinimized->click(); // waits for OK, so not saved
-        env->Dialogs.YesNoAnswer = yes ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
+        env->dialogs.yesNoAnswer = yes ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
         dialog->tabOptions->setCurrentIndex(2);
         dialog->cmdResetPosition->click();
-        QCOMPARE(env->Dialogs.Messages.size(), 1);
+        QCOMPARE(env->dialogs.messages.size(), 1);
         QCOMPARE(
-            env->Dialogs.Messages[0].Text,
+            env->dialogs.messages[0].text,
             QStringLiteral("Are you sure you want to reset Seekstrip to it's default position?"));
-        QCOMPARE(env->Dialogs.Messages[0].Icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(env->dialogs.messages[0].icon, platform::MsgIcon::Exclamation);
         if (!yes) {
             QCOMPARE(AppSettings.LeftPos, 45);
-            QCOMPARE(strip.pos(), QPoint(3, 40));
+            QVERIFY(strip.calls.filter(QStringLiteral("MoveToTwips")).isEmpty());
             QCOMPARE(ReadFile(modSearch::SettingsFilePath()), QByteArray("<missing>"));
             return;
         }
@@ -464,13 +455,12 @@ class tst_frmOptions : public QObject {
         const auto left = static_cast<qint32>(std::nearbyint(free * 4 / 5));
         QCOMPARE(AppSettings.LeftPos, left);
         QCOMPARE(AppSettings.TopPos, 0);
-        QCOMPARE(strip.pos(), QPoint(left / 15, 0));
-        QCOMPARE(strip.isVisible(), !stripHidden);
+        QCOMPARE(strip.calls.filter(QStringLiteral("MoveToTwips")),
+                 QStringList{QStringLiteral("MoveToTwips(%1,0)").arg(left)});
         QCOMPARE(ReadFile(modSearch::SettingsFilePath()),
                  QByteArray("T|0\r\nL|") + QByteArray::number(left) +
                      "\r\nSM|False\r\nDB|True\r\nAOT|True\r\nLD|False\r\nDCM|False\r\n"
                      "BP|/usr/bin/firefox\r\nDE|\r\n");
-        strip.show();
     }
 
     void clearHistoryAsksAndEmptiesTheHistory_data() {
@@ -482,22 +472,22 @@ class tst_frmOptions : public QObject {
     void clearHistoryAsksAndEmptiesTheHistory() {
         QFETCH(bool, yes);
         frmOptions* dialog = Open();
-        env->Dialogs.YesNoAnswer = yes ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
+        env->dialogs.yesNoAnswer = yes ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
         dialog->cmdClearHistory->click();
-        QCOMPARE(env->Dialogs.Messages.size(), 1);
-        QCOMPARE(env->Dialogs.Messages[0].Text,
+        QCOMPARE(env->dialogs.messages.size(), 1);
+        QCOMPARE(env->dialogs.messages[0].text,
                  QStringLiteral("Are you sure you want to clear the search history?"));
-        QCOMPARE(env->Dialogs.Messages[0].Icon, platform::MsgIcon::Exclamation);
-        QCOMPARE(env->Dialogs.Messages[0].Buttons, platform::MsgButtons::YesNo);
+        QCOMPARE(env->dialogs.messages[0].icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(env->dialogs.messages[0].buttons, platform::MsgButtons::YesNo);
         if (!yes) {
             QCOMPARE(modSearch::History, (QStringList{"newest", "older"}));
             QCOMPARE(ReadFile(modSearch::HistoryFilePath()), QByteArray("<missing>"));
-            QCOMPARE(frmSearch::Instance().cboHistory->count(), 2);
+            QCOMPARE(env->strip.historyEntries, 2);
             return;
         }
         QCOMPARE(modSearch::History, QStringList{QString()});
         QCOMPARE(ReadFile(modSearch::HistoryFilePath()), QByteArray());
-        QCOMPARE(frmSearch::Instance().cboHistory->count(), 0);
+        QCOMPARE(env->strip.historyEntries, 0);
     }
 
     void addPopularEnginesAsksThenAppendsOnce_data() {
@@ -512,18 +502,18 @@ class tst_frmOptions : public QObject {
         Engines = {E1, myBing, E3};
         frmOptions* dialog = Open();
         const QByteArray fileBefore = ReadFile(modSearch::EnginesFilePath());
-        env->Dialogs.YesNoAnswer = yes ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
+        env->dialogs.yesNoAnswer = yes ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
         dialog->tabOptions->setCurrentIndex(2);
         dialog->cmdAddPopularEngines->click();
-        QCOMPARE(env->Dialogs.Messages.size(), 1);
-        QVERIFY(env->Dialogs.Messages[0].Text.contains(
+        QCOMPARE(env->dialogs.messages.size(), 1);
+        QVERIFY(env->dialogs.messages[0].text.contains(
             QStringLiteral("today's popular search engines")));
-        QCOMPARE(env->Dialogs.Messages[0].Icon, platform::MsgIcon::Exclamation);
-        QCOMPARE(env->Dialogs.Messages[0].Buttons, platform::MsgButtons::YesNo);
+        QCOMPARE(env->dialogs.messages[0].icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(env->dialogs.messages[0].buttons, platform::MsgButtons::YesNo);
         if (!yes) {
             QCOMPARE(Engines, (QList<SearchEngine>{E1, myBing, E3}));
             QCOMPARE(ReadFile(modSearch::EnginesFilePath()), fileBefore);
-            QCOMPARE(frmSearch::Instance().cboEngines->count(), 4);
+            QCOMPARE(env->strip.engineEntries.size(), 4);
             return;
         }
         QList<SearchEngine> expected = {E1, myBing, E3};
@@ -538,14 +528,14 @@ class tst_frmOptions : public QObject {
             names.append(e.Name);
         QCOMPARE(Items(dialog->cboEngines), names);
         QCOMPARE(Items(dialog->cboDefaultEngine), names);
-        QCOMPARE(Items(frmSearch::Instance().cboEngines), names + QStringList{"Website"});
+        QCOMPARE(env->strip.engineEntries, names + QStringList{"Website"});
         const QByteArray file = ReadFile(modSearch::EnginesFilePath());
         QCOMPARE(file, EngineLines(expected));
         QVERIFY(file.contains("\r\nDuckDuckGo|https://duckduckgo.com/?q=||utf-8\r\n"));
 
         // A second click adds nothing.
         dialog->cmdAddPopularEngines->click();
-        QCOMPARE(env->Dialogs.Messages.size(), 2);
+        QCOMPARE(env->dialogs.messages.size(), 2);
         QCOMPARE(Engines, expected);
         QCOMPARE(ReadFile(modSearch::EnginesFilePath()), file);
     }
@@ -553,11 +543,11 @@ class tst_frmOptions : public QObject {
     void addPopularEnginesRefusesAFullList() {
         Engines = QList<SearchEngine>(modSearch::MaxListEntries - 10, E1);
         frmOptions* dialog = Open();
-        env->Dialogs.YesNoAnswer = platform::MsgAnswer::Yes;
+        env->dialogs.yesNoAnswer = platform::MsgAnswer::Yes;
         dialog->cmdAddPopularEngines->click();
-        QCOMPARE(env->Dialogs.Messages.size(), 2);
-        QCOMPARE(env->Dialogs.Messages[1].Text, frmAddEngineEasy::ListFullText());
-        QCOMPARE(env->Dialogs.Messages[1].Icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(env->dialogs.messages.size(), 2);
+        QCOMPARE(env->dialogs.messages[1].text, frmAddEngineEasy::ListFullText());
+        QCOMPARE(env->dialogs.messages[1].icon, platform::MsgIcon::Exclamation);
         QCOMPARE(Engines.size(), modSearch::MaxListEntries - 10);
         QCOMPARE(dialog->cboEngines->count(), modSearch::MaxListEntries - 10);
     }
@@ -599,10 +589,10 @@ class tst_frmOptions : public QObject {
         frmOptions* dialog = Open();
         QVERIFY(dialog->cmdBrowse->isEnabled());
         dialog->txtBrowserPath->setText(QStringLiteral("typed"));
-        env->Dialogs.ProgramFile =
+        env->dialogs.programFile =
             picked ? std::optional<QString>(QStringLiteral("/opt/web/browser")) : std::nullopt;
         dialog->cmdBrowse->click();
-        QCOMPARE(env->Dialogs.ProgramFileRequests, 1);
+        QCOMPARE(env->dialogs.programFileRequests, 1);
         QCOMPARE(dialog->txtBrowserPath->text(),
                  picked ? QStringLiteral("/opt/web/browser") : QStringLiteral("typed"));
         QCOMPARE(AppSettings.BrowserPath,

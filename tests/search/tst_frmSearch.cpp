@@ -4,7 +4,6 @@
 #include "Fakes.h"
 #include "platform/HelpPage.h"
 #include "search/PopupMenu.h"
-#include "search/TwipsPlacement.h"
 #include "search/frmSearch.h"
 
 #include <QAbstractItemView>
@@ -85,9 +84,9 @@ class tst_frmSearch : public QObject {
     void chosenBrowser();
     void chosenBrowserNotFound();
 
-    void pixelArithmetic_data();
-    void pixelArithmetic();
     void makeAlwaysOnTop();
+    void moveToTwips_data();
+    void moveToTwips();
 
     void minimizeAndRestore();
     void minimizeWithoutNotificationArea();
@@ -102,18 +101,15 @@ class tst_frmSearch : public QObject {
     void Search(const QString& text, const QString& entry);
 
     QTemporaryDir folder_;
-    FakeDialogs dialogs_;
-    FakeShell shell_;
-    FakeWindowSystem windows_;
-    QList<Placement> firstShow_;
+    fakes::FakeProgram program_{folder_.path()};
+    fakes::FakeDialogs& dialogs_ = program_.dialogs;
+    fakes::FakeShell& shell_ = program_.shell;
+    fakes::FakeWindowSystem& windows_ = program_.windows;
+    QList<fakes::FakeWindowSystem::Placement> firstShow_;
 };
 
 void tst_frmSearch::initTestCase() {
     QVERIFY(folder_.isValid());
-    SetProgramFolder(folder_.path());
-    SetDialogs(&dialogs_);
-    SetShell(&shell_);
-    frmSearch::SetWindowSystem(&windows_);
     SetMainWindowAccess([]() -> MainWindowFace& { return frmSearch::Instance(); });
     // As on the first run: Load runs while the settings are still zero, then the new
     // settings say "always on top" before the strip is first shown.
@@ -138,15 +134,9 @@ void tst_frmSearch::init() {
         Strip().restoreMe();
     for (const char* name : {"seekstrip.ini", "engines.dat", "history.dat"})
         QFile::remove(folder_.filePath(name));
-    AppSettings = Settings{};
+    program_.Reset();
+    SetMainWindowAccess([]() -> MainWindowFace& { return frmSearch::Instance(); });
     AppSettings.UseDefaultBrowser = true;
-    SetHistoryEmpty();
-    SetEnginesEmpty();
-    dialogs_ = FakeDialogs{};
-    shell_ = FakeShell{};
-    windows_.trayAvailable = true;
-    windows_.placements.clear();
-    windows_.skipTaskbar.clear();
     Strip().LoadHistoryList();
     Strip().LoadEnginesList();
 }
@@ -325,8 +315,8 @@ void tst_frmSearch::blankQuery() {
     QVERIFY(!QFile::exists(HistoryFilePath()));
     QCOMPARE(AppSettings.DefaultEngine, QStringLiteral("Google"));
     QCOMPARE(Strip().cboEngines->currentText(), QStringLiteral("Yahoo"));
-    QVERIFY(shell_.opened.isEmpty());
-    QVERIFY(shell_.started.isEmpty());
+    QVERIFY(shell_.Addresses().isEmpty());
+    QVERIFY(shell_.starts.isEmpty());
 }
 
 void tst_frmSearch::searchWithEngine() {
@@ -335,7 +325,7 @@ void tst_frmSearch::searchWithEngine() {
     Strip().LoadHistoryList();
     Search("  tom and jerry", "Engine");
 
-    QCOMPARE(shell_.opened, QStringList{"http://e.example/?q=++tom+and+jerry&lang=en"});
+    QCOMPARE(shell_.Addresses(), QStringList{"http://e.example/?q=++tom+and+jerry&lang=en"});
     QCOMPARE(History.first(), QStringLiteral("  tom and jerry"));
     QVERIFY(ReadAll(HistoryFilePath()).startsWith("  tom and jerry\r\nolder\r\n"));
     QCOMPARE(Strip().cboHistory->itemText(0), QStringLiteral("  tom and jerry"));
@@ -352,7 +342,7 @@ void tst_frmSearch::searchWithEngine() {
 void tst_frmSearch::websiteOpensTextUnchanged() {
     UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
     Search(" example.org/a b?c=d ", "Website");
-    QCOMPARE(shell_.opened, QStringList{" example.org/a b?c=d "});
+    QCOMPARE(shell_.Addresses(), QStringList{" example.org/a b?c=d "});
     QCOMPARE(History.first(), QStringLiteral(" example.org/a b?c=d "));
 }
 
@@ -360,14 +350,14 @@ void tst_frmSearch::enterInSearchBoxSearches() {
     UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
     Strip().cboHistory->setEditText("cats");
     QTest::keyClick(Strip().cboHistory->lineEdit(), Qt::Key_Return);
-    QCOMPARE(shell_.opened, QStringList{"http://e.example/?q=cats"});
+    QCOMPARE(shell_.Addresses(), QStringList{"http://e.example/?q=cats"});
     // Typed text never went into the list by itself: only the search put it there, once.
     QCOMPARE(Entries(Strip().cboHistory), QStringList{"cats"});
 
     Strip().cboHistory->setEditText("dogs");
     QTest::keyClick(Strip().cboEngines, Qt::Key_Enter);
-    QCOMPARE(shell_.opened.size(), 2);
-    QCOMPARE(shell_.opened.last(), QStringLiteral("http://e.example/?q=dogs"));
+    QCOMPARE(shell_.Addresses().size(), 2);
+    QCOMPARE(shell_.Addresses().last(), QStringLiteral("http://e.example/?q=dogs"));
 }
 
 void tst_frmSearch::enterInCompleterListSearches() {
@@ -383,7 +373,7 @@ void tst_frmSearch::enterInCompleterListSearches() {
     QTRY_VERIFY(list->isVisible());
     QCOMPARE(list->model()->rowCount(), 1);
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(shell_.opened, QStringList{"http://e.example/?q=alpha+one"});
+    QCOMPARE(shell_.Addresses(), QStringList{"http://e.example/?q=alpha+one"});
     QCOMPARE(History.first(), QStringLiteral("alpha one"));
     QCOMPARE(History.size(), 4);
     QVERIFY(!list->isVisible());
@@ -409,10 +399,10 @@ void tst_frmSearch::chosenBrowser() {
     AppSettings.UseDefaultBrowser = false;
     AppSettings.BrowserPath = "firefox --private-window";
     Search("a;b", "Engine");
-    QVERIFY(shell_.opened.isEmpty());
-    QCOMPARE(shell_.started.size(), 1);
-    QCOMPARE(shell_.started.first().program, QStringLiteral("firefox"));
-    QCOMPARE(shell_.started.first().arguments,
+    QVERIFY(shell_.Addresses().isEmpty());
+    QCOMPARE(shell_.starts.size(), 1);
+    QCOMPARE(shell_.starts.first().program, QStringLiteral("firefox"));
+    QCOMPARE(shell_.starts.first().arguments,
              (QStringList{"--private-window", "http://e.example/?q=a%3Bb"}));
     QVERIFY(dialogs_.messages.isEmpty());
 
@@ -439,26 +429,21 @@ void tst_frmSearch::chosenBrowserNotFound() {
     QVERIFY(AppSettings == before);
 }
 
-void tst_frmSearch::pixelArithmetic_data() {
-    QTest::addColumn<int>("left");
-    QTest::addColumn<int>("top");
-    QTest::addColumn<double>("width");
-    QTest::addColumn<double>("height");
-    QTest::addColumn<QRect>("pixels");
-    QTest::newRow("default place") << 5844 << 0 << 8145.0 << 330.0 << QRect(389, 0, 543, 22);
-    QTest::newRow("left of the screen") << -100 << 0 << 8145.0 << 330.0 << QRect(-6, 0, 543, 22);
-    QTest::newRow("above the screen") << 0 << -29 << 8145.0 << 330.0 << QRect(0, -1, 543, 22);
-    QTest::newRow("sizes rounded half to even first")
-        << 0 << 0 << 8144.5 << 329.5 << QRect(0, 0, 542, 22);
+void tst_frmSearch::moveToTwips_data() {
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("shown") << false;
+    QTest::newRow("hidden") << true;
 }
 
-void tst_frmSearch::pixelArithmetic() {
-    QFETCH(int, left);
-    QFETCH(int, top);
-    QFETCH(double, width);
-    QFETCH(double, height);
-    QFETCH(QRect, pixels);
-    QCOMPARE(PixelRectFromTwips(left, top, width, height, 15, 15), pixels);
+void tst_frmSearch::moveToTwips() {
+    // Shown or hidden in the notification area, the strip takes its new place at once.
+    QFETCH(bool, hidden);
+    Strip().setVisible(!hidden);
+    Strip().move(3, 40);
+    Strip().MoveToTwips(5844, -30);
+    QCOMPARE(Strip().pos(), QPoint(389, -2));
+    QCOMPARE(Strip().isVisible(), !hidden);
+    Strip().show();
 }
 
 void tst_frmSearch::makeAlwaysOnTop() {
@@ -569,7 +554,7 @@ void tst_frmSearch::dragSavesPosition() {
 }
 
 void tst_frmSearch::onlineHelp() {
-    dialogs_.nextAnswer = platform::MsgAnswer::No;
+    dialogs_.yesNoAnswer = platform::MsgAnswer::No;
     Strip().Menu().mnuHelp->trigger();
     QCOMPARE(dialogs_.messages.size(), 1);
     QCOMPARE(dialogs_.messages.first().text,
@@ -577,11 +562,11 @@ void tst_frmSearch::onlineHelp() {
                             "Click Yes to continue to the Seekstrip website."));
     QCOMPARE(dialogs_.messages.first().icon, platform::MsgIcon::None);
     QCOMPARE(dialogs_.messages.first().buttons, platform::MsgButtons::YesNo);
-    QVERIFY(shell_.opened.isEmpty());
+    QVERIFY(shell_.Addresses().isEmpty());
 
-    dialogs_.nextAnswer = platform::MsgAnswer::Yes;
+    dialogs_.yesNoAnswer = platform::MsgAnswer::Yes;
     Strip().Menu().mnuHelp->trigger();
-    QCOMPARE(shell_.opened, QStringList{platform::WebsiteAddress()});
+    QCOMPARE(shell_.Addresses(), QStringList{platform::WebsiteAddress()});
     QCOMPARE(dialogs_.messages.size(), 2);
 
     shell_.openResult = platform::OpenFileNotFound;

@@ -1,12 +1,8 @@
 #include "search/frmSearch.h"
 
 #include "ProgramInfo.h"
-#include "platform/Dialogs.h"
-#include "platform/HelpPage.h"
-#include "platform/Shell.h"
 #include "platform/Twips.h"
 #include "platform/WindowSystem.h"
-#include "search/BrowserCommand.h"
 #include "search/FocusReturn.h"
 #include "search/HistoryListModel.h"
 #include "search/PopupMenu.h"
@@ -21,7 +17,6 @@
 #include <QCompleter>
 #include <QContextMenuEvent>
 #include <QCursor>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,48 +44,10 @@ constexpr int SearchWidth = 975;
 constexpr int ControlHeight = 315;
 constexpr int ControlGap = 30;
 
-const QString Title = QStringLiteral(SEEKSTRIP_TITLE);
-
 QFont LabelFont() {
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(8.25);
     return font;
-}
-
-bool IsEnterKey(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-HistoryListModel* HistoryModel(const QComboBox* box) {
-    return qobject_cast<HistoryListModel*>(box->model());
-}
-
-// The Menu key and Shift+F10: the keyboard's way to the menu a right click opens.
-bool IsMenuKey(const QEvent* event) {
-    if (event->type() == QEvent::ContextMenu)
-        return static_cast<const QContextMenuEvent*>(event)->reason() ==
-               QContextMenuEvent::Keyboard;
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto* key = static_cast<const QKeyEvent*>(event);
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    return (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
-           (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
-}
-
-bool IsMouseEvent(const QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // The strip is a plain widget without a title bar, which screen readers would otherwise
@@ -129,7 +86,7 @@ frmSearch::frmSearch()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       afterFirstFrame_(CurrentServices().afterFirstFrame) {
     setObjectName(QStringLiteral("frmSearch"));
-    setWindowTitle(Title);
+    setWindowTitle(QStringLiteral(SEEKSTRIP_TITLE));
     static const bool accessibleAsWindow = (QAccessible::installFactory(StripAccessible), true);
     Q_UNUSED(accessibleAsWindow);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -271,8 +228,12 @@ void frmSearch::Form_Load() {
     LoadEnginesList();
 }
 
+HistoryListModel* frmSearch::HistoryModel() const {
+    return qobject_cast<HistoryListModel*>(cboHistory->model());
+}
+
 void frmSearch::LoadHistoryList() {
-    HistoryListModel* model = HistoryModel(cboHistory);
+    HistoryListModel* model = HistoryModel();
     model->Reload();
     // Filling an empty box selects its first entry; the search box starts with nothing
     // selected and an empty text field.
@@ -329,61 +290,6 @@ void frmSearch::MakeAlwaysOnTop(bool on) {
         activateWindow();
 }
 
-void frmSearch::cmdSearch_Click() {
-    const QString query = cboHistory->currentText();
-    if (IsBlank(query)) {
-        ShowMessage(this, QStringLiteral("You did not enter any words to search for."), Title,
-                    platform::MsgIcon::Exclamation);
-        return;
-    }
-
-    const bool website = IsWebsiteSelected();
-    const int engineIndex = EngineIndexOfEntry(cboEngines->currentIndex());
-    if (!website && (engineIndex < 0 || engineIndex >= Engines.size()))
-        return; // the box is out of step with Engines; it is refilled after every change
-    QString address = query;
-    QString engineName;
-    if (!website) {
-        const SearchEngine& engine = Engines.at(engineIndex);
-        address = engine.UrlPrefix + EncodeQuery(query, engine.Charset) + engine.UrlSuffix;
-        engineName = engine.Name;
-    }
-
-    // Recorded before the browser starts, so a failed start leaves the search kept.
-    AddToHistory(query);
-    SaveHistory();
-    // The box follows History with one new row, rather than being refilled.
-    HistoryModel(cboHistory)->EntryAdded();
-    cboHistory->setCurrentIndex(0);
-    cboHistory->lineEdit()->selectAll();
-
-    if (AppSettings.UseDefaultBrowser)
-        OpenInDefaultBrowser(this, address, 0);
-    else
-        OpenInChosenBrowser(address);
-
-    if (AppSettings.RememberLastEngine && !website)
-        AppSettings.DefaultEngine = engineName;
-}
-
-void frmSearch::OpenInChosenBrowser(const QString& address) {
-    const BrowserCommand command =
-        ParseBrowserCommand(AppSettings.BrowserPath, address,
-                            [](const QString& path) { return QFileInfo(path).isFile(); });
-    platform::Shell* shell = CurrentServices().shell;
-    const platform::StartResult result =
-        shell ? shell->StartProgram(command.Program, command.Arguments)
-              : platform::StartResult::Failed;
-    // Only a browser that is not there is reported; any other failure to start is dropped.
-    // sic: "brwoser" is the program's own text, kept as it stands.
-    if (result == platform::StartResult::NotFound)
-        ShowMessage(
-            this,
-            QStringLiteral("Seekstrip was unable to run the web browser.  Make sure you have "
-                           "the correct path to the web brwoser entered in the Options window."),
-            Title, platform::MsgIcon::Exclamation);
-}
-
 void frmSearch::minimizeMe() {
     // The window icon, which the notification area or the window list shows from now on.
     RunAfterFirstFrame();
@@ -437,25 +343,6 @@ void frmSearch::SetOptionsHandler(std::function<void()> handler) {
 
 void frmSearch::SetAboutHandler(std::function<void()> handler) {
     aboutHandler_ = std::move(handler);
-}
-
-void frmSearch::mnuHelp_Click() {
-    platform::Dialogs* dialogs = CurrentServices().dialogs;
-    if (!dialogs)
-        return;
-    const platform::MsgAnswer answer = dialogs->Message(
-        this,
-        QStringLiteral("You will be able to access the online help at the Seekstrip website.  "
-                       "Click Yes to continue to the Seekstrip website."),
-        Title, platform::MsgIcon::None, platform::MsgButtons::YesNo);
-    if (answer != platform::MsgAnswer::Yes)
-        return;
-    platform::Shell* shell = CurrentServices().shell;
-    const int result = shell ? shell->Open(this, platform::WebsiteAddress(), ProgramFolder())
-                             : platform::OpenFailed;
-    if (result >= 0 && result <= 32)
-        ShowMessage(this, QStringLiteral("Error executing command!"), Title,
-                    platform::MsgIcon::None);
 }
 
 void frmSearch::Exit() {
@@ -567,106 +454,6 @@ void frmSearch::MoveToTwips(qint32 left, qint32 top) {
     const int tx = Windows().TwipsPerPixelX();
     const int ty = Windows().TwipsPerPixelY();
     Windows().MoveTo(this, QPoint(twips::ToPixels(left, tx), twips::ToPixels(top, ty)));
-}
-
-// ---------------------------------------------------------------------------------------
-// Mouse and keys
-
-bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
-    if (IsEnterKey(event)) {
-        if (watched == cboHistory->completer()->popup())
-            cboHistory->completer()->popup()->hide();
-        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            cmdSearch_Click();
-        return true;
-    }
-    if (IsMenuKey(event) && watched->isWidgetType() &&
-        Controls().contains(static_cast<QWidget*>(watched))) {
-        // The strip's menu, not the field's own edit menu (which stays on the right
-        // click), from whichever control has the focus.
-        ShowPopupMenuAtFocus();
-        return true;
-    }
-    if ((watched == lblSearchFor || watched == lblAt) && IsMouseEvent(event)) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            return StripMousePress(mouse);
-        case QEvent::MouseMove:
-            return StripMouseMove(mouse);
-        case QEvent::MouseButtonRelease:
-            return StripMouseRelease(mouse);
-        case QEvent::MouseButtonDblClick:
-            return StripDoubleClick(mouse);
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void frmSearch::mousePressEvent(QMouseEvent* event) {
-    StripMousePress(event);
-}
-
-void frmSearch::mouseMoveEvent(QMouseEvent* event) {
-    StripMouseMove(event);
-}
-
-void frmSearch::mouseReleaseEvent(QMouseEvent* event) {
-    StripMouseRelease(event);
-}
-
-void frmSearch::mouseDoubleClickEvent(QMouseEvent* event) {
-    StripDoubleClick(event);
-}
-
-bool frmSearch::StripMousePress(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        // The strip's own move loop: it follows the pointer until the button is released,
-        // which tells exactly when the drag has ended.
-        dragging_ = true;
-        dragOffset_ = event->globalPosition().toPoint() - pos();
-    }
-    return true;
-}
-
-bool frmSearch::StripMouseMove(QMouseEvent* event) {
-    if (dragging_ && (event->buttons() & Qt::LeftButton))
-        Windows().MoveTo(this, event->globalPosition().toPoint() - dragOffset_);
-    return true;
-}
-
-bool frmSearch::StripMouseRelease(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && dragging_) {
-        dragging_ = false;
-        SavePosition();
-    } else if (event->button() == Qt::RightButton) {
-        // Opened once this release has been delivered: a menu opened in the middle of it
-        // would take the release for a click on its first item.
-        QTimer::singleShot(0, this, &frmSearch::ShowPopupMenu);
-    }
-    return true;
-}
-
-bool frmSearch::StripDoubleClick(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && AppSettings.DblClickMinimize)
-        minimizeMe();
-    return true;
-}
-
-void frmSearch::ShowPopupMenu() {
-    menu_->Exec(QCursor::pos());
-}
-
-void frmSearch::ShowPopupMenuAtFocus() {
-    QWidget* control = QApplication::focusWidget();
-    if (control == cboHistory->lineEdit())
-        control = cboHistory;
-    if (!control || control->window() != this)
-        control = cboHistory;
-    // Right under the control, from its left edge, as a menu key opens menus elsewhere.
-    menu_->Exec(control->mapToGlobal(QPoint(0, control->height())));
 }
 
 // ---------------------------------------------------------------------------------------

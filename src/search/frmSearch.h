@@ -3,14 +3,16 @@
 // The strip: "Search For", the search box, "at", the engine box and "Search".
 // A single instance, created and loaded on its first use, living until exit.
 //
-// Public operations used by the other windows (the options dialog, the engine editor,
-// the About box). This header fixes that surface; the class may grow private members.
+// The other windows reach it through modSearch::MainWindowFace; main.cpp wires its menu to
+// the dialogs. Its parts: frmSearch.cpp (controls, boxes, hiding, the face),
+// StripInput.cpp (keys, dragging, the menu) and StripCommands.cpp (search, online help).
 
 #include "modSearch.h"
 
 #include <QWidget>
 #include <functional>
 
+class HistoryListModel;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -94,6 +96,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // box and Search.
     QList<QWidget*> Controls() const;
     void LayOutControls();
+    HistoryListModel* HistoryModel() const; // the search box's model
 
     // Mouse on the background or a label; true when the event was used.
     bool StripMousePress(QMouseEvent* event);

@@ -1,70 +1,29 @@
-// The strip under Qt's offscreen platform, with the shell, the boxes and the window system
-// replaced by fakes; the core and its files are the real ones, in a temporary folder.
+// The strip's boxes and its search: the history and engine lists, the query, the address
+// and where it goes.
 
-#include "Fakes.h"
-#include "platform/HelpPage.h"
-#include "search/PopupMenu.h"
-#include "search/frmSearch.h"
+#include "StripFixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace modSearch;
+using namespace strip_test;
 
-namespace {
-
-const QString BlankMessage = QStringLiteral("You did not enter any words to search for.");
-const QString BrowserMissing = QStringLiteral(
-    "Seekstrip was unable to run the web browser.  Make sure you have the correct path to the "
-    "web brwoser entered in the Options window.");
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QStringList Entries(const QComboBox* box) {
-    QStringList entries;
-    for (int i = 0; i < box->count(); ++i)
-        entries.append(box->itemText(i));
-    return entries;
-}
-
-void SendMouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
-               const QPoint& local) {
-    QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
-
-using EngineList = QList<SearchEngine>;
-
-} // namespace
-
-class tst_frmSearch : public QObject {
+class tst_frmSearch : public QObject, StripFixture {
     Q_OBJECT
 
   private slots:
-    void initTestCase();
-    void init();
+    void initTestCase() { InitTestCase(); }
+    void init() { Init(); }
 
-    void firstShowAppliesStoredTopmost();
     void loadHistoryList();
     void searchAddsOneRow_data();
     void searchAddsOneRow();
@@ -73,7 +32,6 @@ class tst_frmSearch : public QObject {
     void historyArrivesAfterTheFirstFrame();
     void loadEnginesList_data();
     void loadEnginesList();
-
     void blankQuery_data();
     void blankQuery();
     void searchWithEngine();
@@ -83,79 +41,7 @@ class tst_frmSearch : public QObject {
     void rememberLastEngine();
     void chosenBrowser();
     void chosenBrowserNotFound();
-
-    void makeAlwaysOnTop();
-    void moveToTwips_data();
-    void moveToTwips();
-
-    void minimizeAndRestore();
-    void minimizeWithoutNotificationArea();
-    void doubleClickHidesOnlyWhenAsked();
-    void dragSavesPosition();
-    void onlineHelp();
-    void optionsAndAboutHandlers();
-
-  private:
-    frmSearch& Strip() { return frmSearch::Instance(); }
-    void UseEngines(const EngineList& engines, const QString& defaultEngine);
-    void Search(const QString& text, const QString& entry);
-
-    QTemporaryDir folder_;
-    fakes::FakeProgram program_{folder_.path()};
-    fakes::FakeDialogs& dialogs_ = program_.dialogs;
-    fakes::FakeShell& shell_ = program_.shell;
-    fakes::FakeWindowSystem& windows_ = program_.windows;
-    QList<fakes::FakeWindowSystem::Placement> firstShow_;
 };
-
-void tst_frmSearch::initTestCase() {
-    QVERIFY(folder_.isValid());
-    SetMainWindowAccess([]() -> MainWindowFace& { return frmSearch::Instance(); });
-    // As on the first run: Load runs while the settings are still zero, then the new
-    // settings say "always on top" before the strip is first shown.
-    AppSettings = Settings{};
-    Strip();
-    AppSettings.AlwaysOnTop = true;
-    Strip().ShowWindow();
-    firstShow_ = windows_.placements;
-}
-
-void tst_frmSearch::firstShowAppliesStoredTopmost() {
-    QCOMPARE(firstShow_.size(), 2);
-    QVERIFY(!firstShow_.first().topmost); // Load, with the zero settings
-    QVERIFY(firstShow_.last().topmost);   // the stored setting, before the first map
-    QVERIFY(Strip().isVisible());
-}
-
-void tst_frmSearch::init() {
-    // Coming back from the notification area reads (or first creates) the settings file;
-    // done before the files are cleared.
-    if (Strip().IsHiddenToTray())
-        Strip().restoreMe();
-    for (const char* name : {"seekstrip.ini", "engines.dat", "history.dat"})
-        QFile::remove(folder_.filePath(name));
-    program_.Reset();
-    SetMainWindowAccess([]() -> MainWindowFace& { return frmSearch::Instance(); });
-    AppSettings.UseDefaultBrowser = true;
-    Strip().LoadHistoryList();
-    Strip().LoadEnginesList();
-}
-
-void tst_frmSearch::UseEngines(const EngineList& engines, const QString& defaultEngine) {
-    Engines = engines;
-    AppSettings.DefaultEngine = defaultEngine;
-    Strip().LoadEnginesList();
-}
-
-void tst_frmSearch::Search(const QString& text, const QString& entry) {
-    const int index = Strip().cboEngines->findText(entry);
-    QVERIFY2(index >= 0, qPrintable(entry));
-    Strip().cboEngines->setCurrentIndex(index);
-    Strip().cboHistory->setEditText(text);
-    Strip().cmdSearch_Click();
-}
-
-// ---------------------------------------------------------------------------------------
 
 void tst_frmSearch::loadHistoryList() {
     History = {"  tom and jerry", "", "   ", "newer", "  tom and jerry"};
@@ -169,6 +55,7 @@ void tst_frmSearch::loadHistoryList() {
 
 // A search puts one row in front of the box's entries instead of refilling them: at the
 // limit the oldest row goes, and blank entries in History stay out of the box.
+
 void tst_frmSearch::searchAddsOneRow_data() {
     QTest::addColumn<QStringList>("history");
     QTest::addColumn<QStringList>("before");
@@ -208,6 +95,7 @@ void tst_frmSearch::searchAddsOneRow() {
 
 // A search that itself brings in more entries than the one it adds (it finishes reading a
 // pending history file) shows them all, not one row more than before.
+
 void tst_frmSearch::searchAfterHistoryChangedUnderTheBox() {
     UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
     History = {"b", "a"};
@@ -220,6 +108,7 @@ void tst_frmSearch::searchAfterHistoryChangedUnderTheBox() {
 // Start-up leaves a history file to be read once the strip has been drawn. Typed text
 // stays in the field when the entries arrive; a search made before then keeps the file's
 // entries behind the new one.
+
 void tst_frmSearch::historyArrivesAfterTheFirstFrame_data() {
     QTest::addColumn<bool>("searchFirst");
     QTest::newRow("typing meanwhile") << false;
@@ -427,170 +316,6 @@ void tst_frmSearch::chosenBrowserNotFound() {
     QCOMPARE(History.first(), QStringLiteral("kept anyway"));
     QVERIFY(ReadAll(HistoryFilePath()).startsWith("kept anyway\r\n"));
     QVERIFY(AppSettings == before);
-}
-
-void tst_frmSearch::moveToTwips_data() {
-    QTest::addColumn<bool>("hidden");
-    QTest::newRow("shown") << false;
-    QTest::newRow("hidden") << true;
-}
-
-void tst_frmSearch::moveToTwips() {
-    // Shown or hidden in the notification area, the strip takes its new place at once.
-    QFETCH(bool, hidden);
-    Strip().setVisible(!hidden);
-    Strip().move(3, 40);
-    Strip().MoveToTwips(5844, -30);
-    QCOMPARE(Strip().pos(), QPoint(389, -2));
-    QCOMPARE(Strip().isVisible(), !hidden);
-    Strip().show();
-}
-
-void tst_frmSearch::makeAlwaysOnTop() {
-    AppSettings.LeftPos = 5844;
-    AppSettings.TopPos = 0;
-    const QSize size = Strip().size();
-    Strip().MakeAlwaysOnTop(true);
-    QCOMPARE(windows_.placements.size(), 1);
-    QVERIFY(windows_.placements.last().topmost);
-    QCOMPARE(windows_.placements.last().geometry, QRect(QPoint(389, 0), size));
-    QCOMPARE(Strip().pos(), QPoint(389, 0));
-
-    AppSettings.LeftPos = -100;
-    Strip().MakeAlwaysOnTop(false);
-    QVERIFY(!windows_.placements.last().topmost);
-    QCOMPARE(windows_.placements.last().geometry, QRect(QPoint(-6, 0), size));
-}
-
-void tst_frmSearch::minimizeAndRestore() {
-    PopupMenu& menu = Strip().Menu();
-    QVERIFY(menu.mnuMinimize->isVisible());
-    QVERIFY(!menu.mnuRestore->isVisible());
-    const QStringList captions{"&Options...",    "&Restore",  "&Minimize", "",
-                               "Online Help...", "&About...", "",          "E&xit"};
-    QStringList shown;
-    for (QAction* action : menu.Menu()->actions())
-        shown.append(action->isSeparator() ? QString() : action->text());
-    QCOMPARE(shown, captions);
-
-    AppSettings.LeftPos = 1500;
-    Strip().minimizeMe();
-    QVERIFY(Strip().IsHiddenToTray());
-    QVERIFY(!Strip().isVisible());
-    QVERIFY(menu.mnuRestore->isVisible());
-    QVERIFY(!menu.mnuMinimize->isVisible());
-    QVERIFY(ReadAll(SettingsFilePath()).contains("L|1500\r\n"));
-
-    // The file is read again on the way back: a change made meanwhile takes effect.
-    WriteAll(SettingsFilePath(), "T|150\r\nL|3000\r\nDB|True\r\n");
-    Strip().setFixedWidth(100);
-    Strip().restoreMe();
-    QVERIFY(!Strip().IsHiddenToTray());
-    QVERIFY(Strip().isVisible());
-    QCOMPARE(AppSettings.LeftPos, 3000);
-    QCOMPARE(Strip().pos(), QPoint(200, 10));
-    QCOMPARE(Strip().width(), Strip().LoadedWidth());
-    QVERIFY(menu.mnuMinimize->isVisible());
-    QVERIFY(!menu.mnuRestore->isVisible());
-}
-
-void tst_frmSearch::minimizeWithoutNotificationArea() {
-    windows_.trayAvailable = false;
-    Strip().minimizeMe();
-    QVERIFY(Strip().IsHiddenToTray());
-    QVERIFY(Strip().isMinimized());
-    QCOMPARE(windows_.skipTaskbar, QList<bool>{false});
-    QVERIFY(Strip().Menu().mnuRestore->isVisible());
-
-    Strip().restoreMe();
-    QVERIFY(!Strip().isMinimized());
-    QVERIFY(Strip().isVisible());
-    QCOMPARE(windows_.skipTaskbar, (QList<bool>{false, true}));
-}
-
-void tst_frmSearch::doubleClickHidesOnlyWhenAsked() {
-    AppSettings.DblClickMinimize = false;
-    SendMouse(Strip().lblSearchFor, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton,
-              {3, 3});
-    QVERIFY(!Strip().IsHiddenToTray());
-    // The boxes and the button take no part.
-    AppSettings.DblClickMinimize = true;
-    SendMouse(Strip().cmdSearch, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton,
-              {3, 3});
-    QVERIFY(!Strip().IsHiddenToTray());
-    SendMouse(Strip().lblAt, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, {1, 1});
-    QVERIFY(Strip().IsHiddenToTray());
-    QVERIFY(QFile::exists(SettingsFilePath()));
-}
-
-void tst_frmSearch::dragSavesPosition() {
-    AppSettings.LeftPos = 1500;
-    AppSettings.TopPos = 1500;
-    Strip().MoveToTwips(1500, 1500);
-    QCOMPARE(Strip().pos(), QPoint(100, 100));
-
-    QLabel* label = Strip().lblSearchFor;
-    SendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {2, 2});
-    SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {42, 22});
-    QCOMPARE(Strip().pos(), QPoint(140, 120));
-    QVERIFY(!QFile::exists(SettingsFilePath())); // saved only when the button is released
-    SendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {42, 22});
-    QCOMPARE(AppSettings.LeftPos, 2100);
-    QCOMPARE(AppSettings.TopPos, 1800);
-    QVERIFY(ReadAll(SettingsFilePath()).startsWith("T|1800\r\nL|2100\r\n"));
-
-    // A press without movement saves too.
-    QFile::remove(SettingsFilePath());
-    SendMouse(&Strip(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {1, 1});
-    SendMouse(&Strip(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {1, 1});
-    QVERIFY(ReadAll(SettingsFilePath()).startsWith("T|1800\r\nL|2100\r\n"));
-
-    // The right button neither drags nor saves (its menu is tested on the real desktop).
-    QFile::remove(SettingsFilePath());
-    SendMouse(label, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {2, 2});
-    SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {30, 30});
-    QCOMPARE(Strip().pos(), QPoint(140, 120));
-    QVERIFY(!QFile::exists(SettingsFilePath()));
-}
-
-void tst_frmSearch::onlineHelp() {
-    dialogs_.yesNoAnswer = platform::MsgAnswer::No;
-    Strip().Menu().mnuHelp->trigger();
-    QCOMPARE(dialogs_.messages.size(), 1);
-    QCOMPARE(dialogs_.messages.first().text,
-             QStringLiteral("You will be able to access the online help at the Seekstrip website.  "
-                            "Click Yes to continue to the Seekstrip website."));
-    QCOMPARE(dialogs_.messages.first().icon, platform::MsgIcon::None);
-    QCOMPARE(dialogs_.messages.first().buttons, platform::MsgButtons::YesNo);
-    QVERIFY(shell_.Addresses().isEmpty());
-
-    dialogs_.yesNoAnswer = platform::MsgAnswer::Yes;
-    Strip().Menu().mnuHelp->trigger();
-    QCOMPARE(shell_.Addresses(), QStringList{platform::WebsiteAddress()});
-    QCOMPARE(dialogs_.messages.size(), 2);
-
-    shell_.openResult = platform::OpenFileNotFound;
-    Strip().Menu().mnuHelp->trigger();
-    QCOMPARE(dialogs_.messages.size(), 4);
-    QCOMPARE(dialogs_.messages.last().text, QStringLiteral("Error executing command!"));
-    QCOMPARE(dialogs_.messages.last().caption, QStringLiteral("Seekstrip"));
-    QCOMPARE(dialogs_.messages.last().icon, platform::MsgIcon::None);
-    QCOMPARE(dialogs_.messages.last().buttons, platform::MsgButtons::Ok);
-}
-
-void tst_frmSearch::optionsAndAboutHandlers() {
-    Strip().Menu().mnuManage->trigger(); // nothing set: nothing happens
-    Strip().Menu().mnuAbout->trigger();
-    int options = 0;
-    int about = 0;
-    Strip().SetOptionsHandler([&] { ++options; });
-    Strip().SetAboutHandler([&] { ++about; });
-    Strip().Menu().mnuManage->trigger();
-    Strip().Menu().mnuAbout->trigger();
-    QCOMPARE(options, 1);
-    QCOMPARE(about, 1);
-    Strip().SetOptionsHandler({});
-    Strip().SetAboutHandler({});
 }
 
 QTEST_MAIN(tst_frmSearch)

@@ -138,14 +138,24 @@ bool ReadList(const QString& path, QStringList& lines) {
     return true;
 }
 
-bool Write(const QString& path, const QStringList& lines) {
+namespace {
+
+// A write that the guard against unread files allows, with its failure reported.
+template <typename Writer> bool GuardedWrite(const QString& path, Writer write) {
     if (!MayWrite(path))
         return false;
     QString error;
-    if (platform::WriteTextLines(path, lines, error))
+    if (write(error))
         return true;
     Report(path, error);
     return false;
+}
+
+} // namespace
+
+bool Write(const QString& path, const QStringList& lines) {
+    return GuardedWrite(
+        path, [&](QString& error) { return platform::WriteTextLines(path, lines, error); });
 }
 
 bool ReadBytes(const QString& path, QByteArray& bytes, qsizetype roomInFront) {
@@ -157,13 +167,8 @@ bool ReadBytes(const QString& path, QByteArray& bytes, qsizetype roomInFront) {
 }
 
 bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    if (!MayWrite(path))
-        return false;
-    QString error;
-    if (platform::ReplaceFileAtomically(path, bytes, error))
-        return true;
-    Report(path, error);
-    return false;
+    return GuardedWrite(
+        path, [&](QString& error) { return platform::ReplaceFileAtomically(path, bytes, error); });
 }
 
 void ReadFailed(const QString& path, const QString& error) {

@@ -15,12 +15,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
-#include <QContextMenuEvent>
-#include <QCursor>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStringListModel>

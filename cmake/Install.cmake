@@ -1,9 +1,8 @@
 # Installing Seekstrip as a desktop program, and packaging it for Debian.
 include(GNUInstallDirs)
 
-# One application id names the desktop entry, the icons and the metadata, and is what the
-# program gives Qt as its desktop file name: keep it the same everywhere.
-set(SEEKSTRIP_APP_ID org.seekstrip.Seekstrip)
+# SEEKSTRIP_APP_ID, set in the top-level CMakeLists.txt, names the desktop entry, the icons
+# and the metadata.
 # Not CMAKE_INSTALL_DOCDIR: that follows the project name's capital letter, and Debian
 # looks for a package's documents under the package name.
 set(SEEKSTRIP_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/seekstrip)

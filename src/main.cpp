@@ -1,5 +1,6 @@
 // Seekstrip: a thin search strip that sits at the top of the screen.
 
+#include "ProgramInfo.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmOptions.h"
 #include "modSearch.h"
@@ -8,7 +9,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
-#include "platform/WindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 #include "search/frmSearch.h"
 
 #include <QApplication>
@@ -122,11 +123,8 @@ int main(int argc, char* argv[]) {
 
     PreferX11();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Seekstrip"));
-    QApplication::setDesktopFileName(QStringLiteral("org.seekstrip.Seekstrip"));
-    // The strip has no title bar and stays out of the task bar: its first frame shows no
-    // icon, and the three pictures are decoded right after it.
-    frmSearch::SetAfterFirstFrame([] { QApplication::setWindowIcon(ProgramIcon()); });
+    QApplication::setApplicationName(QStringLiteral(SEEKSTRIP_TITLE));
+    QApplication::setDesktopFileName(QStringLiteral(SEEKSTRIP_APP_ID));
     // The strip hides into the notification area; only "E&xit" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -135,19 +133,23 @@ int main(int argc, char* argv[]) {
 
     platform::SystemShell shell;
     platform::QtDialogs dialogs;
-    modSearch::SetShell(&shell);
-    modSearch::SetDialogs(&dialogs);
+    platform::X11WindowSystem windows;
+    // The strip has no title bar and stays out of the task bar: its first frame shows no
+    // icon, and the three pictures are decoded right after it.
+    modSearch::InstallServices(
+        {&shell, &dialogs, &windows, [] { QApplication::setWindowIcon(ProgramIcon()); }});
     modSearch::SetMainWindowAccess(
         []() -> modSearch::MainWindowFace& { return frmSearch::Instance(); });
     modSearch::SetFileErrorReporter([&dialogs](const QString& path, const QString& reason) {
         if (terminationRequested) { // ending: nobody is there to answer a box
-            std::fprintf(stderr, "Seekstrip: %s: %s\n", qUtf8Printable(path),
+            std::fprintf(stderr, SEEKSTRIP_TITLE ": %s: %s\n", qUtf8Printable(path),
                          qUtf8Printable(reason));
             return;
         }
         QObject* owner = frmSearch::Exists() ? &frmSearch::Instance() : nullptr;
         dialogs.Message(
-            owner, QStringLiteral("Seekstrip could not use the file %1.\n\n%2").arg(path, reason),
+            owner,
+            QStringLiteral(SEEKSTRIP_TITLE " could not use the file %1.\n\n%2").arg(path, reason),
             QString(), platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
     });
     HandleTerminationSignals(&app);

@@ -1,5 +1,6 @@
 // Hands an address to the desktop's default handler and tells the user when that fails.
 
+#include "ProgramInfo.h"
 #include "modSearch.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
@@ -10,15 +11,17 @@ namespace modSearch {
 
 qint16 OpenInDefaultBrowser(QObject* owner, const QString& address, qint16 showCommand) {
     Q_UNUSED(showCommand); // the desktop's handlers open their own windows
-    const int answer = CurrentShell() ? CurrentShell()->Open(owner, address, ProgramFolder())
-                                      : platform::OpenFailed;
+    platform::Shell* shell = CurrentServices().shell;
+    const int answer = shell ? shell->Open(owner, address, ProgramFolder()) : platform::OpenFailed;
     const auto result = static_cast<qint16>(std::clamp(answer, -32768, 32767));
 
-    const QString title = QLatin1String(AppTitle);
+    const QString title = QStringLiteral(SEEKSTRIP_TITLE);
     if (result <= 30) {
         // The sentence follows the main window's engine box, whoever asked to open.
         const bool website = HasMainWindow() && MainWindow().IsWebsiteSelected();
         const QString advice =
+            // sic: "it correctly configured" and "browseris" below are the program's own
+            // texts, kept as they stand.
             website ? QStringLiteral("You should check that the URL you entered is correct.  "
                                      "Usually, it should begin with http://.")
                     : QStringLiteral("You should check that the search engine you selected it "

@@ -3,6 +3,7 @@
 #include "DecimalNumber.h"
 #include "FileAccess.h"
 #include "modSearch.h"
+#include "platform/Twips.h"
 
 #include <array>
 #include <cmath>
@@ -86,19 +87,6 @@ void ApplyLine(const QString& line) {
     }
 }
 
-// Twips from the window layer, rounded to the nearest whole number (halves to even) and
-// kept inside the 32-bit range.
-qint32 RoundTwips(double twips) {
-    if (std::isnan(twips))
-        return 0;
-    const double rounded = std::nearbyint(twips); // the default rounding mode: halves to even
-    if (rounded <= std::numeric_limits<qint32>::min())
-        return std::numeric_limits<qint32>::min();
-    if (rounded >= std::numeric_limits<qint32>::max())
-        return std::numeric_limits<qint32>::max();
-    return static_cast<qint32>(rounded);
-}
-
 } // namespace
 
 std::optional<qint32> ConvertInteger(const QString& value) {
@@ -152,7 +140,7 @@ void ComputeDefaultPosition() {
         // loads it.
         const double width = MainWindow().OuterWidthTwips();
         const double screen = MainWindow().ScreenWidthTwips();
-        left = RoundTwips((screen - width) * 4.0 / 5.0);
+        left = twips::RoundToInt32((screen - width) * 4.0 / 5.0);
     }
     AppSettings.LeftPos = left;
     AppSettings.TopPos = 0;
@@ -160,8 +148,8 @@ void ComputeDefaultPosition() {
 
 void SavePosition() {
     if (HasMainWindow()) {
-        AppSettings.LeftPos = RoundTwips(MainWindow().LeftTwips());
-        AppSettings.TopPos = RoundTwips(MainWindow().TopTwips());
+        AppSettings.LeftPos = twips::RoundToInt32(MainWindow().LeftTwips());
+        AppSettings.TopPos = twips::RoundToInt32(MainWindow().TopTwips());
     }
     SaveSettings();
 }

@@ -2,6 +2,7 @@
 // window, the shell, the message boxes and the reporting of file failures.
 
 #include "FileAccess.h"
+#include "ProgramInfo.h"
 #include "modSearch.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
@@ -25,8 +26,7 @@ QSet<QString> reportedFiles;
 // Files that exist but whose read failed in this run, with the reason given for them.
 QHash<QString, QString> unreadFiles;
 MainWindowAccess mainWindowAccess;
-platform::Shell* shell = nullptr;
-platform::Dialogs* dialogs = nullptr;
+Services services;
 
 } // namespace
 
@@ -36,16 +36,6 @@ bool IsBlank(const QString& text) {
             return false;
     }
     return true;
-}
-
-QString TrimSpaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
 }
 
 void SetProgramFolder(const QString& folder) {
@@ -86,26 +76,35 @@ MainWindowFace& MainWindow() {
     return mainWindowAccess();
 }
 
-void SetShell(platform::Shell* s) {
-    shell = s;
+void InstallServices(Services installed) {
+    services = std::move(installed);
 }
-platform::Shell* CurrentShell() {
-    return shell;
+const Services& CurrentServices() {
+    return services;
 }
-void SetDialogs(platform::Dialogs* d) {
-    dialogs = d;
+platform::WindowSystem& Windows() {
+    Q_ASSERT(services.windows);
+    return *services.windows;
 }
-platform::Dialogs* CurrentDialogs() {
-    return dialogs;
+
+void ResetState() {
+    AppSettings = {};
+    SetEnginesEmpty();
+    SetHistoryEmpty();
+    programFolder.clear();
+    fileErrorReporter = {};
+    ResetFileErrorReports();
+    mainWindowAccess = {};
+    services = {};
 }
 
 void ShowMessage(QObject* owner, const QString& text, const QString& caption,
                  platform::MsgIcon icon) {
-    if (dialogs) {
-        dialogs->Message(owner, text, caption, icon, platform::MsgButtons::Ok);
+    if (services.dialogs) {
+        services.dialogs->Message(owner, text, caption, icon, platform::MsgButtons::Ok);
     } else {
         std::fprintf(stderr, "%s: %s\n",
-                     qUtf8Printable(caption.isEmpty() ? QString::fromLatin1(AppTitle) : caption),
+                     qUtf8Printable(caption.isEmpty() ? QStringLiteral(SEEKSTRIP_TITLE) : caption),
                      qUtf8Printable(text));
     }
 }
@@ -149,14 +148,24 @@ bool ReadList(const QString& path, QStringList& lines) {
     return true;
 }
 
-bool Write(const QString& path, const QStringList& lines) {
+namespace {
+
+// A write that the guard against unread files allows, with its failure reported.
+template <typename Writer> bool GuardedWrite(const QString& path, Writer write) {
     if (!MayWrite(path))
         return false;
     QString error;
-    if (platform::WriteTextLines(path, lines, error))
+    if (write(error))
         return true;
     Report(path, error);
     return false;
+}
+
+} // namespace
+
+bool Write(const QString& path, const QStringList& lines) {
+    return GuardedWrite(
+        path, [&](QString& error) { return platform::WriteTextLines(path, lines, error); });
 }
 
 bool ReadBytes(const QString& path, QByteArray& bytes, qsizetype roomInFront) {
@@ -168,13 +177,8 @@ bool ReadBytes(const QString& path, QByteArray& bytes, qsizetype roomInFront) {
 }
 
 bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    if (!MayWrite(path))
-        return false;
-    QString error;
-    if (platform::ReplaceFileAtomically(path, bytes, error))
-        return true;
-    Report(path, error);
-    return false;
+    return GuardedWrite(
+        path, [&](QString& error) { return platform::ReplaceFileAtomically(path, bytes, error); });
 }
 
 void ReadFailed(const QString& path, const QString& error) {
@@ -204,7 +208,8 @@ void Report(const QString& path, const QString& reason) {
     if (fileErrorReporter) {
         fileErrorReporter(path, reason);
     } else {
-        std::fprintf(stderr, "Seekstrip: %s: %s\n", qUtf8Printable(path), qUtf8Printable(reason));
+        std::fprintf(stderr, SEEKSTRIP_TITLE ": %s: %s\n", qUtf8Printable(path),
+                     qUtf8Printable(reason));
     }
 }
 

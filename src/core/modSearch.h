@@ -20,11 +20,13 @@
 #include <functional>
 #include <optional>
 
+class QIcon;
 class QObject;
 
 namespace platform {
 class Shell;
 class Dialogs;
+class WindowSystem;
 enum class MsgIcon;
 } // namespace platform
 
@@ -80,8 +82,6 @@ extern HistoryList History;
 
 // Blank: empty or made only of space characters.
 bool IsBlank(const QString& text);
-// Removes leading and trailing space characters only (not tabs or other white space).
-QString TrimSpaces(const QString& text);
 
 // ---------------------------------------------------------------------------------------
 // The program folder and its files
@@ -103,8 +103,8 @@ void SetFileErrorReporter(FileErrorReporter reporter);
 void ResetFileErrorReports();
 
 // ---------------------------------------------------------------------------------------
-// What the core needs from the main window. The program's strip provides it; tests give
-// a fake. Places and sizes are in twips.
+// What the core and the dialogs need from the main window. The program's strip provides
+// it; tests give a fake. Places and sizes are in twips.
 class MainWindowFace {
   public:
     virtual ~MainWindowFace() = default;
@@ -120,7 +120,11 @@ class MainWindowFace {
     // Calls FinishLoadingHistory once the strip has been drawn (at once when it is hidden)
     // and shows the entries.
     virtual void LoadHistoryWhenShown() = 0;
-    virtual QObject* WindowObject() = 0; // owner for boxes the core shows
+    virtual void LoadEnginesList() = 0; // refills the engine box from Engines
+    virtual void LoadHistoryList() = 0; // refills the search box from History
+    // Topmost or not, and placed at LeftPos/TopPos with its current size, in one step.
+    virtual void MakeAlwaysOnTop(bool on) = 0;
+    virtual QIcon WindowIcon() = 0; // the icon the dialogs show as their own
 };
 
 // Returns the main window, creating and loading it on its first use. Until it is set,
@@ -131,12 +135,26 @@ void SetMainWindowAccess(MainWindowAccess access);
 bool HasMainWindow();
 MainWindowFace& MainWindow();
 
-// The shell's "open" and the message boxes, installed at start-up; tests install fakes.
-// Null means: opening fails with code 5, messages go to standard error.
-void SetShell(platform::Shell* shell);
-platform::Shell* CurrentShell();
-void SetDialogs(platform::Dialogs* dialogs);
-platform::Dialogs* CurrentDialogs();
+// What the program takes from the platform, installed once at start-up (main.cpp) and
+// read by every part of the program; tests install fakes. A null shell means opening
+// fails with code 5; null boxes send messages to standard error. The window system is
+// needed by every window: there is no stand-in for it.
+struct Services {
+    platform::Shell* shell = nullptr;
+    platform::Dialogs* dialogs = nullptr;
+    platform::WindowSystem* windows = nullptr;
+    // Work of the program's that the strip's first frame does not need (the window icon):
+    // the strip runs it once, right after that frame has gone to the screen.
+    std::function<void()> afterFirstFrame;
+};
+void InstallServices(Services services);
+const Services& CurrentServices();
+platform::WindowSystem& Windows(); // the installed window system; installed before any window
+
+// Every global of the program back to its state before start-up: zero settings, empty
+// lists, no program folder, no main window, no services, no file reporter, nothing
+// reported. Tests call it before each case; a new global belongs here too.
+void ResetState();
 // A message box with an OK button through the installed boxes (an empty caption becomes
 // "Seekstrip"); without any, the message goes to standard error.
 void ShowMessage(QObject* owner, const QString& text, const QString& caption,
@@ -220,10 +238,5 @@ QString EncodeQuery(const QString& text, QueryCharset charset = QueryCharset::Wi
 // Hands the address to the shell's "open" and reports failures in message boxes.
 // Returns the shell's result: above 32 success, 31/32 no handler, 30 or less other failure.
 qint16 OpenInDefaultBrowser(QObject* owner, const QString& address, qint16 showCommand);
-
-// The program's title and version.
-inline constexpr const char* AppTitle = "Seekstrip";
-inline constexpr int VersionMajor = 1;
-inline constexpr int VersionMinor = 10;
 
 } // namespace modSearch

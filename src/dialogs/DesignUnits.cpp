@@ -1,35 +1,29 @@
 #include "dialogs/DesignUnits.h"
 
+#include "modSearch.h"
+#include "platform/Twips.h"
 #include "platform/WindowSystem.h"
 
 namespace dialogs {
 
 int TwipsPerPixelX() {
-    return platform::QtWindowSystem().TwipsPerPixelX();
+    return modSearch::Windows().TwipsPerPixelX();
 }
 
 int TwipsPerPixelY() {
-    return platform::QtWindowSystem().TwipsPerPixelY();
+    return modSearch::Windows().TwipsPerPixelY();
 }
 
-int PxX(int twips) {
-    return twips / TwipsPerPixelX();
+int PxX(double twips) {
+    return twips::ToPixels(twips, TwipsPerPixelX());
 }
 
-int PxY(int twips) {
-    return twips / TwipsPerPixelY();
+int PxY(double twips) {
+    return twips::ToPixels(twips, TwipsPerPixelY());
 }
 
 QSize PxSize(int widthTwips, int heightTwips) {
     return {PxX(widthTwips), PxY(heightTwips)};
-}
-
-int TwipsX(int pixels) {
-    return pixels * TwipsPerPixelX();
-}
-
-int TwipsY(int pixels) {
-    return pixels * TwipsPerPixelY();
 }
 
 } // namespace dialogs

@@ -1,7 +1,8 @@
 #pragma once
 
 // The dialogs are designed in twips (1/1440 inch). These turn design values into pixels of
-// the primary screen, by whole-number division as the window system does, and back.
+// the primary screen (the installed window system's twips per pixel), by whole-number
+// division as the window system does.
 
 #include <QSize>
 
@@ -11,12 +12,8 @@ int TwipsPerPixelX();
 int TwipsPerPixelY();
 
 // Design value in twips to pixels.
-int PxX(int twips);
-int PxY(int twips);
+int PxX(double twips);
+int PxY(double twips);
 QSize PxSize(int widthTwips, int heightTwips);
-
-// Pixels to twips.
-int TwipsX(int pixels);
-int TwipsY(int pixels);
 
 } // namespace dialogs

@@ -60,10 +60,13 @@ QString InstructionText(const QString& helpAddress) {
            QStringLiteral("If the results aren't the same, visit the Help page of the website "
                           "at ") +
            helpAddress +
+           // sic: "try the click the" is the program's own text, kept as it stands.
            QStringLiteral(" or try the click the Advanced button to try the advanced technique.");
 }
 
 QString AdvancedPrompt() {
+    // sic: "tecnique", "Perfrom", "Using ... work" and "you a receive" are the program's own
+    // text, kept as it stands.
     return QStringLiteral("Please enter the formatted URL that you received.") + CrLf + CrLf +
            QStringLiteral("OR") + CrLf + CrLf +
            QStringLiteral("Try the advanced Add tecnique below if the search results don't "

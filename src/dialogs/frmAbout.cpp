@@ -1,5 +1,6 @@
 #include "dialogs/frmAbout.h"
 
+#include "ProgramInfo.h"
 #include "dialogs/DesignUnits.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/NamedControl.h"
@@ -8,7 +9,6 @@
 #include "platform/Dialogs.h"
 #include "platform/HelpPage.h"
 #include "platform/Shell.h"
-#include "search/frmSearch.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -19,6 +19,8 @@
 #include <algorithm>
 
 using dialogs::MakeControl;
+using dialogs::PxX;
+using dialogs::PxY;
 using dialogs::TwipsPerPixelX;
 using dialogs::TwipsPerPixelY;
 
@@ -36,12 +38,6 @@ double WidthTw(const QWidget* w) {
 }
 double HeightTw(const QWidget* w) {
     return w->height() * TwipsPerPixelY();
-}
-int PxX(double twips) {
-    return static_cast<int>(twips / TwipsPerPixelX());
-}
-int PxY(double twips) {
-    return static_cast<int>(twips / TwipsPerPixelY());
 }
 
 void MoveTw(QWidget* w, double left, double top) {
@@ -85,10 +81,10 @@ frmAbout::frmAbout()
                            Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("About Seekstrip"));
+    setWindowTitle(QStringLiteral("About " SEEKSTRIP_TITLE));
     setModal(false);
-    if (frmSearch::Exists())
-        setWindowIcon(frmSearch::Instance().windowIcon());
+    if (modSearch::HasMainWindow())
+        setWindowIcon(modSearch::MainWindow().WindowIcon());
 
     picLogo = MakeControl<QLabel>(this, "picLogo");
     lblVersion = MakeControl<QLabel>(this, "lblVersion");
@@ -137,7 +133,7 @@ frmAbout::frmAbout()
 void frmAbout::LayoutAbout() {
     show();
     lblVersion->setText(
-        QStringLiteral("Version %1.%2").arg(modSearch::VersionMajor).arg(modSearch::VersionMinor));
+        QStringLiteral("Version %1.%2").arg(SEEKSTRIP_VERSION_MAJOR).arg(SEEKSTRIP_VERSION_MINOR));
     SizeToText(lblVersion);
     lblGraphics->setText(QString::fromLatin1(platform::GraphicsCredit));
     SizeToText(lblGraphics);
@@ -192,7 +188,7 @@ void frmAbout::CenterOnScreen() {
 }
 
 void frmAbout::lblURL_Click() {
-    platform::Shell* shell = modSearch::CurrentShell();
+    platform::Shell* shell = modSearch::CurrentServices().shell;
     const int result = shell ? shell->Open(this, websiteAddress, modSearch::ProgramFolder())
                              : platform::OpenFailed;
     if (result > 32)

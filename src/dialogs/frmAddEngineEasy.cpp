@@ -8,7 +8,6 @@
 #include "modSearch.h"
 #include "platform/Dialogs.h"
 #include "platform/HelpPage.h"
-#include "search/frmSearch.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -124,7 +123,7 @@ void frmAddEngineEasy::BuildControls() {
 }
 
 void frmAddEngineEasy::Load() {
-    setWindowIcon(frmSearch::Instance().windowIcon());
+    setWindowIcon(modSearch::MainWindow().WindowIcon());
     lblInstr->setText(dialogs::InstructionText(platform::EngineHelpAddress()));
     lblMustTest->setText(QStringLiteral("You must test the search engine before adding it."));
 }
@@ -264,7 +263,7 @@ void frmAddEngineEasy::cmdTest_Click() {
 }
 
 void frmAddEngineEasy::cmdAdvanced_Click() {
-    platform::Dialogs* dialogs = modSearch::CurrentDialogs();
+    platform::Dialogs* dialogs = modSearch::CurrentServices().dialogs;
     if (!dialogs)
         return;
     for (;;) {

@@ -6,7 +6,6 @@
 #include "dialogs/frmAddEngineEasy.h"
 #include "modSearch.h"
 #include "platform/Dialogs.h"
-#include "search/frmSearch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -296,7 +295,7 @@ void frmOptions::keyPressEvent(QKeyEvent* event) {
 
 void frmOptions::LoadOptions() {
     const modSearch::Settings& settings = modSearch::AppSettings;
-    setWindowIcon(frmSearch::Instance().windowIcon());
+    setWindowIcon(modSearch::MainWindow().WindowIcon());
     tabOptions->setCurrentIndex(0);
     chkStartMinimized->setChecked(settings.StartMinimized);
     optLastDefault->setChecked(settings.RememberLastEngine);
@@ -345,14 +344,14 @@ qint16 frmOptions::SelectedDefaultEngine() const {
 }
 
 bool frmOptions::Confirm(const QString& question) {
-    platform::Dialogs* dialogs = modSearch::CurrentDialogs();
+    platform::Dialogs* dialogs = modSearch::CurrentServices().dialogs;
     return dialogs && dialogs->Message(this, question, QString(), platform::MsgIcon::Exclamation,
                                        platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
 }
 
 void frmOptions::chkAlwaysOnTop_Click() {
     modSearch::AppSettings.AlwaysOnTop = chkAlwaysOnTop->isChecked();
-    frmSearch::Instance().MakeAlwaysOnTop(modSearch::AppSettings.AlwaysOnTop);
+    modSearch::MainWindow().MakeAlwaysOnTop(modSearch::AppSettings.AlwaysOnTop);
 }
 
 void frmOptions::optWindowsBrowser_Click() {
@@ -376,7 +375,7 @@ void frmOptions::optChooseDefault_Click() {
 }
 
 void frmOptions::cmdBrowse_Click() {
-    platform::Dialogs* dialogs = modSearch::CurrentDialogs();
+    platform::Dialogs* dialogs = modSearch::CurrentServices().dialogs;
     if (!dialogs)
         return;
     // A cancelled file dialog changes nothing.
@@ -392,7 +391,7 @@ void frmOptions::cmdBrowse_Click() {
 void frmOptions::cmdAdd_Click() {
     frmAddEngineEasy::Start(-1, this);
     FillEngineLists();
-    frmSearch::Instance().LoadEnginesList();
+    modSearch::MainWindow().LoadEnginesList();
 }
 
 void frmOptions::cmdEdit_Click() {
@@ -401,7 +400,7 @@ void frmOptions::cmdEdit_Click() {
         return;
     frmAddEngineEasy::Start(index, this);
     FillEngineLists();
-    frmSearch::Instance().LoadEnginesList();
+    modSearch::MainWindow().LoadEnginesList();
 }
 
 void frmOptions::cmdRemove_Click() {
@@ -412,7 +411,7 @@ void frmOptions::cmdRemove_Click() {
         return;
     modSearch::RemoveEngine(index);
     FillEngineLists();
-    frmSearch::Instance().LoadEnginesList();
+    modSearch::MainWindow().LoadEnginesList();
 }
 
 void frmOptions::cmdResetList_Click() {
@@ -421,18 +420,19 @@ void frmOptions::cmdResetList_Click() {
         return;
     modSearch::LoadDefaultEngines();
     FillEngineLists();
-    frmSearch::Instance().LoadEnginesList();
+    modSearch::MainWindow().LoadEnginesList();
     modSearch::SaveEngines();
 }
 
 void frmOptions::cmdResetPosition_Click() {
+    // sic: "it's" is the program's own text, kept as it stands.
     if (!Confirm(
             QStringLiteral("Are you sure you want to reset Seekstrip to it's default position?")))
         return;
     modSearch::ComputeDefaultPosition();
     // Shown or hidden in the notification area, the strip takes its new place now.
-    frmSearch::Instance().MoveToTwips(modSearch::AppSettings.LeftPos,
-                                      modSearch::AppSettings.TopPos);
+    modSearch::MainWindow().MoveToTwips(modSearch::AppSettings.LeftPos,
+                                        modSearch::AppSettings.TopPos);
     modSearch::SaveSettings();
 }
 
@@ -441,7 +441,7 @@ void frmOptions::cmdClearHistory_Click() {
         return;
     modSearch::ClearHistory();
     modSearch::SaveHistory();
-    frmSearch::Instance().LoadHistoryList();
+    modSearch::MainWindow().LoadHistoryList();
 }
 
 // Appends the engines that today's users know, after those the list holds; an engine of
@@ -455,7 +455,7 @@ void frmOptions::cmdAddPopularEngines_Click() {
         modSearch::ShowMessage(this, frmAddEngineEasy::ListFullText(), QString(),
                                platform::MsgIcon::Exclamation);
     FillEngineLists();
-    frmSearch::Instance().LoadEnginesList();
+    modSearch::MainWindow().LoadEnginesList();
 }
 
 void frmOptions::cmdOK_Click() {
@@ -469,6 +469,6 @@ void frmOptions::cmdOK_Click() {
     settings.RememberLastEngine = optLastDefault->isChecked();
     settings.BrowserPath = txtBrowserPath->text();
     modSearch::SaveSettings();
-    frmSearch::Instance().LoadEnginesList();
+    modSearch::MainWindow().LoadEnginesList();
     close();
 }

@@ -5,7 +5,6 @@
 // (Qt's boxes) lives in the UI part of the platform layer; the core only sees this face.
 
 #include <QString>
-
 #include <optional>
 
 class QObject;

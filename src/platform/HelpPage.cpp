@@ -9,8 +9,8 @@ namespace platform {
 
 namespace {
 
-constexpr auto HelpFileName = "help.html";
-constexpr auto EngineSectionAnchor = "#adding-an-engine";
+constexpr QLatin1String HelpFileName("help.html");
+constexpr QLatin1String EngineSectionAnchor("#adding-an-engine");
 
 QString FileAddress(const QString& path) {
     // Fully encoded, so that a folder with blanks or other special characters still gives

@@ -1,5 +1,7 @@
 #include "platform/LazyGio.h"
 
+#include "ProgramInfo.h"
+
 #include <cstdio>
 #include <dlfcn.h>
 
@@ -14,7 +16,7 @@ template <typename Function> bool Resolve(void* library, const char* name, Funct
     // dlsym also finds the symbols of GIO's own dependencies (GObject's g_object_unref).
     function = reinterpret_cast<Function>(::dlsym(library, name));
     if (!function)
-        std::fprintf(stderr, "Seekstrip: %s has no %s\n", GioLibrary, name);
+        std::fprintf(stderr, SEEKSTRIP_TITLE ": %s has no %s\n", GioLibrary, name);
     return function != nullptr;
 }
 
@@ -23,7 +25,7 @@ const GioFunctions* Load() {
     void* library = ::dlopen(GioLibrary, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char* reason = ::dlerror();
-        std::fprintf(stderr, "Seekstrip: cannot load %s: %s\n", GioLibrary,
+        std::fprintf(stderr, SEEKSTRIP_TITLE ": cannot load %s: %s\n", GioLibrary,
                      reason ? reason : "unknown error");
         return nullptr;
     }

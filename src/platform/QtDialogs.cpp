@@ -1,5 +1,7 @@
 #include "platform/QtDialogs.h"
 
+#include "ProgramInfo.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -12,7 +14,7 @@
 namespace platform {
 namespace {
 
-const QString ProgramTitle = QStringLiteral("Seekstrip");
+const QString ProgramTitle = QStringLiteral(SEEKSTRIP_TITLE);
 
 QWidget* OwnerWidget(QObject* owner) {
     auto* widget = qobject_cast<QWidget*>(owner);

@@ -14,9 +14,9 @@ namespace platform {
 
 // Result codes of Open(), as the rest of the program expects them.
 inline constexpr int OpenSucceeded = 42;
-inline constexpr int OpenNoHandler = 31;    // no handler for the scheme or content type
-inline constexpr int OpenFileNotFound = 2;  // a path that does not exist
-inline constexpr int OpenFailed = 5;        // any other failure
+inline constexpr int OpenNoHandler = 31;   // no handler for the scheme or content type
+inline constexpr int OpenFileNotFound = 2; // a path that does not exist
+inline constexpr int OpenFailed = 5;       // any other failure
 
 enum class StartResult { Started, NotFound, Failed };
 

@@ -5,7 +5,6 @@
 // widgets do not make by themselves (topmost without re-creating the window, staying out
 // of the task bar). A test replaces the whole face with a fake.
 
-#include <QByteArray>
 #include <QRect>
 
 class QWidget;
@@ -16,7 +15,7 @@ class WindowSystem {
   public:
     virtual ~WindowSystem() = default;
 
-    // Twips per pixel of the primary screen (1440 / its logical DPI, rounded half to even).
+    // Twips per pixel of the primary screen (twips::PerPixelForDpi of its logical DPI).
     virtual int TwipsPerPixelX() = 0;
     virtual int TwipsPerPixelY() = 0;
     // The primary screen's width in twips.
@@ -36,33 +35,6 @@ class WindowSystem {
     // Sends what has been drawn and asked for so far to the display server now, rather
     // than when the event loop next waits (before long work that follows a frame).
     virtual void Flush() {}
-};
-
-// A later start brought `window` forward with its launcher's startup id (freedesktop
-// startup notification). Before the window is raised or shown: the id becomes the
-// window's _NET_STARTUP_ID, from which a window manager with focus-stealing prevention
-// takes the time of the launcher's event (for a window mapped already, too).
-void BeginStartupActivation(QWidget* window, const QByteArray& startupId);
-// After it: the window is activated with that time where the id carries one ("_TIME..."),
-// and the launch is reported complete ("remove"), which ends the launcher's busy cursor.
-// Both do nothing for an empty id or on a platform other than X11.
-void EndStartupActivation(QWidget* window, const QByteArray& startupId);
-
-// Rounds 1440 / dpi to a whole number, an exact half to the even neighbour.
-int TwipsPerPixelForDpi(double dpi);
-
-// The real window system: Qt's primary screen, Qt's tray check, and EWMH requests over
-// xcb when the program runs on X11 (on another Qt platform those requests are left out).
-class QtWindowSystem final : public WindowSystem {
-  public:
-    int TwipsPerPixelX() override;
-    int TwipsPerPixelY() override;
-    double ScreenWidthTwips() override;
-    bool TrayAvailable() override;
-    void PlaceTopmost(QWidget* window, bool topmost, const QRect& geometry) override;
-    void MoveTo(QWidget* window, const QPoint& topLeft) override;
-    void SetSkipTaskbar(QWidget* window, bool skip) override;
-    void Flush() override;
 };
 
 } // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 
-// How the chosen browser is started without a shell. BrowserPath + " " + address was a
-// command line on the system the program came from; here it becomes a program and a list
-// of arguments, so that nothing typed into the search box can ever run a command.
+// How the chosen browser is started without a shell. BrowserPath + " " + address reads as
+// a command line; it is taken apart into a program and a list of arguments, so that
+// nothing typed into the search box can ever run a command.
 
 #include <QString>
 #include <QStringList>

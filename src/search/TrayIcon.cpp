@@ -1,5 +1,7 @@
 #include "search/TrayIcon.h"
 
+#include "ProgramInfo.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -34,7 +36,7 @@ void TrayIcon::Show(const QIcon& icon) {
     if (!icon_) {
         icon_ = new QSystemTrayIcon(this);
         icon_->setObjectName(QStringLiteral("seekstripTrayIcon"));
-        icon_->setToolTip(QStringLiteral("Seekstrip"));
+        icon_->setToolTip(QStringLiteral(SEEKSTRIP_TITLE));
         icon_->setContextMenu(menu_);
         // Queued: bringing the strip back removes the icon, which must not happen while
         // the icon is still handling the click that asked for it.

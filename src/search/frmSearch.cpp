@@ -1,15 +1,12 @@
 #include "search/frmSearch.h"
 
-#include "platform/Dialogs.h"
-#include "platform/HelpPage.h"
-#include "platform/Shell.h"
+#include "ProgramInfo.h"
+#include "platform/Twips.h"
 #include "platform/WindowSystem.h"
-#include "search/BrowserCommand.h"
 #include "search/FocusReturn.h"
 #include "search/HistoryListModel.h"
 #include "search/PopupMenu.h"
 #include "search/TrayIcon.h"
-#include "search/TwipsPlacement.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -18,13 +15,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
-#include <QContextMenuEvent>
-#include <QCursor>
-#include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStringListModel>
@@ -38,8 +30,6 @@ using namespace modSearch;
 namespace {
 
 frmSearch* instance = nullptr;
-platform::WindowSystem* windowSystem = nullptr;
-std::function<void()> afterFirstFrame;
 
 // The designed places and sizes of the strip, in twips.
 constexpr int DesignedWidth = 8055;
@@ -50,48 +40,10 @@ constexpr int SearchWidth = 975;
 constexpr int ControlHeight = 315;
 constexpr int ControlGap = 30;
 
-const QString Title = QStringLiteral("Seekstrip");
-
 QFont LabelFont() {
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(8.25);
     return font;
-}
-
-bool IsEnterKey(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-HistoryListModel* HistoryModel(const QComboBox* box) {
-    return qobject_cast<HistoryListModel*>(box->model());
-}
-
-// The Menu key and Shift+F10: the keyboard's way to the menu a right click opens.
-bool IsMenuKey(const QEvent* event) {
-    if (event->type() == QEvent::ContextMenu)
-        return static_cast<const QContextMenuEvent*>(event)->reason() ==
-               QContextMenuEvent::Keyboard;
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto* key = static_cast<const QKeyEvent*>(event);
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    return (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
-           (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
-}
-
-bool IsMouseEvent(const QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // The strip is a plain widget without a title bar, which screen readers would otherwise
@@ -117,31 +69,20 @@ bool frmSearch::Exists() {
     return instance != nullptr;
 }
 
-void frmSearch::SetWindowSystem(platform::WindowSystem* system) {
-    windowSystem = system;
-}
-
-void frmSearch::SetAfterFirstFrame(std::function<void()> step) {
-    afterFirstFrame = std::move(step);
-}
-
 void frmSearch::RunAfterFirstFrame() {
-    if (!afterFirstFrame)
+    if (!afterFirstFrame_)
         return;
     // The first frame may still be in the connection's buffer: sent first, it is not
     // kept waiting for this work.
     Windows().Flush();
-    std::exchange(afterFirstFrame, nullptr)();
+    std::exchange(afterFirstFrame_, nullptr)();
 }
 
-platform::WindowSystem& frmSearch::Windows() const {
-    static platform::QtWindowSystem real;
-    return windowSystem ? *windowSystem : real;
-}
-
-frmSearch::frmSearch() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+frmSearch::frmSearch()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      afterFirstFrame_(CurrentServices().afterFirstFrame) {
     setObjectName(QStringLiteral("frmSearch"));
-    setWindowTitle(Title);
+    setWindowTitle(QStringLiteral(SEEKSTRIP_TITLE));
     static const bool accessibleAsWindow = (QAccessible::installFactory(StripAccessible), true);
     Q_UNUSED(accessibleAsWindow);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -171,7 +112,7 @@ frmSearch::frmSearch() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) 
 
     const int tx = Windows().TwipsPerPixelX();
     const int ty = Windows().TwipsPerPixelY();
-    resize(DesignedWidth / tx, DesignedHeight / ty);
+    resize(twips::ToPixels(DesignedWidth, tx), twips::ToPixels(DesignedHeight, ty));
 }
 
 frmSearch::~frmSearch() {
@@ -244,22 +185,25 @@ QList<QWidget*> frmSearch::Controls() const {
 void frmSearch::LayOutControls() {
     const int tx = Windows().TwipsPerPixelX();
     const int ty = Windows().TwipsPerPixelY();
-    const int gap = std::max(1, ControlGap / tx);
+    const int gap = std::max(1, twips::ToPixels(ControlGap, tx));
     // Each control gets its designed size unless this platform's fonts and styles need
     // more: the strip is as wide as its controls, and nothing is clipped.
-    const int rowHeight = std::max({ControlHeight / ty, cboHistory->sizeHint().height(),
-                                    cboEngines->sizeHint().height(), cmdSearch->sizeHint().height(),
-                                    lblSearchFor->sizeHint().height()});
+    const int rowHeight =
+        std::max({twips::ToPixels(ControlHeight, ty), cboHistory->sizeHint().height(),
+                  cboEngines->sizeHint().height(), cmdSearch->sizeHint().height(),
+                  lblSearchFor->sizeHint().height()});
     struct Slot {
         QWidget* widget;
         int width;
     };
     const Slot row[] = {
         {lblSearchFor, lblSearchFor->sizeHint().width()},
-        {cboHistory, std::max(HistoryWidth / tx, cboHistory->minimumSizeHint().width())},
+        {cboHistory,
+         std::max(twips::ToPixels(HistoryWidth, tx), cboHistory->minimumSizeHint().width())},
         {lblAt, lblAt->sizeHint().width()},
-        {cboEngines, std::max(EnginesWidth / tx, cboEngines->minimumSizeHint().width())},
-        {cmdSearch, std::max(SearchWidth / tx, cmdSearch->sizeHint().width())},
+        {cboEngines,
+         std::max(twips::ToPixels(EnginesWidth, tx), cboEngines->minimumSizeHint().width())},
+        {cmdSearch, std::max(twips::ToPixels(SearchWidth, tx), cmdSearch->sizeHint().width())},
     };
     int x = border_ + gap;
     for (const Slot& slot : row) {
@@ -280,8 +224,12 @@ void frmSearch::Form_Load() {
     LoadEnginesList();
 }
 
+HistoryListModel* frmSearch::HistoryModel() const {
+    return qobject_cast<HistoryListModel*>(cboHistory->model());
+}
+
 void frmSearch::LoadHistoryList() {
-    HistoryListModel* model = HistoryModel(cboHistory);
+    HistoryListModel* model = HistoryModel();
     model->Reload();
     // Filling an empty box selects its first entry; the search box starts with nothing
     // selected and an empty text field.
@@ -330,66 +278,12 @@ int frmSearch::EngineIndexOfEntry(int entry) const {
 void frmSearch::MakeAlwaysOnTop(bool on) {
     const int tx = Windows().TwipsPerPixelX();
     const int ty = Windows().TwipsPerPixelY();
-    const QRect place = PixelRectFromTwips(AppSettings.LeftPos, AppSettings.TopPos,
-                                           double(width()) * tx, double(height()) * ty, tx, ty);
+    const QRect place = twips::PixelRect(AppSettings.LeftPos, AppSettings.TopPos,
+                                         double(width()) * tx, double(height()) * ty, tx, ty);
     Windows().PlaceTopmost(this, on, place);
     // Placing the strip also activates it, as it always has.
     if (isVisible() && !hidden_)
         activateWindow();
-}
-
-void frmSearch::cmdSearch_Click() {
-    const QString query = cboHistory->currentText();
-    if (IsBlank(query)) {
-        ShowMessage(this, QStringLiteral("You did not enter any words to search for."), Title,
-                    platform::MsgIcon::Exclamation);
-        return;
-    }
-
-    const bool website = IsWebsiteSelected();
-    const int engineIndex = EngineIndexOfEntry(cboEngines->currentIndex());
-    if (!website && (engineIndex < 0 || engineIndex >= Engines.size()))
-        return; // the box is out of step with Engines; it is refilled after every change
-    QString address = query;
-    QString engineName;
-    if (!website) {
-        const SearchEngine& engine = Engines.at(engineIndex);
-        address = engine.UrlPrefix + EncodeQuery(query, engine.Charset) + engine.UrlSuffix;
-        engineName = engine.Name;
-    }
-
-    // Recorded before the browser starts, so a failed start leaves the search kept.
-    AddToHistory(query);
-    SaveHistory();
-    // The box follows History with one new row, rather than being refilled.
-    HistoryModel(cboHistory)->EntryAdded();
-    cboHistory->setCurrentIndex(0);
-    cboHistory->lineEdit()->selectAll();
-
-    if (AppSettings.UseDefaultBrowser)
-        OpenInDefaultBrowser(this, address, 0);
-    else
-        OpenInChosenBrowser(address);
-
-    if (AppSettings.RememberLastEngine && !website)
-        AppSettings.DefaultEngine = engineName;
-}
-
-void frmSearch::OpenInChosenBrowser(const QString& address) {
-    const BrowserCommand command =
-        ParseBrowserCommand(AppSettings.BrowserPath, address,
-                            [](const QString& path) { return QFileInfo(path).isFile(); });
-    platform::Shell* shell = CurrentShell();
-    const platform::StartResult result =
-        shell ? shell->StartProgram(command.Program, command.Arguments)
-              : platform::StartResult::Failed;
-    // Only a browser that is not there is reported; any other failure to start is dropped.
-    if (result == platform::StartResult::NotFound)
-        ShowMessage(
-            this,
-            QStringLiteral("Seekstrip was unable to run the web browser.  Make sure you have "
-                           "the correct path to the web brwoser entered in the Options window."),
-            Title, platform::MsgIcon::Exclamation);
 }
 
 void frmSearch::minimizeMe() {
@@ -447,25 +341,6 @@ void frmSearch::SetAboutHandler(std::function<void()> handler) {
     aboutHandler_ = std::move(handler);
 }
 
-void frmSearch::mnuHelp_Click() {
-    platform::Dialogs* dialogs = CurrentDialogs();
-    if (!dialogs)
-        return;
-    const platform::MsgAnswer answer = dialogs->Message(
-        this,
-        QStringLiteral("You will be able to access the online help at the Seekstrip website.  "
-                       "Click Yes to continue to the Seekstrip website."),
-        Title, platform::MsgIcon::None, platform::MsgButtons::YesNo);
-    if (answer != platform::MsgAnswer::Yes)
-        return;
-    platform::Shell* shell = CurrentShell();
-    const int result = shell ? shell->Open(this, platform::WebsiteAddress(), ProgramFolder())
-                             : platform::OpenFailed;
-    if (result >= 0 && result <= 32)
-        ShowMessage(this, QStringLiteral("Error executing command!"), Title,
-                    platform::MsgIcon::None);
-}
-
 void frmSearch::Exit() {
     if (unloaded_)
         return;
@@ -511,6 +386,10 @@ double frmSearch::ScreenWidthTwips() {
     return Windows().ScreenWidthTwips();
 }
 
+QIcon frmSearch::WindowIcon() {
+    return windowIcon();
+}
+
 bool frmSearch::IsWebsiteSelected() {
     return cboEngines->currentIndex() + 1 == cboEngines->count();
 }
@@ -528,7 +407,7 @@ void frmSearch::ShowWindow() {
     Windows().SetSkipTaskbar(this, true);
     show();
     // A strip that is never exposed (placed off every screen) paints no first frame.
-    if (afterFirstFrame)
+    if (afterFirstFrame_)
         QTimer::singleShot(500, this, &frmSearch::RunAfterFirstFrame);
 }
 
@@ -570,107 +449,7 @@ void frmSearch::FocusSearchBox() {
 void frmSearch::MoveToTwips(qint32 left, qint32 top) {
     const int tx = Windows().TwipsPerPixelX();
     const int ty = Windows().TwipsPerPixelY();
-    Windows().MoveTo(this, QPoint(left / tx, top / ty));
-}
-
-// ---------------------------------------------------------------------------------------
-// Mouse and keys
-
-bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
-    if (IsEnterKey(event)) {
-        if (watched == cboHistory->completer()->popup())
-            cboHistory->completer()->popup()->hide();
-        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            cmdSearch_Click();
-        return true;
-    }
-    if (IsMenuKey(event) && watched->isWidgetType() &&
-        Controls().contains(static_cast<QWidget*>(watched))) {
-        // The strip's menu, not the field's own edit menu (which stays on the right
-        // click), from whichever control has the focus.
-        ShowPopupMenuAtFocus();
-        return true;
-    }
-    if ((watched == lblSearchFor || watched == lblAt) && IsMouseEvent(event)) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            return StripMousePress(mouse);
-        case QEvent::MouseMove:
-            return StripMouseMove(mouse);
-        case QEvent::MouseButtonRelease:
-            return StripMouseRelease(mouse);
-        case QEvent::MouseButtonDblClick:
-            return StripDoubleClick(mouse);
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void frmSearch::mousePressEvent(QMouseEvent* event) {
-    StripMousePress(event);
-}
-
-void frmSearch::mouseMoveEvent(QMouseEvent* event) {
-    StripMouseMove(event);
-}
-
-void frmSearch::mouseReleaseEvent(QMouseEvent* event) {
-    StripMouseRelease(event);
-}
-
-void frmSearch::mouseDoubleClickEvent(QMouseEvent* event) {
-    StripDoubleClick(event);
-}
-
-bool frmSearch::StripMousePress(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        // The strip's own move loop: it follows the pointer until the button is released,
-        // which tells exactly when the drag has ended.
-        dragging_ = true;
-        dragOffset_ = event->globalPosition().toPoint() - pos();
-    }
-    return true;
-}
-
-bool frmSearch::StripMouseMove(QMouseEvent* event) {
-    if (dragging_ && (event->buttons() & Qt::LeftButton))
-        Windows().MoveTo(this, event->globalPosition().toPoint() - dragOffset_);
-    return true;
-}
-
-bool frmSearch::StripMouseRelease(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && dragging_) {
-        dragging_ = false;
-        SavePosition();
-    } else if (event->button() == Qt::RightButton) {
-        // Opened once this release has been delivered: a menu opened in the middle of it
-        // would take the release for a click on its first item.
-        QTimer::singleShot(0, this, &frmSearch::ShowPopupMenu);
-    }
-    return true;
-}
-
-bool frmSearch::StripDoubleClick(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && AppSettings.DblClickMinimize)
-        minimizeMe();
-    return true;
-}
-
-void frmSearch::ShowPopupMenu() {
-    menu_->Exec(QCursor::pos());
-}
-
-void frmSearch::ShowPopupMenuAtFocus() {
-    QWidget* control = QApplication::focusWidget();
-    if (control == cboHistory->lineEdit())
-        control = cboHistory;
-    if (!control || control->window() != this)
-        control = cboHistory;
-    // Right under the control, from its left edge, as a menu key opens menus elsewhere.
-    menu_->Exec(control->mapToGlobal(QPoint(0, control->height())));
+    Windows().MoveTo(this, QPoint(twips::ToPixels(left, tx), twips::ToPixels(top, ty)));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -678,7 +457,7 @@ void frmSearch::ShowPopupMenuAtFocus() {
 
 void frmSearch::paintEvent(QPaintEvent* /*event*/) {
     // Queued: runs once this frame has been flushed to the screen.
-    if (afterFirstFrame)
+    if (afterFirstFrame_)
         QTimer::singleShot(0, this, &frmSearch::RunAfterFirstFrame);
     if (historyWaitsForPaint_) {
         historyWaitsForPaint_ = false;

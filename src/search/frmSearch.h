@@ -3,23 +3,21 @@
 // The strip: "Search For", the search box, "at", the engine box and "Search".
 // A single instance, created and loaded on its first use, living until exit.
 //
-// Public operations used by the other windows (the options dialog, the engine editor,
-// the About box). This header fixes that surface; the class may grow private members.
+// The other windows reach it through modSearch::MainWindowFace; main.cpp wires its menu to
+// the dialogs. Its parts: frmSearch.cpp (controls, boxes, hiding, the face),
+// StripInput.cpp (keys, dragging, the menu) and StripCommands.cpp (search, online help).
 
 #include "modSearch.h"
 
 #include <QWidget>
 #include <functional>
 
+class HistoryListModel;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class PopupMenu;
 class TrayIcon;
-
-namespace platform {
-class WindowSystem;
-}
 
 class frmSearch : public QWidget, public modSearch::MainWindowFace {
     Q_OBJECT
@@ -28,22 +26,6 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // The one strip of the program, created and loaded (Form_Load) on first use.
     static frmSearch& Instance();
     static bool Exists();
-
-    // The window system the strip uses; set before the strip's first use (tests install a
-    // fake). Null means the real one.
-    static void SetWindowSystem(platform::WindowSystem* windowSystem);
-    // Work of the program's that the strip's first frame does not need (the window icon):
-    // set before the strip's first use, it runs once, right after that frame has gone to
-    // the screen, or before the strip first hides (its notification-area icon needs it),
-    // and half a second after the strip was first shown at the latest.
-    static void SetAfterFirstFrame(std::function<void()> step);
-
-    // Fills the search box anew from History.
-    void LoadHistoryList();
-    // Refills the engine box from Engines and selects the default engine.
-    void LoadEnginesList();
-    // Topmost or not, and placed at LeftPos/TopPos with its current size, in one step.
-    void MakeAlwaysOnTop(bool on);
 
     // Hide to the notification area / bring back.
     void minimizeMe() override;
@@ -79,7 +61,12 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     void FocusSearchBox() override;
     void MoveToTwips(qint32 left, qint32 top) override;
     void LoadHistoryWhenShown() override;
-    QObject* WindowObject() override { return this; }
+    // Fills the search box anew from History.
+    void LoadHistoryList() override;
+    // Refills the engine box from Engines and selects the default engine.
+    void LoadEnginesList() override;
+    void MakeAlwaysOnTop(bool on) override;
+    QIcon WindowIcon() override;
 
     // The controls, under their names, for the tests and the other windows.
     QLabel* lblSearchFor = nullptr;
@@ -109,7 +96,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // box and Search.
     QList<QWidget*> Controls() const;
     void LayOutControls();
-    platform::WindowSystem& Windows() const;
+    HistoryListModel* HistoryModel() const; // the search box's model
 
     // Mouse on the background or a label; true when the event was used.
     bool StripMousePress(QMouseEvent* event);
@@ -123,7 +110,10 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // into the search box, keeping anything already typed.
     void FinishLoadingHistory();
     void WatchCompleterList();
-    // Runs the step set by SetAfterFirstFrame, if it has not run yet.
+    // Runs the services' afterFirstFrame step, if it has not run yet: right after the
+    // first frame has gone to the screen, or before the strip first hides (its
+    // notification-area icon needs it), and half a second after the strip was first shown
+    // at the latest.
     void RunAfterFirstFrame();
 
     void mnuHelp_Click();
@@ -132,6 +122,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     PopupMenu* menu_ = nullptr;
     std::function<void()> optionsHandler_;
     std::function<void()> aboutHandler_;
+    std::function<void()> afterFirstFrame_; // taken from the services when the strip is made
 
     int border_ = 2;            // the self-drawn frame, pixels on each side
     int loadedWidth_ = 0;       // pixels, as Load computed it

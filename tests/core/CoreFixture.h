@@ -1,7 +1,7 @@
 #pragma once
 
-// A fresh core for each test: zero settings, empty lists, no faces, and the program folder
-// in a new temporary folder. File failures are collected instead of shown.
+// A fresh core for each test: every global reset (modSearch::ResetState), and the program
+// folder in a new temporary folder. File failures are collected instead of shown.
 
 #include "modSearch.h"
 
@@ -20,22 +20,13 @@ class CoreFixture {
     QList<ReportedFailure> failures;
 
     CoreFixture() {
-        modSearch::AppSettings = {};
-        modSearch::SetEnginesEmpty();
-        modSearch::SetHistoryEmpty();
-        modSearch::SetMainWindowAccess({});
-        modSearch::SetShell(nullptr);
-        modSearch::SetDialogs(nullptr);
-        modSearch::ResetFileErrorReports();
+        modSearch::ResetState();
         modSearch::SetProgramFolder(dir.path());
         modSearch::SetFileErrorReporter([this](const QString& path, const QString& reason) {
             failures.append({path, reason});
         });
     }
-    ~CoreFixture() {
-        modSearch::SetFileErrorReporter({});
-        modSearch::SetMainWindowAccess({});
-    }
+    ~CoreFixture() { modSearch::ResetState(); }
 
     static void Write(const QString& path, const QByteArray& bytes) {
         QFile file(path);

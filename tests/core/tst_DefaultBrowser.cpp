@@ -1,5 +1,5 @@
-#include "../support/Fakes.h"
 #include "CoreFixture.h"
+#include "Fakes.h"
 
 #include <memory>
 
@@ -20,7 +20,7 @@ class tst_DefaultBrowser : public QObject {
     std::unique_ptr<CoreFixture> core;
     fakes::FakeShell shell;
     fakes::FakeDialogs dialogs;
-    fakes::FakeMainWindow window;
+    fakes::FakeStrip window;
 
   private slots:
     void init() {
@@ -28,8 +28,7 @@ class tst_DefaultBrowser : public QObject {
         shell = {};
         dialogs = {};
         window.websiteSelected = false;
-        SetShell(&shell);
-        SetDialogs(&dialogs);
+        InstallServices({&shell, &dialogs, nullptr, {}});
         window.Install();
     }
     void cleanup() { core.reset(); }
@@ -73,7 +72,7 @@ class tst_DefaultBrowser : public QObject {
         QCOMPARE(OpenInDefaultBrowser(&owner, u"http://x/?q=a+b"_qs, 0), returned);
 
         QCOMPARE(shell.opens.size(), 1);
-        QCOMPARE(shell.opens[0].owner, &owner);
+        QCOMPARE(shell.opens[0].owner.data(), &owner);
         QCOMPARE(shell.opens[0].address, u"http://x/?q=a+b"_qs);
         QCOMPARE(shell.opens[0].directory, ProgramFolder());
         if (caption.isEmpty()) {
@@ -88,7 +87,7 @@ class tst_DefaultBrowser : public QObject {
     }
 
     void noShellFailsWithFive() {
-        SetShell(nullptr);
+        InstallServices({nullptr, &dialogs, nullptr, {}});
         SetMainWindowAccess({}); // no window: the engine sentence
         QCOMPARE(OpenInDefaultBrowser(nullptr, u"http://x/"_qs, 0), qint16(5));
         QCOMPARE(dialogs.messages.size(), 1);

@@ -201,7 +201,7 @@ class tst_SettingsFile : public QObject {
         QFETCH(double, screen);
         QFETCH(double, width);
         QFETCH(qint32, left);
-        fakes::FakeMainWindow window;
+        fakes::FakeStrip window;
         window.screenWidth = screen;
         window.outerWidth = width;
         window.Install();
@@ -222,7 +222,7 @@ class tst_SettingsFile : public QObject {
     }
 
     void savePosition() {
-        fakes::FakeMainWindow window;
+        fakes::FakeStrip window;
         window.left = 1234.5;
         window.top = -15.5;
         window.Install();
@@ -236,7 +236,7 @@ class tst_SettingsFile : public QObject {
     }
 
     void firstRunWritesDefaults() {
-        fakes::FakeMainWindow window;
+        fakes::FakeStrip window;
         window.Install();
         LoadDefaultEngines();
         LoadSettings();

@@ -15,7 +15,7 @@ class tst_Startup : public QObject {
     void cleanup() { core.reset(); }
 
     void firstRunWithNoFiles() {
-        fakes::FakeMainWindow window;
+        fakes::FakeStrip window;
         window.Install();
         Main();
 
@@ -41,7 +41,7 @@ class tst_Startup : public QObject {
         CoreFixture::Write(SettingsFilePath(), "T|-30\r\nL|100\r\nAOT|True\r\nSM|False\r\n");
         CoreFixture::Write(EnginesFilePath(), "G|http://g/?q=|\r\n");
         CoreFixture::Write(HistoryFilePath(), "b\r\na\r\n");
-        fakes::FakeMainWindow window;
+        fakes::FakeStrip window;
         window.Install();
         Main();
         QCOMPARE(Engines, (QList<SearchEngine>{{"G", "http://g/?q=", ""}}));
@@ -60,7 +60,7 @@ class tst_Startup : public QObject {
         CoreFixture::Write(SettingsFilePath(), "SM|True\r\nL|-99999\r\nT|5\r\n");
         CoreFixture::Write(EnginesFilePath(), "");
         CoreFixture::Write(HistoryFilePath(), "");
-        fakes::FakeMainWindow window;
+        fakes::FakeStrip window;
         window.Install();
         Main();
         QCOMPARE(window.calls, (QStringList{"Load", "ShowWindow", "minimizeMe",
@@ -84,7 +84,7 @@ class tst_Startup : public QObject {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, history);
         CoreFixture::Write(HistoryFilePath(), "b\r\na\r\n");
-        fakes::FakeMainWindow window;
+        fakes::FakeStrip window;
         window.loadHistoryAtOnce = false;
         window.Install();
         Main();
@@ -106,7 +106,7 @@ class tst_Startup : public QObject {
 
     void emptySettingsFileKeepsZeroValues() {
         CoreFixture::Write(SettingsFilePath(), "");
-        fakes::FakeMainWindow window;
+        fakes::FakeStrip window;
         window.Install();
         Main();
         QCOMPARE(AppSettings, Settings{});
@@ -117,7 +117,7 @@ class tst_Startup : public QObject {
     void settingsFileDeletedWhileRunning() {
         // A later LoadSettings (a restore from the notification area) with the window
         // already loaded uses its current width and writes a complete file.
-        fakes::FakeMainWindow window;
+        fakes::FakeStrip window;
         window.Install();
         Main();
         QFile::remove(SettingsFilePath());

@@ -1,9 +1,14 @@
 #pragma once
 
 // Helpers for driving windows that run their own event loop (a modal dialog) or close
-// themselves later (a dialog deleted on close).
+// themselves later (a dialog deleted on close), and the fake strip the dialogs reach.
+
+#include "Fakes.h"
+#include "modSearch.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -26,6 +31,15 @@ inline void WhenModal(std::function<void(QWidget*)> step) {
             guard->close();
     });
     timer->start();
+}
+
+// The fake strip, with an icon of its own for the dialogs to take, as the main window.
+inline void UseFakeStrip(fakes::FakeProgram& program) {
+    QPixmap icon(16, 16);
+    icon.fill(Qt::darkCyan);
+    program.strip.icon = QIcon(icon);
+    program.strip.Install();
+    modSearch::InitSafeChars();
 }
 
 // Lets a closed window that deletes itself on close be gone.

@@ -1,7 +1,7 @@
 // Every text of the three windows shows whole with this platform's fonts, and a picture of
 // each window (and of each tab of the options dialog) is kept for a person to look at.
 
-#include "FakePlatform.h"
+#include "Fakes.h"
 #include "ModalSteps.h"
 #include "dialogs/EngineByExample.h"
 #include "dialogs/frmAbout.h"
@@ -9,7 +9,6 @@
 #include "dialogs/frmOptions.h"
 #include "modSearch.h"
 #include "platform/QtDialogs.h"
-#include "search/frmSearch.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -23,8 +22,6 @@
 #include <memory>
 
 namespace {
-
-FakeWindowSystem windows;
 
 int LongestWord(const QLabel* label) {
     static const QRegularExpression breaks(QStringLiteral("[\\s\\x{200B}]+"));
@@ -80,12 +77,12 @@ void Save(QWidget* window, const QString& name) {
 class tst_DialogScreenshots : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeEnvironment> env;
+    std::unique_ptr<fakes::FakeProgram> env;
 
   private slots:
     void initTestCase() {
-        UseStripOn(windows);
-        env = std::make_unique<FakeEnvironment>();
+        env = std::make_unique<fakes::FakeProgram>();
+        UseFakeStrip(*env);
         modSearch::LoadDefaultEngines();
         modSearch::AppSettings.UseDefaultBrowser = false;
         modSearch::AppSettings.BrowserPath = QStringLiteral("/usr/bin/firefox");

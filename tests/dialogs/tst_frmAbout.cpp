@@ -1,6 +1,6 @@
 // The About box under Qt's offscreen platform, with fake boxes and a fake shell.
 
-#include "FakePlatform.h"
+#include "Fakes.h"
 #include "ModalSteps.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/frmAbout.h"
@@ -24,10 +24,10 @@ int RightEdge(const QWidget* w) {
 class tst_frmAbout : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeEnvironment> env;
+    std::unique_ptr<fakes::FakeProgram> env;
 
   private slots:
-    void init() { env = std::make_unique<FakeEnvironment>(); }
+    void init() { env = std::make_unique<fakes::FakeProgram>(); }
     void cleanup() {
         if (frmAbout* open = frmAbout::Current())
             open->close();
@@ -142,18 +142,18 @@ class tst_frmAbout : public QObject {
     void clickingTheLinkOpensTheWebsite() {
         QFETCH(int, result);
         QFETCH(bool, message);
-        env->Shell.Result = result;
+        env->shell.openResult = result;
         frmAbout::ShowSingle();
         frmAbout* box = frmAbout::Current();
         QTest::mouseClick(box->lblURL, Qt::LeftButton);
-        QCOMPARE(env->Shell.Opened, QStringList{box->WebsiteAddress()});
-        QCOMPARE(env->Shell.Owners.value(0), box);
-        QCOMPARE(env->Dialogs.Messages.size(), message ? 1 : 0);
+        QCOMPARE(env->shell.Addresses(), QStringList{box->WebsiteAddress()});
+        QCOMPARE(env->shell.opens.value(0).owner.data(), box);
+        QCOMPARE(env->dialogs.messages.size(), message ? 1 : 0);
         if (message) {
-            QCOMPARE(env->Dialogs.Messages[0].Text, QStringLiteral("Error executing command!"));
-            QCOMPARE(env->Dialogs.Messages[0].Icon, platform::MsgIcon::None);
-            QCOMPARE(env->Dialogs.Messages[0].Buttons, platform::MsgButtons::Ok);
-            QVERIFY(env->Dialogs.Messages[0].Caption.isEmpty());
+            QCOMPARE(env->dialogs.messages[0].text, QStringLiteral("Error executing command!"));
+            QCOMPARE(env->dialogs.messages[0].icon, platform::MsgIcon::None);
+            QCOMPARE(env->dialogs.messages[0].buttons, platform::MsgButtons::Ok);
+            QVERIFY(env->dialogs.messages[0].caption.isEmpty());
         }
         Flush();
         QCOMPARE(frmAbout::Current(), box); // stays open either way

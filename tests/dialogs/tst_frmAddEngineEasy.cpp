@@ -1,95 +1,14 @@
-// The engine editor under Qt's offscreen platform, with fake boxes and a fake shell.
+// The engine editor learning an engine: the enabling of OK, the sample search, the test,
+// editing, and the limits of the list.
 
-#include "FakePlatform.h"
-#include "ModalSteps.h"
-#include "dialogs/frmAddEngineEasy.h"
-#include "modSearch.h"
-#include "search/frmSearch.h"
+#include "EngineEditorFixture.h"
 
-#include <QApplication>
-#include <QIcon>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPixmap>
-#include <QPointer>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-#include <functional>
-#include <memory>
-
-using modSearch::Engines;
-using modSearch::QueryCharset;
-using modSearch::SearchEngine;
-
-namespace {
-
-FakeWindowSystem windows;
-
-const SearchEngine Google{QStringLiteral("Google"),
-                          QStringLiteral("http://www.google.com/search?q="), QString()};
-const SearchEngine Lycos{QStringLiteral("Lycos"),
-                         QStringLiteral("http://search.lycos.com/srch/?lpv=1&query="),
-                         QStringLiteral("&x=33&y=7")};
-const SearchEngine Today{QStringLiteral("Today"), QStringLiteral("https://today.example/?q="),
-                         QString(), QueryCharset::Utf8};
-
-// Types into a box as a user does: everything selected, then the new text (or a Backspace
-// for an empty one).
-void TypeInto(QLineEdit* box, const QString& text) {
-    box->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(box, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(box, text);
-}
-
-} // namespace
-
-class tst_frmAddEngineEasy : public QObject {
+class tst_frmAddEngineEasy : public QObject, EngineEditorFixture {
     Q_OBJECT
 
-    std::unique_ptr<FakeEnvironment> env;
-
-    std::unique_ptr<frmAddEngineEasy> Open(qint16 index) {
-        auto dialog = std::make_unique<frmAddEngineEasy>(nullptr);
-        if (!dialog->Prepare(index))
-            return nullptr;
-        return dialog;
-    }
-
-    // One step of a user's session: "name=…", "terms=…", "url=…" type into a box, "test"
-    // presses Test with the browser starting, "testfail" with the browser failing,
-    // "adv=…" answers the "Advanced..." input box.
-    void Do(frmAddEngineEasy* dialog, const QString& step) {
-        const QString value = step.section(QLatin1Char('='), 1);
-        if (step.startsWith(QLatin1String("name=")))
-            TypeInto(dialog->txtName, value);
-        else if (step.startsWith(QLatin1String("terms=")))
-            TypeInto(dialog->txtTerms, value);
-        else if (step.startsWith(QLatin1String("url=")))
-            TypeInto(dialog->txtURL, value);
-        else if (step.startsWith(QLatin1String("adv="))) {
-            env->Dialogs.InputAnswers = {value};
-            dialog->cmdAdvanced->click();
-        } else if (step == QLatin1String("test") || step == QLatin1String("testfail")) {
-            env->Shell.Result = step == QLatin1String("test") ? platform::OpenSucceeded
-                                                              : platform::OpenFileNotFound;
-            dialog->cmdTest->click();
-        } else {
-            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
-        }
-    }
-
   private slots:
-    void initTestCase() { UseStripOn(windows); }
-
-    void init() {
-        env = std::make_unique<FakeEnvironment>();
-        modSearch::InitSafeChars();
-        Engines = {Google, Lycos};
-    }
-    void cleanup() { env.reset(); }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
 
     void okFollowsTheEnablingTable_data() {
         QTest::addColumn<int>("index");
@@ -162,8 +81,8 @@ class tst_frmAddEngineEasy : public QObject {
         for (const char* step :
              {"name=Example", "terms=hello", "url=http://example.org/s?q=hello&x=1", "test"})
             Do(dialog.get(), QString::fromLatin1(step));
-        QCOMPARE(env->Shell.Opened, QStringList{"http://example.org/s?q=hello&x=1"});
-        QCOMPARE(env->Shell.Owners.value(0), dialog.get());
+        QCOMPARE(env->shell.Addresses(), QStringList{"http://example.org/s?q=hello&x=1"});
+        QCOMPARE(env->shell.opens.value(0).owner.data(), dialog.get());
         Do(dialog.get(), QStringLiteral("name=Example 2"));
         dialog->OKButton->click();
         QCOMPARE(Engines.size(), 3);
@@ -247,7 +166,7 @@ class tst_frmAddEngineEasy : public QObject {
         if (!url.isEmpty())
             dialog->txtURL->setText(url);
         Do(dialog.get(), QStringLiteral("test"));
-        QCOMPARE(env->Shell.Opened, QStringList{opened});
+        QCOMPARE(env->shell.Addresses(), QStringList{opened});
         QVERIFY(dialog->OKButton->isEnabled());
         dialog->OKButton->click();
         const SearchEngine& stored = index == -1 ? Engines.last() : Engines.at(index);
@@ -284,7 +203,7 @@ class tst_frmAddEngineEasy : public QObject {
         for (const char* step : {"name=X", "terms=Hello World",
                                  "url=http://x.org/?q=hello+world&q2=hello+world", "test"})
             Do(dialog.get(), QString::fromLatin1(step));
-        QCOMPARE(env->Shell.Opened, QStringList{"http://x.org/?q=Hello+World&q2=hello+world"});
+        QCOMPARE(env->shell.Addresses(), QStringList{"http://x.org/?q=Hello+World&q2=hello+world"});
         QCOMPARE(dialog->PendingPrefix(), QStringLiteral("http://x.org/?q="));
         QCOMPARE(dialog->PendingSuffix(), QStringLiteral("&q2=hello+world"));
         // The test changes none of the boxes.
@@ -299,17 +218,17 @@ class tst_frmAddEngineEasy : public QObject {
         Do(dialog.get(), QStringLiteral("test"));
         Do(dialog.get(), QStringLiteral("terms=xyz"));
         Do(dialog.get(), QStringLiteral("test"));
-        QCOMPARE(env->Dialogs.Messages.size(), 2);
-        QCOMPARE(env->Dialogs.Messages[0].Text,
+        QCOMPARE(env->dialogs.messages.size(), 2);
+        QCOMPARE(env->dialogs.messages[0].text,
                  QStringLiteral("You must enter at least one valid search term."));
-        QCOMPARE(env->Dialogs.Messages[1].Text,
+        QCOMPARE(env->dialogs.messages[1].text,
                  QStringLiteral("The search terms were not found in the search url."));
-        for (const ShownMessage& message : env->Dialogs.Messages) {
-            QCOMPARE(message.Icon, platform::MsgIcon::Critical);
-            QCOMPARE(message.Buttons, platform::MsgButtons::Ok);
-            QVERIFY(message.Caption.isEmpty()); // the program's title
+        for (const fakes::FakeDialogs::Shown& message : env->dialogs.messages) {
+            QCOMPARE(message.icon, platform::MsgIcon::Critical);
+            QCOMPARE(message.buttons, platform::MsgButtons::Ok);
+            QVERIFY(message.caption.isEmpty()); // the program's title
         }
-        QVERIFY(env->Shell.Opened.isEmpty());
+        QVERIFY(env->shell.Addresses().isEmpty());
         QCOMPARE(dialog->PendingName(), QStringLiteral("First"));
     }
 
@@ -340,11 +259,11 @@ class tst_frmAddEngineEasy : public QObject {
         Do(dialog.get(), QStringLiteral("name=   "));
         QVERIFY(dialog->OKButton->isEnabled());
         dialog->OKButton->click();
-        QCOMPARE(env->Dialogs.Messages.size(), 1);
-        QCOMPARE(env->Dialogs.Messages[0].Text,
+        QCOMPARE(env->dialogs.messages.size(), 1);
+        QCOMPARE(env->dialogs.messages[0].text,
                  QStringLiteral("You must provide a name for this search engine."));
-        QCOMPARE(env->Dialogs.Messages[0].Icon, platform::MsgIcon::None);
-        QCOMPARE(env->Dialogs.Messages[0].Buttons, platform::MsgButtons::Ok);
+        QCOMPARE(env->dialogs.messages[0].icon, platform::MsgIcon::None);
+        QCOMPARE(env->dialogs.messages[0].buttons, platform::MsgButtons::Ok);
         QVERIFY(dialog->OKButton->isEnabled());
         QCOMPARE(dialog->EditIndex(), qint16(1));
         QCOMPARE(Engines[1], Lycos);
@@ -370,178 +289,9 @@ class tst_frmAddEngineEasy : public QObject {
         dialog->OKButton->click();
         QCOMPARE(Engines.size(), modSearch::MaxListEntries);
         QCOMPARE(Engines.last(), Google);
-        QCOMPARE(env->Dialogs.Messages.size(), 1);
-        QVERIFY(env->Dialogs.Messages[0].Text.contains(QStringLiteral("list is full")));
-        QCOMPARE(env->Dialogs.Messages[0].Icon, platform::MsgIcon::Exclamation);
-    }
-
-    void advancedAsksUntilTheAnswerHasOneBar() {
-        auto dialog = Open(-1);
-        env->Dialogs.InputAnswers = {"http://x.org/?q=hello", "http://x.org/?q=|&r=|",
-                                     " http://x.org/?q=|&r=1 "};
-        dialog->cmdAdvanced->click();
-        QCOMPARE(env->Dialogs.Prompts.size(), 3);
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(env->Dialogs.InputTitles[i], QStringLiteral("Add New Search Engine"));
-            QVERIFY(env->Dialogs.Prompts[i].startsWith(
-                QStringLiteral("Please enter the formatted URL that you received.")));
-            QVERIFY(env->Dialogs.DefaultTexts[i].isEmpty());
-        }
-        QCOMPARE(env->Dialogs.Messages.size(), 2);
-        for (const ShownMessage& message : env->Dialogs.Messages) {
-            QCOMPARE(message.Text,
-                     QStringLiteral("The URL was not formatted correctly.  Please try again."));
-            QCOMPARE(message.Icon, platform::MsgIcon::Exclamation);
-        }
-        QCOMPARE(dialog->PendingPrefix(), QStringLiteral(" http://x.org/?q="));
-        QCOMPARE(dialog->PendingSuffix(), QStringLiteral("&r=1 "));
-        QCOMPARE(dialog->txtTerms->text(), QStringLiteral("Seekstrip"));
-        QCOMPARE(dialog->txtURL->text(), QStringLiteral(" http://x.org/?q=Seekstrip&r=1 "));
-    }
-
-    void advancedWithOnlyABarLeavesJustTheTestWords() {
-        auto dialog = Open(-1);
-        env->Dialogs.InputAnswers = {"|"};
-        dialog->cmdAdvanced->click();
-        QCOMPARE(dialog->txtURL->text(), QStringLiteral("Seekstrip"));
-        QCOMPARE(dialog->PendingPrefix(), QString());
-        QCOMPARE(dialog->PendingSuffix(), QString());
-    }
-
-    void advancedCancelledOrBlankChangesNothing_data() {
-        QTest::addColumn<QString>("answer");
-        QTest::newRow("cancel") << QString();
-        QTest::newRow("spaces") << QStringLiteral("   ");
-    }
-
-    void advancedCancelledOrBlankChangesNothing() {
-        QFETCH(QString, answer);
-        auto dialog = Open(1);
-        const QString url = dialog->txtURL->text();
-        env->Dialogs.InputAnswers = {answer};
-        dialog->cmdAdvanced->click();
-        QCOMPARE(env->Dialogs.Prompts.size(), 1);
-        QVERIFY(env->Dialogs.Messages.isEmpty());
-        QCOMPARE(dialog->txtURL->text(), url);
-        QCOMPARE(dialog->PendingPrefix(), Lycos.UrlPrefix);
-        QCOMPARE(dialog->PendingSuffix(), Lycos.UrlSuffix);
-        // No change recorded: a new name alone still enables OK.
-        Do(dialog.get(), QStringLiteral("name=Lycos 2"));
-        QVERIFY(dialog->OKButton->isEnabled());
-    }
-
-    void theSeparatorNeverReachesABox() {
-        auto dialog = Open(-1);
-        for (QLineEdit* box : {dialog->txtName, dialog->txtTerms, dialog->txtURL}) {
-            QTest::keyClicks(box, QStringLiteral("a|b"));
-            QCOMPARE(box->text(), QStringLiteral("ab"));
-            box->insert(QStringLiteral("|c|d|")); // what a paste does
-            QCOMPARE(box->text(), QStringLiteral("abcd"));
-        }
-        QCOMPARE(dialog->PendingName(), QStringLiteral("abcd"));
-    }
-
-    void startRunsModalOverItsOwnerAndEscapeCancels() {
-        QWidget owner;
-        owner.resize(600, 500);
-        owner.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        bool checked = false;
-        WhenModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<frmAddEngineEasy*>(modal);
-            QVERIFY(dialog);
-            QCOMPARE(dialog->parentWidget(), &owner);
-            QVERIFY(dialog->isModal());
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("Add Search Engine"));
-            QCOMPARE(dialog->windowIcon().cacheKey(),
-                     frmSearch::Instance().windowIcon().cacheKey());
-            QVERIFY(!(dialog->windowFlags() & Qt::WindowMinMaxButtonsHint));
-            QCOMPARE(dialog->focusWidget(), dialog->txtName);
-            QVERIFY(dialog->txtName->text().isEmpty());
-            QVERIFY(!dialog->OKButton->isEnabled());
-            // Centred over the owner.
-            // Centred over the owner, frames included once the window manager has drawn them
-            // (a fixed dialog's frame may be a few pixels thinner than a resizable owner's).
-            QVERIFY(QTest::qWaitForWindowExposed(dialog));
-            QTRY_VERIFY((dialog->frameGeometry().center() - owner.frameGeometry().center())
-                            .manhattanLength() <= 6);
-            TypeInto(dialog->txtName, QStringLiteral("Nothing"));
-            // Enter in a box presses no button.
-            QTest::keyClick(dialog->txtName, Qt::Key_Return);
-            QVERIFY(dialog->isVisible());
-            QTest::keyClick(dialog->txtName, Qt::Key_Escape);
-            checked = true;
-        });
-        frmAddEngineEasy::Start(-1, &owner);
-        QVERIFY(checked);
-        QCOMPARE(Engines, (QList<SearchEngine>{Google, Lycos}));
-    }
-
-    void enterPressesTheButtonThatHasTheFocus() {
-        QWidget owner;
-        owner.show();
-        bool checked = false;
-        WhenModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<frmAddEngineEasy*>(modal);
-            QVERIFY(dialog);
-            QCOMPARE(dialog->txtName->text(), QStringLiteral("Google"));
-            TypeInto(dialog->txtName, QStringLiteral("Google Web"));
-            dialog->OKButton->setFocus();
-            QTest::keyClick(dialog->OKButton, Qt::Key_Return);
-            checked = true;
-        });
-        frmAddEngineEasy::Start(0, &owner);
-        QVERIFY(checked);
-        QCOMPARE(Engines[0].Name, QStringLiteral("Google Web"));
-        QCOMPARE(Engines[0].UrlPrefix, Google.UrlPrefix);
-    }
-
-    void theCloseBoxCancels() {
-        QWidget owner;
-        owner.show();
-        WhenModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<frmAddEngineEasy*>(modal);
-            QVERIFY(dialog);
-            TypeInto(dialog->txtName, QStringLiteral("Changed"));
-            dialog->close();
-        });
-        frmAddEngineEasy::Start(0, &owner);
-        QCOMPARE(Engines[0], Google);
-    }
-
-    void anIndexOfNoEntryOpensNothing() {
-        QVERIFY(!Open(2));
-        QVERIFY(!Open(-2));
-        frmAddEngineEasy::Start(7, nullptr); // returns at once instead of waiting
-        QCOMPARE(Engines, (QList<SearchEngine>{Google, Lycos}));
-    }
-
-    void tabOrderFollowsTheDesign() {
-        auto dialog = Open(-1);
-        const QList<QWidget*> expected = {
-            dialog->txtName,  dialog->txtTerms,     dialog->txtURL,      dialog->cmdTest,
-            dialog->OKButton, dialog->CancelButton, dialog->cmdAdvanced, dialog->txtName};
-        QWidget* at = dialog->txtName;
-        for (int i = 1; i < expected.size(); ++i) {
-            do
-                at = at->nextInFocusChain();
-            while (!(at->focusPolicy() & Qt::TabFocus));
-            QCOMPARE(at, expected[i]);
-        }
-    }
-
-    void texts() {
-        auto dialog = Open(-1);
-        QCOMPARE(dialog->lblMustTest->text(),
-                 QStringLiteral("You must test the search engine before adding it."));
-        QVERIFY(
-            dialog->lblInstr->text().startsWith(QStringLiteral("How to add a new search engine:")));
-        QCOMPARE(dialog->lblName->text(), QStringLiteral("Engine Name:"));
-        QCOMPARE(dialog->lblTerms->text(), QStringLiteral("Search Terms:"));
-        QCOMPARE(dialog->Label1->text(), QStringLiteral("Search URL:"));
-        QCOMPARE(dialog->cmdAdvanced->text(), QStringLiteral("Advanced..."));
-        QCOMPARE(dialog->cmdTest->text(), QStringLiteral("Test"));
-        QCOMPARE(dialog->CancelButton->text(), QStringLiteral("Cancel"));
+        QCOMPARE(env->dialogs.messages.size(), 1);
+        QVERIFY(env->dialogs.messages[0].text.contains(QStringLiteral("list is full")));
+        QCOMPARE(env->dialogs.messages[0].icon, platform::MsgIcon::Exclamation);
     }
 };
 

@@ -1,103 +1,14 @@
-// The options dialog under Qt's offscreen platform: the real strip and the real files in a
-// temporary program folder, fake boxes, shell and window system.
+// The options dialog as a window and its settings: loading, OK, Enter and Escape, the
+// default engine, the browser and the captions.
 
-#include "FakePlatform.h"
-#include "ModalSteps.h"
-#include "dialogs/frmAddEngineEasy.h"
-#include "dialogs/frmOptions.h"
-#include "modSearch.h"
-#include "search/frmSearch.h"
+#include "OptionsFixture.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFile>
-#include <QGroupBox>
-#include <QIcon>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPixmap>
-#include <QPointer>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTabWidget>
-#include <QTest>
-#include <QTimer>
-#include <cmath>
-#include <functional>
-#include <memory>
-
-using modSearch::AppSettings;
-using modSearch::Engines;
-using modSearch::SearchEngine;
-
-namespace {
-
-FakeWindowSystem windows;
-
-const SearchEngine E1{"E1", "http://one.example/?q=", "&a=1"};
-const SearchEngine E2{"E2", "http://two.example/?q=", ""};
-const SearchEngine E3{"E3", "http://three.example/s/", "/x"};
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
-
-QByteArray EngineLines(const QList<SearchEngine>& engines) {
-    QByteArray bytes;
-    for (const SearchEngine& e : engines) {
-        bytes += (e.Name + '|' + e.UrlPrefix + '|' + e.UrlSuffix).toLatin1();
-        bytes += e.Charset == modSearch::QueryCharset::Utf8 ? "|utf-8\r\n" : "\r\n";
-    }
-    return bytes;
-}
-
-QStringList Items(const QComboBox* box) {
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items.append(box->itemText(i));
-    return items;
-}
-
-} // namespace
-
-class tst_frmOptions : public QObject {
+class tst_frmOptions : public QObject, OptionsFixture {
     Q_OBJECT
 
-    std::unique_ptr<FakeEnvironment> env;
-
-    frmOptions* Open() {
-        frmOptions::ShowSingle();
-        return frmOptions::Current();
-    }
-
-    void CloseBox(frmOptions* dialog) {
-        dialog->close();
-        Flush();
-    }
-
   private slots:
-    void initTestCase() { UseStripOn(windows); }
-
-    void init() {
-        env = std::make_unique<FakeEnvironment>();
-        AppSettings = modSearch::Settings{};
-        AppSettings.UseDefaultBrowser = true;
-        AppSettings.BrowserPath = QStringLiteral("/usr/bin/firefox");
-        Engines = {E1, E2, E3};
-        modSearch::History = {QStringLiteral("newest"), QStringLiteral("older")};
-        frmSearch::Instance().LoadEnginesList();
-        frmSearch::Instance().LoadHistoryList();
-    }
-
-    void cleanup() {
-        if (frmOptions* open = frmOptions::Current())
-            CloseBox(open);
-        env.reset();
-    }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
 
     void loadShowsTheSettingsAndSavesTheEngineFile() {
         AppSettings.RememberLastEngine = true;
@@ -110,7 +21,7 @@ class tst_frmOptions : public QObject {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Seekstrip Options"));
         QVERIFY(!dialog->isModal());
         QVERIFY(dialog->cmdOK->isDefault());
-        QCOMPARE(dialog->windowIcon().cacheKey(), frmSearch::Instance().windowIcon().cacheKey());
+        QCOMPARE(dialog->windowIcon().cacheKey(), env->strip.icon.cacheKey());
         QCOMPARE(dialog->tabOptions->currentIndex(), 0);
         QCOMPARE(dialog->tabOptions->count(), 3);
         QCOMPARE(dialog->tabOptions->tabText(0), QStringLiteral("Search Engines"));
@@ -165,10 +76,10 @@ class tst_frmOptions : public QObject {
     void clicksApplyAtOnceAndTheRestWaitsForOk() {
         frmOptions* dialog = Open();
         dialog->tabOptions->setCurrentIndex(1);
-        windows.TopmostRequests.clear();
+        env->strip.topmostRequests.clear();
         dialog->chkAlwaysOnTop->click();
         QVERIFY(AppSettings.AlwaysOnTop);
-        QCOMPARE(windows.TopmostRequests, QList<bool>{true});
+        QCOMPARE(env->strip.topmostRequests, QList<bool>{true});
         dialog->optChooseBrowser->click();
         QVERIFY(!AppSettings.UseDefaultBrowser);
         QVERIFY(dialog->txtBrowserPath->isEnabled());
@@ -227,7 +138,7 @@ class tst_frmOptions : public QObject {
                  QByteArray("T|30\r\nL|-120\r\nSM|True\r\nDB|True\r\nAOT|False\r\nLD|True\r\n"
                             "DCM|True\r\nBP| /opt/my browser \r\nDE|E2\r\n"));
         // The strip's engine box was refilled and selects the new default.
-        QCOMPARE(frmSearch::Instance().cboEngines->currentText(), QStringLiteral("E2"));
+        QCOMPARE(env->strip.selectedEngine, QStringLiteral("E2"));
     }
 
     void enterPressesOk() {
@@ -266,327 +177,6 @@ class tst_frmOptions : public QObject {
         QCOMPARE(AppSettings.DefaultEngine, Engines[selectedIndex].Name);
     }
 
-    // An unnamed entry in front shifts every list position against the Engines index.
-    void everyItemActsOnTheEntryItShows() {
-        Engines = {SearchEngine{}, E1, SearchEngine{"   ", "http://blank.example/", ""}, E2, E3};
-        frmOptions* dialog = Open();
-        QCOMPARE(Items(dialog->cboEngines), (QStringList{"E1", "   ", "E2", "E3"}));
-
-        dialog->cboEngines->setCurrentIndex(2);
-        QCOMPARE(dialog->SelectedEngine(), qint16(3));
-        QString editorName;
-        WhenModal([&](QWidget* modal) {
-            auto* editor = qobject_cast<frmAddEngineEasy*>(modal);
-            QVERIFY(editor);
-            QCOMPARE(editor->parentWidget(), dialog);
-            editorName = editor->txtName->text();
-            editor->txtName->setText(QStringLiteral("E2 renamed"));
-            editor->OKButton->click();
-        });
-        dialog->cmdEdit->click();
-        QCOMPARE(editorName, QStringLiteral("E2"));
-        QCOMPARE(Engines[3].Name, QStringLiteral("E2 renamed"));
-        QCOMPARE(Engines[3].UrlPrefix, E2.UrlPrefix);
-        QCOMPARE(Items(dialog->cboEngines), (QStringList{"E1", "   ", "E2 renamed", "E3"}));
-
-        env->Dialogs.YesNoAnswer = platform::MsgAnswer::Yes;
-        dialog->cboEngines->setCurrentIndex(3);
-        dialog->cmdRemove->click();
-        QCOMPARE(Engines.size(), 4);
-        QCOMPARE(Engines.last().Name, QStringLiteral("E2 renamed"));
-        // The entry with the blank name is listed here but never written to the file.
-        QCOMPARE(ReadFile(modSearch::EnginesFilePath()),
-                 EngineLines({E1, SearchEngine{"E2 renamed", E2.UrlPrefix, E2.UrlSuffix}}));
-    }
-
-    void removeAsksAndOnlyYesRemoves_data() {
-        QTest::addColumn<int>("selected");
-        QTest::addColumn<bool>("yes");
-        QTest::addColumn<QStringList>("remaining");
-        QTest::newRow("E2, yes") << 1 << true << QStringList{"E1", "E3"};
-        QTest::newRow("E3, yes") << 2 << true << QStringList{"E1", "E2"};
-        QTest::newRow("E1, yes") << 0 << true << QStringList{"E2", "E3"};
-        QTest::newRow("E2, no") << 1 << false << QStringList{"E1", "E2", "E3"};
-    }
-
-    void removeAsksAndOnlyYesRemoves() {
-        QFETCH(int, selected);
-        QFETCH(bool, yes);
-        QFETCH(QStringList, remaining);
-        frmOptions* dialog = Open();
-        const QByteArray fileBefore = ReadFile(modSearch::EnginesFilePath());
-        env->Dialogs.YesNoAnswer = yes ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
-        dialog->cboEngines->setCurrentIndex(selected);
-        dialog->cmdRemove->click();
-
-        QCOMPARE(env->Dialogs.Messages.size(), 1);
-        const ShownMessage& question = env->Dialogs.Messages[0];
-        QCOMPARE(question.Text,
-                 QStringLiteral("Are you sure you want to remove this search engine?"));
-        QCOMPARE(question.Icon, platform::MsgIcon::Exclamation);
-        QCOMPARE(question.Buttons, platform::MsgButtons::YesNo);
-        QVERIFY(question.Caption.isEmpty());
-
-        QStringList names;
-        for (const SearchEngine& e : Engines)
-            names.append(e.Name);
-        QCOMPARE(names, remaining);
-        QCOMPARE(Items(dialog->cboEngines), remaining);
-        QCOMPARE(ReadFile(modSearch::EnginesFilePath()), yes ? EngineLines(Engines) : fileBefore);
-        QCOMPARE(Items(frmSearch::Instance().cboEngines), remaining + QStringList{"Website"});
-    }
-
-    void removingTheOnlyEngineEmptiesTheLists() {
-        Engines = {E1};
-        frmOptions* dialog = Open();
-        env->Dialogs.YesNoAnswer = platform::MsgAnswer::Yes;
-        dialog->cmdRemove->click();
-        QCOMPARE(Engines, QList<SearchEngine>{SearchEngine{}});
-        QCOMPARE(dialog->cboEngines->count(), 0);
-        QCOMPARE(dialog->cboDefaultEngine->count(), 0);
-        QVERIFY(!dialog->cmdRemove->isEnabled());
-        QVERIFY(!dialog->cmdEdit->isEnabled());
-        QVERIFY(dialog->cmdAdd->isEnabled());
-        QCOMPARE(ReadFile(modSearch::EnginesFilePath()), QByteArray());
-        QCOMPARE(Items(frmSearch::Instance().cboEngines), QStringList{"Website"});
-        dialog->cmdOK->click();
-        QCOMPARE(AppSettings.DefaultEngine, QString());
-    }
-
-    void addCancelledStillRefillsAndSaves() {
-        frmOptions* dialog = Open();
-        QFile::remove(modSearch::EnginesFilePath());
-        Engines.append(SearchEngine{"Unsaved", "http://u.example/", ""});
-        bool editorSeen = false;
-        WhenModal([&](QWidget* modal) {
-            auto* editor = qobject_cast<frmAddEngineEasy*>(modal);
-            QVERIFY(editor);
-            QCOMPARE(editor->EditIndex(), qint16(-1));
-            editorSeen = true;
-            editor->CancelButton->click();
-        });
-        dialog->cmdAdd->click();
-        QVERIFY(editorSeen);
-        QCOMPARE(Engines.size(), 4);
-        QCOMPARE(Items(dialog->cboEngines), (QStringList{"E1", "E2", "E3", "Unsaved"}));
-        QCOMPARE(ReadFile(modSearch::EnginesFilePath()), EngineLines(Engines));
-        QCOMPARE(frmSearch::Instance().cboEngines->count(), 5);
-    }
-
-    void addStoresANewEngine() {
-        frmOptions* dialog = Open();
-        WhenModal([&](QWidget* modal) {
-            auto* editor = qobject_cast<frmAddEngineEasy*>(modal);
-            QVERIFY(editor);
-            editor->txtName->setText(QStringLiteral("Example"));
-            editor->txtTerms->setText(QStringLiteral("hello"));
-            editor->txtURL->setText(QStringLiteral("http://example.org/?q=hello&x=1"));
-            editor->cmdTest->click();
-            editor->OKButton->click();
-        });
-        dialog->cmdAdd->click();
-        QCOMPARE(env->Shell.Opened, QStringList{"http://example.org/?q=hello&x=1"});
-        const SearchEngine added{"Example", "http://example.org/?q=", "&x=1",
-                                 modSearch::QueryCharset::Utf8};
-        QCOMPARE(Engines, (QList<SearchEngine>{E1, E2, E3, added}));
-        QCOMPARE(ReadFile(modSearch::EnginesFilePath()), EngineLines({E1, E2, E3, added}));
-        QCOMPARE(Items(frmSearch::Instance().cboEngines),
-                 (QStringList{"E1", "E2", "E3", "Example", "Website"}));
-    }
-
-    void resetListAsksAndRestoresTheBuiltInEngines_data() {
-        QTest::addColumn<bool>("yes");
-        QTest::newRow("yes") << true;
-        QTest::newRow("no") << false;
-    }
-
-    void resetListAsksAndRestoresTheBuiltInEngines() {
-        QFETCH(bool, yes);
-        frmOptions* dialog = Open();
-        const QByteArray fileBefore = ReadFile(modSearch::EnginesFilePath());
-        env->Dialogs.YesNoAnswer = yes ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
-        dialog->cmdResetList->click();
-        QCOMPARE(env->Dialogs.Messages.size(), 1);
-        QCOMPARE(env->Dialogs.Messages[0].Text,
-                 QStringLiteral("Are you sure you want to reset the search engine list?  All "
-                                "changes you have made will be permanently lost!"));
-        QCOMPARE(env->Dialogs.Messages[0].Icon, platform::MsgIcon::Exclamation);
-        QCOMPARE(env->Dialogs.Messages[0].Buttons, platform::MsgButtons::YesNo);
-        if (!yes) {
-            QCOMPARE(Engines, (QList<SearchEngine>{E1, E2, E3}));
-            QCOMPARE(ReadFile(modSearch::EnginesFilePath()), fileBefore);
-            return;
-        }
-        const QStringList builtIn = {"AltaVista", "Excite", "Google", "HotBot", "Lycos", "Yahoo"};
-        QCOMPARE(Items(dialog->cboEngines), builtIn);
-        QCOMPARE(Items(dialog->cboDefaultEngine), builtIn);
-        QCOMPARE(Items(frmSearch::Instance().cboEngines), builtIn + QStringList{"Website"});
-        const QByteArray file = ReadFile(modSearch::EnginesFilePath());
-        QCOMPARE(file, EngineLines(Engines));
-        QCOMPARE(file.count("\r\n"), 6);
-        QVERIFY(file.startsWith("AltaVista|http://"));
-    }
-
-    void resetPositionAsksMovesTheStripAndSaves_data() {
-        QTest::addColumn<bool>("yes");
-        QTest::addColumn<bool>("stripHidden");
-        QTest::newRow("yes, strip shown") << true << false;
-        QTest::newRow("yes, strip hidden") << true << true;
-        QTest::newRow("no") << false << false;
-    }
-
-    void resetPositionAsksMovesTheStripAndSaves() {
-        QFETCH(bool, yes);
-        QFETCH(bool, stripHidden);
-        frmSearch& strip = frmSearch::Instance();
-        strip.setVisible(!stripHidden);
-        strip.move(3, 40);
-        AppSettings.LeftPos = 45;
-        AppSettings.TopPos = 600;
-        frmOptions* dialog = Open();
-        dialog->chkAlwaysOnTop->click();    // applied at once, so saved with the position
-        dialog->chkStartMinimized->click(); // waits for OK, so not saved
-        env->Dialogs.YesNoAnswer = yes ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
-        dialog->tabOptions->setCurrentIndex(2);
-        dialog->cmdResetPosition->click();
-        QCOMPARE(env->Dialogs.Messages.size(), 1);
-        QCOMPARE(
-            env->Dialogs.Messages[0].Text,
-            QStringLiteral("Are you sure you want to reset Seekstrip to it's default position?"));
-        QCOMPARE(env->Dialogs.Messages[0].Icon, platform::MsgIcon::Exclamation);
-        if (!yes) {
-            QCOMPARE(AppSettings.LeftPos, 45);
-            QCOMPARE(strip.pos(), QPoint(3, 40));
-            QCOMPARE(ReadFile(modSearch::SettingsFilePath()), QByteArray("<missing>"));
-            return;
-        }
-        const double free = 15360 - strip.OuterWidthTwips();
-        const auto left = static_cast<qint32>(std::nearbyint(free * 4 / 5));
-        QCOMPARE(AppSettings.LeftPos, left);
-        QCOMPARE(AppSettings.TopPos, 0);
-        QCOMPARE(strip.pos(), QPoint(left / 15, 0));
-        QCOMPARE(strip.isVisible(), !stripHidden);
-        QCOMPARE(ReadFile(modSearch::SettingsFilePath()),
-                 QByteArray("T|0\r\nL|") + QByteArray::number(left) +
-                     "\r\nSM|False\r\nDB|True\r\nAOT|True\r\nLD|False\r\nDCM|False\r\n"
-                     "BP|/usr/bin/firefox\r\nDE|\r\n");
-        strip.show();
-    }
-
-    void clearHistoryAsksAndEmptiesTheHistory_data() {
-        QTest::addColumn<bool>("yes");
-        QTest::newRow("yes") << true;
-        QTest::newRow("no") << false;
-    }
-
-    void clearHistoryAsksAndEmptiesTheHistory() {
-        QFETCH(bool, yes);
-        frmOptions* dialog = Open();
-        env->Dialogs.YesNoAnswer = yes ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
-        dialog->cmdClearHistory->click();
-        QCOMPARE(env->Dialogs.Messages.size(), 1);
-        QCOMPARE(env->Dialogs.Messages[0].Text,
-                 QStringLiteral("Are you sure you want to clear the search history?"));
-        QCOMPARE(env->Dialogs.Messages[0].Icon, platform::MsgIcon::Exclamation);
-        QCOMPARE(env->Dialogs.Messages[0].Buttons, platform::MsgButtons::YesNo);
-        if (!yes) {
-            QCOMPARE(modSearch::History, (QStringList{"newest", "older"}));
-            QCOMPARE(ReadFile(modSearch::HistoryFilePath()), QByteArray("<missing>"));
-            QCOMPARE(frmSearch::Instance().cboHistory->count(), 2);
-            return;
-        }
-        QCOMPARE(modSearch::History, QStringList{QString()});
-        QCOMPARE(ReadFile(modSearch::HistoryFilePath()), QByteArray());
-        QCOMPARE(frmSearch::Instance().cboHistory->count(), 0);
-    }
-
-    void addPopularEnginesAsksThenAppendsOnce_data() {
-        QTest::addColumn<bool>("yes");
-        QTest::newRow("yes") << true;
-        QTest::newRow("no") << false;
-    }
-
-    void addPopularEnginesAsksThenAppendsOnce() {
-        QFETCH(bool, yes);
-        const SearchEngine myBing{"Bing", "http://mybing.example/?q=", "&x"};
-        Engines = {E1, myBing, E3};
-        frmOptions* dialog = Open();
-        const QByteArray fileBefore = ReadFile(modSearch::EnginesFilePath());
-        env->Dialogs.YesNoAnswer = yes ? platform::MsgAnswer::Yes : platform::MsgAnswer::No;
-        dialog->tabOptions->setCurrentIndex(2);
-        dialog->cmdAddPopularEngines->click();
-        QCOMPARE(env->Dialogs.Messages.size(), 1);
-        QVERIFY(env->Dialogs.Messages[0].Text.contains(
-            QStringLiteral("today's popular search engines")));
-        QCOMPARE(env->Dialogs.Messages[0].Icon, platform::MsgIcon::Exclamation);
-        QCOMPARE(env->Dialogs.Messages[0].Buttons, platform::MsgButtons::YesNo);
-        if (!yes) {
-            QCOMPARE(Engines, (QList<SearchEngine>{E1, myBing, E3}));
-            QCOMPARE(ReadFile(modSearch::EnginesFilePath()), fileBefore);
-            QCOMPARE(frmSearch::Instance().cboEngines->count(), 4);
-            return;
-        }
-        QList<SearchEngine> expected = {E1, myBing, E3};
-        for (const SearchEngine& e : modSearch::PopularEngines()) {
-            if (e.Name != QStringLiteral("Bing"))
-                expected.append(e);
-        }
-        QCOMPARE(expected.size(), 13);
-        QCOMPARE(Engines, expected);
-        QStringList names;
-        for (const SearchEngine& e : expected)
-            names.append(e.Name);
-        QCOMPARE(Items(dialog->cboEngines), names);
-        QCOMPARE(Items(dialog->cboDefaultEngine), names);
-        QCOMPARE(Items(frmSearch::Instance().cboEngines), names + QStringList{"Website"});
-        const QByteArray file = ReadFile(modSearch::EnginesFilePath());
-        QCOMPARE(file, EngineLines(expected));
-        QVERIFY(file.contains("\r\nDuckDuckGo|https://duckduckgo.com/?q=||utf-8\r\n"));
-
-        // A second click adds nothing.
-        dialog->cmdAddPopularEngines->click();
-        QCOMPARE(env->Dialogs.Messages.size(), 2);
-        QCOMPARE(Engines, expected);
-        QCOMPARE(ReadFile(modSearch::EnginesFilePath()), file);
-    }
-
-    void addPopularEnginesRefusesAFullList() {
-        Engines = QList<SearchEngine>(modSearch::MaxListEntries - 10, E1);
-        frmOptions* dialog = Open();
-        env->Dialogs.YesNoAnswer = platform::MsgAnswer::Yes;
-        dialog->cmdAddPopularEngines->click();
-        QCOMPARE(env->Dialogs.Messages.size(), 2);
-        QCOMPARE(env->Dialogs.Messages[1].Text, frmAddEngineEasy::ListFullText());
-        QCOMPARE(env->Dialogs.Messages[1].Icon, platform::MsgIcon::Exclamation);
-        QCOMPARE(Engines.size(), modSearch::MaxListEntries - 10);
-        QCOMPARE(dialog->cboEngines->count(), modSearch::MaxListEntries - 10);
-    }
-
-    // The fourth Maintenance button stands under the other three, as wide as they are and
-    // as far from the one above it as they are from each other.
-    void maintenanceButtonsShareWidthAndSpacing() {
-        frmOptions* dialog = Open();
-        dialog->tabOptions->setCurrentIndex(2);
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QTRY_VERIFY(dialog->cmdAddPopularEngines->isVisible());
-        const QList<QPushButton*> buttons = {dialog->cmdClearHistory, dialog->cmdResetList,
-                                             dialog->cmdResetPosition,
-                                             dialog->cmdAddPopularEngines};
-        const QRect first = buttons[0]->geometry();
-        const int step = buttons[1]->y() - buttons[0]->y();
-        QVERIFY(step > first.height());
-        for (int i = 1; i < buttons.size(); ++i) {
-            const QRect at = buttons[i]->geometry();
-            QCOMPARE(at.x(), first.x());
-            QCOMPARE(at.width(), first.width());
-            QCOMPARE(at.height(), first.height());
-            QCOMPARE(at.y() - buttons[i - 1]->y(), step);
-            QVERIFY(buttons[i]->sizeHint().width() <= at.width()); // the caption shows whole
-        }
-        const QWidget* page = dialog->tabOptions->currentWidget();
-        QVERIFY(buttons.last()->geometry().bottom() < page->height());
-    }
-
     void browsePicksAProgramAtOnce_data() {
         QTest::addColumn<bool>("picked");
         QTest::newRow("picked") << true;
@@ -599,10 +189,10 @@ class tst_frmOptions : public QObject {
         frmOptions* dialog = Open();
         QVERIFY(dialog->cmdBrowse->isEnabled());
         dialog->txtBrowserPath->setText(QStringLiteral("typed"));
-        env->Dialogs.ProgramFile =
+        env->dialogs.programFile =
             picked ? std::optional<QString>(QStringLiteral("/opt/web/browser")) : std::nullopt;
         dialog->cmdBrowse->click();
-        QCOMPARE(env->Dialogs.ProgramFileRequests, 1);
+        QCOMPARE(env->dialogs.programFileRequests, 1);
         QCOMPARE(dialog->txtBrowserPath->text(),
                  picked ? QStringLiteral("/opt/web/browser") : QStringLiteral("typed"));
         QCOMPARE(AppSettings.BrowserPath,

@@ -1,71 +1,29 @@
-// The strip under Qt's offscreen platform, with the shell, the boxes and the window system
-// replaced by fakes; the core and its files are the real ones, in a temporary folder.
+// The strip's boxes and its search: the history and engine lists, the query, the address
+// and where it goes.
 
-#include "Fakes.h"
-#include "platform/HelpPage.h"
-#include "search/PopupMenu.h"
-#include "search/TwipsPlacement.h"
-#include "search/frmSearch.h"
+#include "StripFixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace modSearch;
+using namespace strip_test;
 
-namespace {
-
-const QString BlankMessage = QStringLiteral("You did not enter any words to search for.");
-const QString BrowserMissing = QStringLiteral(
-    "Seekstrip was unable to run the web browser.  Make sure you have the correct path to the "
-    "web brwoser entered in the Options window.");
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QStringList Entries(const QComboBox* box) {
-    QStringList entries;
-    for (int i = 0; i < box->count(); ++i)
-        entries.append(box->itemText(i));
-    return entries;
-}
-
-void SendMouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
-               const QPoint& local) {
-    QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
-
-using EngineList = QList<SearchEngine>;
-
-} // namespace
-
-class tst_frmSearch : public QObject {
+class tst_frmSearch : public QObject, StripFixture {
     Q_OBJECT
 
   private slots:
-    void initTestCase();
-    void init();
+    void initTestCase() { InitTestCase(); }
+    void init() { Init(); }
 
-    void firstShowAppliesStoredTopmost();
     void loadHistoryList();
     void searchAddsOneRow_data();
     void searchAddsOneRow();
@@ -74,7 +32,6 @@ class tst_frmSearch : public QObject {
     void historyArrivesAfterTheFirstFrame();
     void loadEnginesList_data();
     void loadEnginesList();
-
     void blankQuery_data();
     void blankQuery();
     void searchWithEngine();
@@ -84,88 +41,7 @@ class tst_frmSearch : public QObject {
     void rememberLastEngine();
     void chosenBrowser();
     void chosenBrowserNotFound();
-
-    void pixelArithmetic_data();
-    void pixelArithmetic();
-    void makeAlwaysOnTop();
-
-    void minimizeAndRestore();
-    void minimizeWithoutNotificationArea();
-    void doubleClickHidesOnlyWhenAsked();
-    void dragSavesPosition();
-    void onlineHelp();
-    void optionsAndAboutHandlers();
-
-  private:
-    frmSearch& Strip() { return frmSearch::Instance(); }
-    void UseEngines(const EngineList& engines, const QString& defaultEngine);
-    void Search(const QString& text, const QString& entry);
-
-    QTemporaryDir folder_;
-    FakeDialogs dialogs_;
-    FakeShell shell_;
-    FakeWindowSystem windows_;
-    QList<Placement> firstShow_;
 };
-
-void tst_frmSearch::initTestCase() {
-    QVERIFY(folder_.isValid());
-    SetProgramFolder(folder_.path());
-    SetDialogs(&dialogs_);
-    SetShell(&shell_);
-    frmSearch::SetWindowSystem(&windows_);
-    SetMainWindowAccess([]() -> MainWindowFace& { return frmSearch::Instance(); });
-    // As on the first run: Load runs while the settings are still zero, then the new
-    // settings say "always on top" before the strip is first shown.
-    AppSettings = Settings{};
-    Strip();
-    AppSettings.AlwaysOnTop = true;
-    Strip().ShowWindow();
-    firstShow_ = windows_.placements;
-}
-
-void tst_frmSearch::firstShowAppliesStoredTopmost() {
-    QCOMPARE(firstShow_.size(), 2);
-    QVERIFY(!firstShow_.first().topmost); // Load, with the zero settings
-    QVERIFY(firstShow_.last().topmost);   // the stored setting, before the first map
-    QVERIFY(Strip().isVisible());
-}
-
-void tst_frmSearch::init() {
-    // Coming back from the notification area reads (or first creates) the settings file;
-    // done before the files are cleared.
-    if (Strip().IsHiddenToTray())
-        Strip().restoreMe();
-    for (const char* name : {"seekstrip.ini", "engines.dat", "history.dat"})
-        QFile::remove(folder_.filePath(name));
-    AppSettings = Settings{};
-    AppSettings.UseDefaultBrowser = true;
-    SetHistoryEmpty();
-    SetEnginesEmpty();
-    dialogs_ = FakeDialogs{};
-    shell_ = FakeShell{};
-    windows_.trayAvailable = true;
-    windows_.placements.clear();
-    windows_.skipTaskbar.clear();
-    Strip().LoadHistoryList();
-    Strip().LoadEnginesList();
-}
-
-void tst_frmSearch::UseEngines(const EngineList& engines, const QString& defaultEngine) {
-    Engines = engines;
-    AppSettings.DefaultEngine = defaultEngine;
-    Strip().LoadEnginesList();
-}
-
-void tst_frmSearch::Search(const QString& text, const QString& entry) {
-    const int index = Strip().cboEngines->findText(entry);
-    QVERIFY2(index >= 0, qPrintable(entry));
-    Strip().cboEngines->setCurrentIndex(index);
-    Strip().cboHistory->setEditText(text);
-    Strip().cmdSearch_Click();
-}
-
-// ---------------------------------------------------------------------------------------
 
 void tst_frmSearch::loadHistoryList() {
     History = {"  tom and jerry", "", "   ", "newer", "  tom and jerry"};
@@ -179,6 +55,7 @@ void tst_frmSearch::loadHistoryList() {
 
 // A search puts one row in front of the box's entries instead of refilling them: at the
 // limit the oldest row goes, and blank entries in History stay out of the box.
+
 void tst_frmSearch::searchAddsOneRow_data() {
     QTest::addColumn<QStringList>("history");
     QTest::addColumn<QStringList>("before");
@@ -218,6 +95,7 @@ void tst_frmSearch::searchAddsOneRow() {
 
 // A search that itself brings in more entries than the one it adds (it finishes reading a
 // pending history file) shows them all, not one row more than before.
+
 void tst_frmSearch::searchAfterHistoryChangedUnderTheBox() {
     UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
     History = {"b", "a"};
@@ -230,6 +108,7 @@ void tst_frmSearch::searchAfterHistoryChangedUnderTheBox() {
 // Start-up leaves a history file to be read once the strip has been drawn. Typed text
 // stays in the field when the entries arrive; a search made before then keeps the file's
 // entries behind the new one.
+
 void tst_frmSearch::historyArrivesAfterTheFirstFrame_data() {
     QTest::addColumn<bool>("searchFirst");
     QTest::newRow("typing meanwhile") << false;
@@ -325,8 +204,8 @@ void tst_frmSearch::blankQuery() {
     QVERIFY(!QFile::exists(HistoryFilePath()));
     QCOMPARE(AppSettings.DefaultEngine, QStringLiteral("Google"));
     QCOMPARE(Strip().cboEngines->currentText(), QStringLiteral("Yahoo"));
-    QVERIFY(shell_.opened.isEmpty());
-    QVERIFY(shell_.started.isEmpty());
+    QVERIFY(shell_.Addresses().isEmpty());
+    QVERIFY(shell_.starts.isEmpty());
 }
 
 void tst_frmSearch::searchWithEngine() {
@@ -335,7 +214,7 @@ void tst_frmSearch::searchWithEngine() {
     Strip().LoadHistoryList();
     Search("  tom and jerry", "Engine");
 
-    QCOMPARE(shell_.opened, QStringList{"http://e.example/?q=++tom+and+jerry&lang=en"});
+    QCOMPARE(shell_.Addresses(), QStringList{"http://e.example/?q=++tom+and+jerry&lang=en"});
     QCOMPARE(History.first(), QStringLiteral("  tom and jerry"));
     QVERIFY(ReadAll(HistoryFilePath()).startsWith("  tom and jerry\r\nolder\r\n"));
     QCOMPARE(Strip().cboHistory->itemText(0), QStringLiteral("  tom and jerry"));
@@ -352,7 +231,7 @@ void tst_frmSearch::searchWithEngine() {
 void tst_frmSearch::websiteOpensTextUnchanged() {
     UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
     Search(" example.org/a b?c=d ", "Website");
-    QCOMPARE(shell_.opened, QStringList{" example.org/a b?c=d "});
+    QCOMPARE(shell_.Addresses(), QStringList{" example.org/a b?c=d "});
     QCOMPARE(History.first(), QStringLiteral(" example.org/a b?c=d "));
 }
 
@@ -360,14 +239,14 @@ void tst_frmSearch::enterInSearchBoxSearches() {
     UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
     Strip().cboHistory->setEditText("cats");
     QTest::keyClick(Strip().cboHistory->lineEdit(), Qt::Key_Return);
-    QCOMPARE(shell_.opened, QStringList{"http://e.example/?q=cats"});
+    QCOMPARE(shell_.Addresses(), QStringList{"http://e.example/?q=cats"});
     // Typed text never went into the list by itself: only the search put it there, once.
     QCOMPARE(Entries(Strip().cboHistory), QStringList{"cats"});
 
     Strip().cboHistory->setEditText("dogs");
     QTest::keyClick(Strip().cboEngines, Qt::Key_Enter);
-    QCOMPARE(shell_.opened.size(), 2);
-    QCOMPARE(shell_.opened.last(), QStringLiteral("http://e.example/?q=dogs"));
+    QCOMPARE(shell_.Addresses().size(), 2);
+    QCOMPARE(shell_.Addresses().last(), QStringLiteral("http://e.example/?q=dogs"));
 }
 
 void tst_frmSearch::enterInCompleterListSearches() {
@@ -383,7 +262,7 @@ void tst_frmSearch::enterInCompleterListSearches() {
     QTRY_VERIFY(list->isVisible());
     QCOMPARE(list->model()->rowCount(), 1);
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(shell_.opened, QStringList{"http://e.example/?q=alpha+one"});
+    QCOMPARE(shell_.Addresses(), QStringList{"http://e.example/?q=alpha+one"});
     QCOMPARE(History.first(), QStringLiteral("alpha one"));
     QCOMPARE(History.size(), 4);
     QVERIFY(!list->isVisible());
@@ -409,10 +288,10 @@ void tst_frmSearch::chosenBrowser() {
     AppSettings.UseDefaultBrowser = false;
     AppSettings.BrowserPath = "firefox --private-window";
     Search("a;b", "Engine");
-    QVERIFY(shell_.opened.isEmpty());
-    QCOMPARE(shell_.started.size(), 1);
-    QCOMPARE(shell_.started.first().program, QStringLiteral("firefox"));
-    QCOMPARE(shell_.started.first().arguments,
+    QVERIFY(shell_.Addresses().isEmpty());
+    QCOMPARE(shell_.starts.size(), 1);
+    QCOMPARE(shell_.starts.first().program, QStringLiteral("firefox"));
+    QCOMPARE(shell_.starts.first().arguments,
              (QStringList{"--private-window", "http://e.example/?q=a%3Bb"}));
     QVERIFY(dialogs_.messages.isEmpty());
 
@@ -437,175 +316,6 @@ void tst_frmSearch::chosenBrowserNotFound() {
     QCOMPARE(History.first(), QStringLiteral("kept anyway"));
     QVERIFY(ReadAll(HistoryFilePath()).startsWith("kept anyway\r\n"));
     QVERIFY(AppSettings == before);
-}
-
-void tst_frmSearch::pixelArithmetic_data() {
-    QTest::addColumn<int>("left");
-    QTest::addColumn<int>("top");
-    QTest::addColumn<double>("width");
-    QTest::addColumn<double>("height");
-    QTest::addColumn<QRect>("pixels");
-    QTest::newRow("default place") << 5844 << 0 << 8145.0 << 330.0 << QRect(389, 0, 543, 22);
-    QTest::newRow("left of the screen") << -100 << 0 << 8145.0 << 330.0 << QRect(-6, 0, 543, 22);
-    QTest::newRow("above the screen") << 0 << -29 << 8145.0 << 330.0 << QRect(0, -1, 543, 22);
-    QTest::newRow("sizes rounded half to even first")
-        << 0 << 0 << 8144.5 << 329.5 << QRect(0, 0, 542, 22);
-}
-
-void tst_frmSearch::pixelArithmetic() {
-    QFETCH(int, left);
-    QFETCH(int, top);
-    QFETCH(double, width);
-    QFETCH(double, height);
-    QFETCH(QRect, pixels);
-    QCOMPARE(PixelRectFromTwips(left, top, width, height, 15, 15), pixels);
-}
-
-void tst_frmSearch::makeAlwaysOnTop() {
-    AppSettings.LeftPos = 5844;
-    AppSettings.TopPos = 0;
-    const QSize size = Strip().size();
-    Strip().MakeAlwaysOnTop(true);
-    QCOMPARE(windows_.placements.size(), 1);
-    QVERIFY(windows_.placements.last().topmost);
-    QCOMPARE(windows_.placements.last().geometry, QRect(QPoint(389, 0), size));
-    QCOMPARE(Strip().pos(), QPoint(389, 0));
-
-    AppSettings.LeftPos = -100;
-    Strip().MakeAlwaysOnTop(false);
-    QVERIFY(!windows_.placements.last().topmost);
-    QCOMPARE(windows_.placements.last().geometry, QRect(QPoint(-6, 0), size));
-}
-
-void tst_frmSearch::minimizeAndRestore() {
-    PopupMenu& menu = Strip().Menu();
-    QVERIFY(menu.mnuMinimize->isVisible());
-    QVERIFY(!menu.mnuRestore->isVisible());
-    const QStringList captions{"&Options...",    "&Restore",  "&Minimize", "",
-                               "Online Help...", "&About...", "",          "E&xit"};
-    QStringList shown;
-    for (QAction* action : menu.Menu()->actions())
-        shown.append(action->isSeparator() ? QString() : action->text());
-    QCOMPARE(shown, captions);
-
-    AppSettings.LeftPos = 1500;
-    Strip().minimizeMe();
-    QVERIFY(Strip().IsHiddenToTray());
-    QVERIFY(!Strip().isVisible());
-    QVERIFY(menu.mnuRestore->isVisible());
-    QVERIFY(!menu.mnuMinimize->isVisible());
-    QVERIFY(ReadAll(SettingsFilePath()).contains("L|1500\r\n"));
-
-    // The file is read again on the way back: a change made meanwhile takes effect.
-    WriteAll(SettingsFilePath(), "T|150\r\nL|3000\r\nDB|True\r\n");
-    Strip().setFixedWidth(100);
-    Strip().restoreMe();
-    QVERIFY(!Strip().IsHiddenToTray());
-    QVERIFY(Strip().isVisible());
-    QCOMPARE(AppSettings.LeftPos, 3000);
-    QCOMPARE(Strip().pos(), QPoint(200, 10));
-    QCOMPARE(Strip().width(), Strip().LoadedWidth());
-    QVERIFY(menu.mnuMinimize->isVisible());
-    QVERIFY(!menu.mnuRestore->isVisible());
-}
-
-void tst_frmSearch::minimizeWithoutNotificationArea() {
-    windows_.trayAvailable = false;
-    Strip().minimizeMe();
-    QVERIFY(Strip().IsHiddenToTray());
-    QVERIFY(Strip().isMinimized());
-    QCOMPARE(windows_.skipTaskbar, QList<bool>{false});
-    QVERIFY(Strip().Menu().mnuRestore->isVisible());
-
-    Strip().restoreMe();
-    QVERIFY(!Strip().isMinimized());
-    QVERIFY(Strip().isVisible());
-    QCOMPARE(windows_.skipTaskbar, (QList<bool>{false, true}));
-}
-
-void tst_frmSearch::doubleClickHidesOnlyWhenAsked() {
-    AppSettings.DblClickMinimize = false;
-    SendMouse(Strip().lblSearchFor, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton,
-              {3, 3});
-    QVERIFY(!Strip().IsHiddenToTray());
-    // The boxes and the button take no part.
-    AppSettings.DblClickMinimize = true;
-    SendMouse(Strip().cmdSearch, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton,
-              {3, 3});
-    QVERIFY(!Strip().IsHiddenToTray());
-    SendMouse(Strip().lblAt, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, {1, 1});
-    QVERIFY(Strip().IsHiddenToTray());
-    QVERIFY(QFile::exists(SettingsFilePath()));
-}
-
-void tst_frmSearch::dragSavesPosition() {
-    AppSettings.LeftPos = 1500;
-    AppSettings.TopPos = 1500;
-    Strip().MoveToTwips(1500, 1500);
-    QCOMPARE(Strip().pos(), QPoint(100, 100));
-
-    QLabel* label = Strip().lblSearchFor;
-    SendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {2, 2});
-    SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {42, 22});
-    QCOMPARE(Strip().pos(), QPoint(140, 120));
-    QVERIFY(!QFile::exists(SettingsFilePath())); // saved only when the button is released
-    SendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {42, 22});
-    QCOMPARE(AppSettings.LeftPos, 2100);
-    QCOMPARE(AppSettings.TopPos, 1800);
-    QVERIFY(ReadAll(SettingsFilePath()).startsWith("T|1800\r\nL|2100\r\n"));
-
-    // A press without movement saves too.
-    QFile::remove(SettingsFilePath());
-    SendMouse(&Strip(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {1, 1});
-    SendMouse(&Strip(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {1, 1});
-    QVERIFY(ReadAll(SettingsFilePath()).startsWith("T|1800\r\nL|2100\r\n"));
-
-    // The right button neither drags nor saves (its menu is tested on the real desktop).
-    QFile::remove(SettingsFilePath());
-    SendMouse(label, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {2, 2});
-    SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {30, 30});
-    QCOMPARE(Strip().pos(), QPoint(140, 120));
-    QVERIFY(!QFile::exists(SettingsFilePath()));
-}
-
-void tst_frmSearch::onlineHelp() {
-    dialogs_.nextAnswer = platform::MsgAnswer::No;
-    Strip().Menu().mnuHelp->trigger();
-    QCOMPARE(dialogs_.messages.size(), 1);
-    QCOMPARE(dialogs_.messages.first().text,
-             QStringLiteral("You will be able to access the online help at the Seekstrip website.  "
-                            "Click Yes to continue to the Seekstrip website."));
-    QCOMPARE(dialogs_.messages.first().icon, platform::MsgIcon::None);
-    QCOMPARE(dialogs_.messages.first().buttons, platform::MsgButtons::YesNo);
-    QVERIFY(shell_.opened.isEmpty());
-
-    dialogs_.nextAnswer = platform::MsgAnswer::Yes;
-    Strip().Menu().mnuHelp->trigger();
-    QCOMPARE(shell_.opened, QStringList{platform::WebsiteAddress()});
-    QCOMPARE(dialogs_.messages.size(), 2);
-
-    shell_.openResult = platform::OpenFileNotFound;
-    Strip().Menu().mnuHelp->trigger();
-    QCOMPARE(dialogs_.messages.size(), 4);
-    QCOMPARE(dialogs_.messages.last().text, QStringLiteral("Error executing command!"));
-    QCOMPARE(dialogs_.messages.last().caption, QStringLiteral("Seekstrip"));
-    QCOMPARE(dialogs_.messages.last().icon, platform::MsgIcon::None);
-    QCOMPARE(dialogs_.messages.last().buttons, platform::MsgButtons::Ok);
-}
-
-void tst_frmSearch::optionsAndAboutHandlers() {
-    Strip().Menu().mnuManage->trigger(); // nothing set: nothing happens
-    Strip().Menu().mnuAbout->trigger();
-    int options = 0;
-    int about = 0;
-    Strip().SetOptionsHandler([&] { ++options; });
-    Strip().SetAboutHandler([&] { ++about; });
-    Strip().Menu().mnuManage->trigger();
-    Strip().Menu().mnuAbout->trigger();
-    QCOMPARE(options, 1);
-    QCOMPARE(about, 1);
-    Strip().SetOptionsHandler({});
-    Strip().SetAboutHandler({});
 }
 
 QTEST_MAIN(tst_frmSearch)

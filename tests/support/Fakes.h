@@ -1,23 +1,31 @@
 #pragma once
 
-// Stand-ins for the faces the core reaches the outside through: the main window, the
-// shell and the message boxes. Each records what was asked of it, in order, so a test can
-// check both the answers and the sequence.
+// The one set of stand-ins for the faces the program reaches the outside through: the
+// strip (the main window), the shell, the message boxes and the window system. Each
+// records what was asked of it, in order, and answers as the test tells it to.
 
 #include "modSearch.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
+#include "platform/WindowSystem.h"
 
+#include <QIcon>
 #include <QList>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
 #include <optional>
+#include <utility>
 
 namespace fakes {
 
-// The strip, as the core sees it. Its first use through modSearch::MainWindow() is its
-// Load: recorded as "Load", with the settings as they stood at that moment.
-class FakeMainWindow final : public modSearch::MainWindowFace {
+// The strip, as the core and the dialogs see it. Its first use through
+// modSearch::MainWindow() is its Load: recorded as "Load", with the settings as they
+// stood at that moment.
+class FakeStrip final : public modSearch::MainWindowFace {
   public:
     double outerWidth = 8055;
     double left = 0;
@@ -26,12 +34,19 @@ class FakeMainWindow final : public modSearch::MainWindowFace {
     bool websiteSelected = false;
     // As the strip does once it has been drawn; false leaves the history file pending.
     bool loadHistoryAtOnce = true;
+    QIcon icon;
 
     bool loaded = false;
     modSearch::Settings settingsAtLoad;
     QStringList calls;
+    // What the strip's boxes show after the last refill: the usable engines and "Website",
+    // the selected engine, and the number of history entries.
+    QStringList engineEntries;
+    QString selectedEngine;
+    int historyEntries = 0;
+    QList<bool> topmostRequests;
 
-    // Makes modSearch::MainWindow() reach this window.
+    // Makes modSearch::MainWindow() reach this strip.
     void Install() {
         modSearch::SetMainWindowAccess([this]() -> modSearch::MainWindowFace& {
             if (!loaded) {
@@ -59,7 +74,36 @@ class FakeMainWindow final : public modSearch::MainWindowFace {
         if (loadHistoryAtOnce)
             modSearch::FinishLoadingHistory();
     }
-    QObject* WindowObject() override { return nullptr; }
+    void LoadEnginesList() override {
+        record("LoadEnginesList");
+        // As the strip fills its engine box: the usable engines, then "Website"; the
+        // default engine selected, or the first entry.
+        engineEntries.clear();
+        const qint16 chosen = modSearch::FindDefaultEngine();
+        selectedEngine.clear();
+        for (qsizetype i = 0; i < modSearch::Engines.size(); ++i) {
+            const modSearch::SearchEngine& engine = modSearch::Engines.at(i);
+            if (!modSearch::IsUsableEngine(engine))
+                continue;
+            engineEntries << engine.Name;
+            if (i == chosen)
+                selectedEngine = engine.Name;
+        }
+        if (selectedEngine.isEmpty() && !engineEntries.isEmpty())
+            selectedEngine = engineEntries.first();
+        engineEntries << QStringLiteral("Website");
+    }
+    void LoadHistoryList() override {
+        record("LoadHistoryList");
+        // An empty history is one empty entry, which the box leaves out.
+        const bool empty = modSearch::History.size() == 1 && modSearch::History.at(0).isEmpty();
+        historyEntries = empty ? 0 : int(modSearch::History.size());
+    }
+    void MakeAlwaysOnTop(bool on) override {
+        record("MakeAlwaysOnTop");
+        topmostRequests << on;
+    }
+    QIcon WindowIcon() override { return icon; }
 
   private:
     void record(const char* call) { calls << QLatin1String(call); }
@@ -68,15 +112,26 @@ class FakeMainWindow final : public modSearch::MainWindowFace {
 class FakeShell final : public platform::Shell {
   public:
     struct OpenCall {
-        QObject* owner;
+        QPointer<QObject> owner;
         QString address;
         QString directory;
     };
+    struct StartCall {
+        QString program;
+        QStringList arguments;
+    };
     int openResult = platform::OpenSucceeded;
     QList<OpenCall> opens;
-
     platform::StartResult startResult = platform::StartResult::Started;
-    QList<QStringList> starts; // program, then its arguments
+    QList<StartCall> starts;
+
+    // The addresses opened, in order.
+    QStringList Addresses() const {
+        QStringList addresses;
+        for (const OpenCall& open : opens)
+            addresses << open.address;
+        return addresses;
+    }
 
     int Open(QObject* owner, const QString& address, const QString& directory) override {
         opens.append({owner, address, directory});
@@ -84,7 +139,7 @@ class FakeShell final : public platform::Shell {
     }
     platform::StartResult StartProgram(const QString& program,
                                        const QStringList& arguments) override {
-        starts.append(QStringList{program} + arguments);
+        starts.append({program, arguments});
         return startResult;
     }
 };
@@ -96,29 +151,96 @@ class FakeDialogs final : public platform::Dialogs {
         QString caption;
         platform::MsgIcon icon;
         platform::MsgButtons buttons;
+        QObject* owner;
     };
     QList<Shown> messages;
-    platform::MsgAnswer nextAnswer = platform::MsgAnswer::Ok;
+    // The answer to Yes/No questions; a box with OK alone answers OK.
+    platform::MsgAnswer yesNoAnswer = platform::MsgAnswer::No;
 
+    // Answers of the input box in turn; an exhausted list answers as a cancel does.
+    QStringList inputAnswers;
     QStringList prompts;
-    QString nextInput;
+    QStringList inputTitles;
+    QStringList defaultTexts;
 
-    int fileDialogs = 0;
-    std::optional<QString> nextFile;
+    std::optional<QString> programFile;
+    int programFileRequests = 0;
 
-    platform::MsgAnswer Message(QObject*, const QString& text, const QString& caption,
+    platform::MsgAnswer Message(QObject* owner, const QString& text, const QString& caption,
                                 platform::MsgIcon icon, platform::MsgButtons buttons) override {
-        messages.append({text, caption, icon, buttons});
-        return nextAnswer;
+        messages.append({text, caption, icon, buttons, owner});
+        return buttons == platform::MsgButtons::YesNo ? yesNoAnswer : platform::MsgAnswer::Ok;
     }
-    QString InputBox(QObject*, const QString& prompt, const QString&, const QString&) override {
+    QString InputBox(QObject*, const QString& prompt, const QString& title,
+                     const QString& defaultText) override {
         prompts << prompt;
-        return nextInput;
+        inputTitles << title;
+        defaultTexts << defaultText;
+        return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
     }
     std::optional<QString> OpenProgramFile(QObject*) override {
-        ++fileDialogs;
-        return nextFile;
+        ++programFileRequests;
+        return programFile;
     }
+};
+
+// A screen of 15360 twips across at 15 twips per pixel; placements, moves and task-bar
+// changes are recorded and carried out on the widget.
+class FakeWindowSystem final : public platform::WindowSystem {
+  public:
+    struct Placement {
+        bool topmost;
+        QRect geometry;
+    };
+    bool trayAvailable = true;
+    QList<Placement> placements;
+    QList<bool> skipTaskbar;
+
+    int TwipsPerPixelX() override { return 15; }
+    int TwipsPerPixelY() override { return 15; }
+    double ScreenWidthTwips() override { return 15360; }
+    bool TrayAvailable() override { return trayAvailable; }
+    void PlaceTopmost(QWidget* window, bool topmost, const QRect& geometry) override {
+        placements.append({topmost, geometry});
+        window->move(geometry.topLeft());
+    }
+    void MoveTo(QWidget* window, const QPoint& topLeft) override { window->move(topLeft); }
+    void SetSkipTaskbar(QWidget*, bool skip) override { skipTaskbar.append(skip); }
+};
+
+// The fakes installed as the program's services, with the program folder set, for as long
+// as this lives; every global of the program is reset on the way in and on the way out.
+class FakeProgram {
+  public:
+    // The program folder in a temporary folder of its own.
+    FakeProgram() : FakeProgram(QString()) {}
+    explicit FakeProgram(QString folder)
+        : folder_(folder.isEmpty() ? ownFolder_.path() : std::move(folder)) {
+        Reset();
+    }
+    ~FakeProgram() { modSearch::ResetState(); }
+    FakeProgram(const FakeProgram&) = delete;
+    FakeProgram& operator=(const FakeProgram&) = delete;
+
+    // As at a new start: every global reset, fresh fakes installed, the folder set again.
+    void Reset() {
+        modSearch::ResetState();
+        shell = {};
+        dialogs = {};
+        windows = {};
+        strip = {};
+        modSearch::SetProgramFolder(folder_);
+        modSearch::InstallServices({&shell, &dialogs, &windows, {}});
+    }
+
+    FakeShell shell;
+    FakeDialogs dialogs;
+    FakeWindowSystem windows;
+    FakeStrip strip; // the main window once a test calls strip.Install()
+
+  private:
+    QTemporaryDir ownFolder_;
+    QString folder_;
 };
 
 } // namespace fakes

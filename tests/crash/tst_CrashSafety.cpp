@@ -336,4 +336,4 @@ class tst_CrashSafety : public QObject {
 };
 
 QTEST_GUILESS_MAIN(tst_CrashSafety)
-#include "tst_crash_safety.moc"
+#include "tst_CrashSafety.moc"

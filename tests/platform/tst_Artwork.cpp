@@ -51,4 +51,4 @@ void ArtworkTest::picturesLoadAtTheirSize() {
 
 QTEST_GUILESS_MAIN(ArtworkTest)
 
-#include "tst_artwork.moc"
+#include "tst_Artwork.moc"

@@ -1,4 +1,6 @@
-#include "platform/WindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
+
+#include "platform/Twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -7,15 +9,12 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
 
 namespace platform {
 namespace {
-
-constexpr double TwipsPerInch = 1440.0;
 
 double PrimaryDpiX() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -211,32 +210,25 @@ void EndStartupActivation(QWidget* window, const QByteArray& startupId) {
     xcb_flush(connection);
 }
 
-int TwipsPerPixelForDpi(double dpi) {
-    if (!(dpi > 0))
-        return 15;
-    const int rounded = static_cast<int>(std::nearbyint(TwipsPerInch / dpi)); // half to even
-    return rounded > 0 ? rounded : 1;
+int X11WindowSystem::TwipsPerPixelX() {
+    return twips::PerPixelForDpi(PrimaryDpiX());
 }
 
-int QtWindowSystem::TwipsPerPixelX() {
-    return TwipsPerPixelForDpi(PrimaryDpiX());
+int X11WindowSystem::TwipsPerPixelY() {
+    return twips::PerPixelForDpi(PrimaryDpiY());
 }
 
-int QtWindowSystem::TwipsPerPixelY() {
-    return TwipsPerPixelForDpi(PrimaryDpiY());
-}
-
-double QtWindowSystem::ScreenWidthTwips() {
+double X11WindowSystem::ScreenWidthTwips() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int width = screen ? screen->geometry().width() : 0;
     return double(width) * TwipsPerPixelX();
 }
 
-bool QtWindowSystem::TrayAvailable() {
+bool X11WindowSystem::TrayAvailable() {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void QtWindowSystem::PlaceTopmost(QWidget* window, bool topmost, const QRect& geometry) {
+void X11WindowSystem::PlaceTopmost(QWidget* window, bool topmost, const QRect& geometry) {
     const Qt::WindowFlags flags = window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, topmost);
     if (QWindow* handle = window->windowHandle();
         handle && window->testAttribute(Qt::WA_WState_Created)) {
@@ -252,11 +244,11 @@ void QtWindowSystem::PlaceTopmost(QWidget* window, bool topmost, const QRect& ge
     window->setGeometry(geometry);
 }
 
-void QtWindowSystem::MoveTo(QWidget* window, const QPoint& topLeft) {
+void X11WindowSystem::MoveTo(QWidget* window, const QPoint& topLeft) {
     window->move(topLeft);
 }
 
-void QtWindowSystem::SetSkipTaskbar(QWidget* window, bool skip) {
+void X11WindowSystem::SetSkipTaskbar(QWidget* window, bool skip) {
     xcb_connection_t* connection = X11Connection();
     if (!connection)
         return;
@@ -270,7 +262,7 @@ void QtWindowSystem::SetSkipTaskbar(QWidget* window, bool skip) {
     xcb_flush(connection);
 }
 
-void QtWindowSystem::Flush() {
+void X11WindowSystem::Flush() {
     if (xcb_connection_t* connection = X11Connection())
         xcb_flush(connection);
 }

@@ -173,4 +173,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_helppage.moc"
+#include "tst_HelpPage.moc"

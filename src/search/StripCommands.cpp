@@ -1,0 +1,97 @@
+// The strip's commands that reach outside the program: a search, handed to the default
+// handler or to the browser the user chose, and the online help.
+
+#include "ProgramInfo.h"
+#include "modSearch.h"
+#include "platform/Dialogs.h"
+#include "platform/HelpPage.h"
+#include "platform/Shell.h"
+#include "search/BrowserCommand.h"
+#include "search/HistoryListModel.h"
+#include "search/frmSearch.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+
+using namespace modSearch;
+
+namespace {
+
+const QString Title = QStringLiteral(SEEKSTRIP_TITLE);
+
+} // namespace
+
+void frmSearch::cmdSearch_Click() {
+    const QString query = cboHistory->currentText();
+    if (IsBlank(query)) {
+        ShowMessage(this, QStringLiteral("You did not enter any words to search for."), Title,
+                    platform::MsgIcon::Exclamation);
+        return;
+    }
+
+    const bool website = IsWebsiteSelected();
+    const int engineIndex = EngineIndexOfEntry(cboEngines->currentIndex());
+    if (!website && (engineIndex < 0 || engineIndex >= Engines.size()))
+        return; // the box is out of step with Engines; it is refilled after every change
+    QString address = query;
+    QString engineName;
+    if (!website) {
+        const SearchEngine& engine = Engines.at(engineIndex);
+        address = engine.UrlPrefix + EncodeQuery(query, engine.Charset) + engine.UrlSuffix;
+        engineName = engine.Name;
+    }
+
+    // Recorded before the browser starts, so a failed start leaves the search kept.
+    AddToHistory(query);
+    SaveHistory();
+    // The box follows History with one new row, rather than being refilled.
+    HistoryModel()->EntryAdded();
+    cboHistory->setCurrentIndex(0);
+    cboHistory->lineEdit()->selectAll();
+
+    if (AppSettings.UseDefaultBrowser)
+        OpenInDefaultBrowser(this, address, 0);
+    else
+        OpenInChosenBrowser(address);
+
+    if (AppSettings.RememberLastEngine && !website)
+        AppSettings.DefaultEngine = engineName;
+}
+
+void frmSearch::OpenInChosenBrowser(const QString& address) {
+    const BrowserCommand command =
+        ParseBrowserCommand(AppSettings.BrowserPath, address,
+                            [](const QString& path) { return QFileInfo(path).isFile(); });
+    platform::Shell* shell = CurrentServices().shell;
+    const platform::StartResult result =
+        shell ? shell->StartProgram(command.Program, command.Arguments)
+              : platform::StartResult::Failed;
+    // Only a browser that is not there is reported; any other failure to start is dropped.
+    // sic: "brwoser" is the program's own text, kept as it stands.
+    if (result == platform::StartResult::NotFound)
+        ShowMessage(
+            this,
+            QStringLiteral("Seekstrip was unable to run the web browser.  Make sure you have "
+                           "the correct path to the web brwoser entered in the Options window."),
+            Title, platform::MsgIcon::Exclamation);
+}
+
+void frmSearch::mnuHelp_Click() {
+    platform::Dialogs* dialogs = CurrentServices().dialogs;
+    if (!dialogs)
+        return;
+    const platform::MsgAnswer answer = dialogs->Message(
+        this,
+        QStringLiteral("You will be able to access the online help at the Seekstrip website.  "
+                       "Click Yes to continue to the Seekstrip website."),
+        Title, platform::MsgIcon::None, platform::MsgButtons::YesNo);
+    if (answer != platform::MsgAnswer::Yes)
+        return;
+    platform::Shell* shell = CurrentServices().shell;
+    const int result = shell ? shell->Open(this, platform::WebsiteAddress(), ProgramFolder())
+                             : platform::OpenFailed;
+    if (result >= 0 && result <= 32)
+        ShowMessage(this, QStringLiteral("Error executing command!"), Title,
+                    platform::MsgIcon::None);
+}

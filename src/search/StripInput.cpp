@@ -1,0 +1,155 @@
+// The strip's input: Enter searches from any control, the menu key opens the strip's menu,
+// and the background and the labels drag the strip, open its menu on a right click and
+// hide it on a double click (when the settings ask for it).
+
+#include "modSearch.h"
+#include "platform/WindowSystem.h"
+#include "search/PopupMenu.h"
+#include "search/frmSearch.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+
+using namespace modSearch;
+
+namespace {
+
+bool IsEnterKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The Menu key and Shift+F10: the keyboard's way to the menu a right click opens.
+bool IsMenuKey(const QEvent* event) {
+    if (event->type() == QEvent::ContextMenu)
+        return static_cast<const QContextMenuEvent*>(event)->reason() ==
+               QContextMenuEvent::Keyboard;
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
+bool IsMouseEvent(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
+    if (IsEnterKey(event)) {
+        if (watched == cboHistory->completer()->popup())
+            cboHistory->completer()->popup()->hide();
+        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            cmdSearch_Click();
+        return true;
+    }
+    if (IsMenuKey(event) && watched->isWidgetType() &&
+        Controls().contains(static_cast<QWidget*>(watched))) {
+        // The strip's menu, not the field's own edit menu (which stays on the right
+        // click), from whichever control has the focus.
+        ShowPopupMenuAtFocus();
+        return true;
+    }
+    if ((watched == lblSearchFor || watched == lblAt) && IsMouseEvent(event)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            return StripMousePress(mouse);
+        case QEvent::MouseMove:
+            return StripMouseMove(mouse);
+        case QEvent::MouseButtonRelease:
+            return StripMouseRelease(mouse);
+        case QEvent::MouseButtonDblClick:
+            return StripDoubleClick(mouse);
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmSearch::mousePressEvent(QMouseEvent* event) {
+    StripMousePress(event);
+}
+
+void frmSearch::mouseMoveEvent(QMouseEvent* event) {
+    StripMouseMove(event);
+}
+
+void frmSearch::mouseReleaseEvent(QMouseEvent* event) {
+    StripMouseRelease(event);
+}
+
+void frmSearch::mouseDoubleClickEvent(QMouseEvent* event) {
+    StripDoubleClick(event);
+}
+
+bool frmSearch::StripMousePress(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        // The strip's own move loop: it follows the pointer until the button is released,
+        // which tells exactly when the drag has ended.
+        dragging_ = true;
+        dragOffset_ = event->globalPosition().toPoint() - pos();
+    }
+    return true;
+}
+
+bool frmSearch::StripMouseMove(QMouseEvent* event) {
+    if (dragging_ && (event->buttons() & Qt::LeftButton))
+        Windows().MoveTo(this, event->globalPosition().toPoint() - dragOffset_);
+    return true;
+}
+
+bool frmSearch::StripMouseRelease(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && dragging_) {
+        dragging_ = false;
+        SavePosition();
+    } else if (event->button() == Qt::RightButton) {
+        // Opened once this release has been delivered: a menu opened in the middle of it
+        // would take the release for a click on its first item.
+        QTimer::singleShot(0, this, &frmSearch::ShowPopupMenu);
+    }
+    return true;
+}
+
+bool frmSearch::StripDoubleClick(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && AppSettings.DblClickMinimize)
+        minimizeMe();
+    return true;
+}
+
+void frmSearch::ShowPopupMenu() {
+    menu_->Exec(QCursor::pos());
+}
+
+void frmSearch::ShowPopupMenuAtFocus() {
+    QWidget* control = QApplication::focusWidget();
+    if (control == cboHistory->lineEdit())
+        control = cboHistory;
+    if (!control || control->window() != this)
+        control = cboHistory;
+    // Right under the control, from its left edge, as a menu key opens menus elsewhere.
+    menu_->Exec(control->mapToGlobal(QPoint(0, control->height())));
+}

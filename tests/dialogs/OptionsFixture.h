@@ -1,0 +1,100 @@
+#pragma once
+
+// The options dialog under Qt's offscreen platform: the real files in a temporary program
+// folder, a fake strip, fake boxes, shell and window system.
+
+#include "Fakes.h"
+#include "ModalSteps.h"
+#include "dialogs/frmAddEngineEasy.h"
+#include "dialogs/frmOptions.h"
+#include "modSearch.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using modSearch::AppSettings;
+using modSearch::Engines;
+using modSearch::SearchEngine;
+
+namespace dialog_test {
+
+const SearchEngine E1{"E1", "http://one.example/?q=", "&a=1"};
+const SearchEngine E2{"E2", "http://two.example/?q=", ""};
+const SearchEngine E3{"E3", "http://three.example/s/", "/x"};
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+QByteArray EngineLines(const QList<SearchEngine>& engines) {
+    QByteArray bytes;
+    for (const SearchEngine& e : engines) {
+        bytes += (e.Name + '|' + e.UrlPrefix + '|' + e.UrlSuffix).toLatin1();
+        bytes += e.Charset == modSearch::QueryCharset::Utf8 ? "|utf-8\r\n" : "\r\n";
+    }
+    return bytes;
+}
+
+QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+} // namespace dialog_test
+
+using namespace dialog_test;
+
+// Test classes derive from it and call Init and Cleanup from their own init and cleanup.
+class OptionsFixture {
+  protected:
+    std::unique_ptr<fakes::FakeProgram> env;
+
+    frmOptions* Open() {
+        frmOptions::ShowSingle();
+        return frmOptions::Current();
+    }
+
+    void CloseBox(frmOptions* dialog) {
+        dialog->close();
+        Flush();
+    }
+
+    void Init() {
+        env = std::make_unique<fakes::FakeProgram>();
+        UseFakeStrip(*env);
+        AppSettings = modSearch::Settings{};
+        AppSettings.UseDefaultBrowser = true;
+        AppSettings.BrowserPath = QStringLiteral("/usr/bin/firefox");
+        Engines = {E1, E2, E3};
+        modSearch::History = {QStringLiteral("newest"), QStringLiteral("older")};
+        env->strip.LoadEnginesList();
+        env->strip.LoadHistoryList();
+    }
+
+    void Cleanup() {
+        if (frmOptions* open = frmOptions::Current())
+            CloseBox(open);
+        env.reset();
+    }
+};

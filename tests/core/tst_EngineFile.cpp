@@ -51,55 +51,81 @@ class tst_EngineFile : public QObject {
         QTest::addColumn<QByteArray>("saved");
         QTest::newRow("empty file") << QByteArray() << QList<SearchEngine>{Empty} << QByteArray();
         QTest::newRow("three pieces, suffix empty")
-            << QByteArray("G|http://g/?q=|\r\n") << QList<SearchEngine>{{"G", "http://g/?q=", ""}}
+            << QByteArray("G|http://g/?q=|\r\n")
+            << QList<SearchEngine>{{QStringLiteral("G"), QStringLiteral("http://g/?q="),
+                                    QStringLiteral("")}}
             << QByteArray("G|http://g/?q=|\r\n");
         QTest::newRow("more than three pieces")
-            << QByteArray("A|p|s|x|y\r\n") << QList<SearchEngine>{{"A", "p", "s"}}
+            << QByteArray("A|p|s|x|y\r\n")
+            << QList<SearchEngine>{{QStringLiteral("A"), QStringLiteral("p"), QStringLiteral("s")}}
             << QByteArray("A|p|s\r\n");
         QTest::newRow("fourth field utf-8")
             << QByteArray("D|https://d/?q=||utf-8\r\nS|p|&x=1|utf-8\r\n")
-            << QList<SearchEngine>{{"D", "https://d/?q=", "", Utf8}, {"S", "p", "&x=1", Utf8}}
+            << QList<SearchEngine>{{QStringLiteral("D"), QStringLiteral("https://d/?q="),
+                                    QStringLiteral(""), Utf8},
+                                   {QStringLiteral("S"), QStringLiteral("p"),
+                                    QStringLiteral("&x=1"), Utf8}}
             << QByteArray("D|https://d/?q=||utf-8\r\nS|p|&x=1|utf-8\r\n");
         QTest::newRow("fourth field in any letter case, written in small letters")
             << QByteArray("A|p||UTF-8\r\nB|p||Utf-8\r\n")
-            << QList<SearchEngine>{{"A", "p", "", Utf8}, {"B", "p", "", Utf8}}
+            << QList<SearchEngine>{{QStringLiteral("A"), QStringLiteral("p"), QStringLiteral(""),
+                                    Utf8},
+                                   {QStringLiteral("B"), QStringLiteral("p"), QStringLiteral(""),
+                                    Utf8}}
             << QByteArray("A|p||utf-8\r\nB|p||utf-8\r\n");
         QTest::newRow("pieces after utf-8 dropped")
-            << QByteArray("A|p|s|utf-8|x\r\n") << QList<SearchEngine>{{"A", "p", "s", Utf8}}
+            << QByteArray("A|p|s|utf-8|x\r\n")
+            << QList<SearchEngine>{{QStringLiteral("A"), QStringLiteral("p"), QStringLiteral("s"),
+                                    Utf8}}
             << QByteArray("A|p|s|utf-8\r\n");
         QTest::newRow("any other fourth field is Windows-1252")
             << QByteArray("A|p|s|utf8\r\nB|p|s| utf-8\r\nC|p|s|\r\nD|p|utf-8\r\n")
-            << QList<SearchEngine>{{"A", "p", "s", Cp1252},
-                                   {"B", "p", "s", Cp1252},
-                                   {"C", "p", "s", Cp1252},
-                                   {"D", "p", "utf-8", Cp1252}}
+            << QList<SearchEngine>{{QStringLiteral("A"), QStringLiteral("p"), QStringLiteral("s"),
+                                    Cp1252},
+                                   {QStringLiteral("B"), QStringLiteral("p"), QStringLiteral("s"),
+                                    Cp1252},
+                                   {QStringLiteral("C"), QStringLiteral("p"), QStringLiteral("s"),
+                                    Cp1252},
+                                   {QStringLiteral("D"), QStringLiteral("p"),
+                                    QStringLiteral("utf-8"), Cp1252}}
             << QByteArray("A|p|s\r\nB|p|s\r\nC|p|s\r\nD|p|utf-8\r\n");
         QTest::newRow("both kinds, accented names")
             << QByteArray("Caf\xe9|http://c/?q=|\r\nCaf\xc3\xa9 2|https://c/?q=||utf-8\r\n")
-            << QList<SearchEngine>{{u"Caf\u00e9"_qs, "http://c/?q=", "", Cp1252},
-                                   {u"Caf\u00e9 2"_qs, "https://c/?q=", "", Utf8}}
+            << QList<SearchEngine>{{u"Caf\u00e9"_qs, QStringLiteral("http://c/?q="),
+                                    QStringLiteral(""), Cp1252},
+                                   {u"Caf\u00e9 2"_qs, QStringLiteral("https://c/?q="),
+                                    QStringLiteral(""), Utf8}}
             << QByteArray("Caf\xe9|http://c/?q=|\r\nCaf\xe9 2|https://c/?q=||utf-8\r\n");
         QTest::newRow("fewer than three pieces")
             << QByteArray("A|p\r\nB\r\n\r\n")
-            << QList<SearchEngine>{{"A", "p", ""}, {"B", "", ""}, Empty} << QByteArray("A|p|\r\n");
+            << QList<SearchEngine>{{QStringLiteral("A"), QStringLiteral("p"), QStringLiteral("")},
+                                   {QStringLiteral("B"), QStringLiteral(""), QStringLiteral("")},
+                                   Empty}
+            << QByteArray("A|p|\r\n");
         QTest::newRow("blank name or prefix kept in memory, not saved")
             << QByteArray("|p|s\r\n  |p|s\r\nN|  |s\r\nOk| x |\r\n")
-            << QList<SearchEngine>{{"", "p", "s"},
-                                   {"  ", "p", "s"},
-                                   {"N", "  ", "s"},
-                                   {"Ok", " x ", ""}}
+            << QList<SearchEngine>{{QStringLiteral(""), QStringLiteral("p"), QStringLiteral("s")},
+                                   {QStringLiteral("  "), QStringLiteral("p"), QStringLiteral("s")},
+                                   {QStringLiteral("N"), QStringLiteral("  "), QStringLiteral("s")},
+                                   {QStringLiteral("Ok"), QStringLiteral(" x "),
+                                    QStringLiteral("")}}
             << QByteArray("Ok| x |\r\n");
         QTest::newRow("fields kept untrimmed")
             << QByteArray(" My Engine | http://x/?q= | &a=1 \r\n")
-            << QList<SearchEngine>{{" My Engine ", " http://x/?q= ", " &a=1 "}}
+            << QList<SearchEngine>{{QStringLiteral(" My Engine "), QStringLiteral(" http://x/?q= "),
+                                    QStringLiteral(" &a=1 ")}}
             << QByteArray(" My Engine | http://x/?q= | &a=1 \r\n");
         QTest::newRow("LF and no last line end")
-            << QByteArray("A|p|s\nB|q|t") << QList<SearchEngine>{{"A", "p", "s"}, {"B", "q", "t"}}
+            << QByteArray("A|p|s\nB|q|t")
+            << QList<SearchEngine>{{QStringLiteral("A"), QStringLiteral("p"), QStringLiteral("s")},
+                                   {QStringLiteral("B"), QStringLiteral("q"), QStringLiteral("t")}}
             << QByteArray("A|p|s\r\nB|q|t\r\n");
         QTest::newRow("Windows-1252 and UTF-8 lines")
             << QByteArray("Caf\xe9|http://c/?q=|\r\n\xe6\x9d\xb1|http://t/?q=|\r\n")
-            << QList<SearchEngine>{{u"Caf\u00e9"_qs, "http://c/?q=", ""},
-                                   {u"\u6771"_qs, "http://t/?q=", ""}}
+            << QList<SearchEngine>{{u"Caf\u00e9"_qs, QStringLiteral("http://c/?q="),
+                                    QStringLiteral("")},
+                                   {u"\u6771"_qs, QStringLiteral("http://t/?q="),
+                                    QStringLiteral("")}}
             << QByteArray("Caf\xe9|http://c/?q=|\r\n\xe6\x9d\xb1|http://t/?q=|\r\n");
     }
     void lines() {
@@ -146,20 +172,32 @@ class tst_EngineFile : public QObject {
     void findDefaultEngine() {
         QFETCH(QString, name);
         QFETCH(qint16, index);
-        Engines = {{"A", "p", ""}, {"B", "p", ""}, {"A", "q", ""}, {"", "", ""}};
+        Engines = {{QStringLiteral("A"), QStringLiteral("p"), QStringLiteral("")},
+                   {QStringLiteral("B"), QStringLiteral("p"), QStringLiteral("")},
+                   {QStringLiteral("A"), QStringLiteral("q"), QStringLiteral("")},
+                   {QStringLiteral(""), QStringLiteral(""), QStringLiteral("")}};
         AppSettings.DefaultEngine = name;
         QCOMPARE(FindDefaultEngine(), index);
     }
 
     void editing() {
-        Engines = {{"1", "p", ""}, {"2", "p", ""}, {"3", "p", ""}, {"4", "p", ""}, {"5", "p", ""}};
+        Engines = {{QStringLiteral("1"), QStringLiteral("p"), QStringLiteral("")},
+                   {QStringLiteral("2"), QStringLiteral("p"), QStringLiteral("")},
+                   {QStringLiteral("3"), QStringLiteral("p"), QStringLiteral("")},
+                   {QStringLiteral("4"), QStringLiteral("p"), QStringLiteral("")},
+                   {QStringLiteral("5"), QStringLiteral("p"), QStringLiteral("")}};
         RemoveEngine(2);
         QCOMPARE(Engines, (QList<SearchEngine>{
-                              {"1", "p", ""}, {"2", "p", ""}, {"4", "p", ""}, {"5", "p", ""}}));
+                              {QStringLiteral("1"), QStringLiteral("p"), QStringLiteral("")},
+                              {QStringLiteral("2"), QStringLiteral("p"), QStringLiteral("")},
+                              {QStringLiteral("4"), QStringLiteral("p"), QStringLiteral("")},
+                              {QStringLiteral("5"), QStringLiteral("p"), QStringLiteral("")}}));
         ReplaceEngine(0, u"X"_qs, u"q"_qs, u"s"_qs, Utf8);
-        QCOMPARE(Engines[0], (SearchEngine{"X", "q", "s", Utf8}));
+        QCOMPARE(Engines[0], (SearchEngine{QStringLiteral("X"), QStringLiteral("q"),
+                                           QStringLiteral("s"), Utf8}));
         ReplaceEngine(0, u"X"_qs, u"q"_qs, u"s"_qs, Cp1252);
-        QCOMPARE(Engines[0], (SearchEngine{"X", "q", "s", Cp1252}));
+        QCOMPARE(Engines[0], (SearchEngine{QStringLiteral("X"), QStringLiteral("q"),
+                                           QStringLiteral("s"), Cp1252}));
         QCOMPARE(Engines.size(), 4);
         RemoveEngine(99); // not an index: nothing happens
         ReplaceEngine(-1, u"Y"_qs, u""_qs, u""_qs, Cp1252);
@@ -167,20 +205,25 @@ class tst_EngineFile : public QObject {
     }
 
     void removeOnlyThenAppend() {
-        Engines = {{"Only", "p", ""}};
+        Engines = {{QStringLiteral("Only"), QStringLiteral("p"), QStringLiteral("")}};
         RemoveEngine(0);
         QCOMPARE(Engines, QList<SearchEngine>{Empty});
         QVERIFY(AppendEngine(u"New"_qs, u"http://n/?q="_qs, QString()));
-        QCOMPARE(Engines, (QList<SearchEngine>{Empty, {"New", "http://n/?q=", ""}}));
+        QCOMPARE(Engines,
+                 (QList<SearchEngine>{
+                     Empty,
+                     {QStringLiteral("New"), QStringLiteral("http://n/?q="), QStringLiteral("")}}));
         SaveEngines();
         QCOMPARE(CoreFixture::Read(EnginesFilePath()), QByteArray("New|http://n/?q=|\r\n"));
         SetEnginesEmpty();
         LoadEngines();
-        QCOMPARE(Engines, (QList<SearchEngine>{{"New", "http://n/?q=", ""}}));
+        QCOMPARE(Engines,
+                 (QList<SearchEngine>{
+                     {QStringLiteral("New"), QStringLiteral("http://n/?q="), QStringLiteral("")}}));
     }
 
     void resetToBuiltIn() {
-        Engines = {{"Mine", "p", ""}};
+        Engines = {{QStringLiteral("Mine"), QStringLiteral("p"), QStringLiteral("")}};
         LoadDefaultEngines();
         QCOMPARE(Engines.size(), 6);
         SaveEngines();
@@ -190,14 +233,19 @@ class tst_EngineFile : public QObject {
     void popularEnginesAreAppendedOnceWithoutTouchingTheList() {
         const QList<SearchEngine> popular = PopularEngines();
         QCOMPARE(popular.size(), 11);
-        QCOMPARE(popular.first(),
-                 (SearchEngine{"DuckDuckGo", "https://duckduckgo.com/?q=", "", Utf8}));
-        QCOMPARE(popular.last(),
-                 (SearchEngine{"GitHub", "https://github.com/search?q=", "", Utf8}));
+        QCOMPARE(popular.first(), (SearchEngine{QStringLiteral("DuckDuckGo"),
+                                                QStringLiteral("https://duckduckgo.com/?q="),
+                                                QStringLiteral(""), Utf8}));
+        QCOMPARE(popular.last(), (SearchEngine{QStringLiteral("GitHub"),
+                                               QStringLiteral("https://github.com/search?q="),
+                                               QStringLiteral(""), Utf8}));
 
         // A blank element, an engine of a popular name, one whose name differs in case.
-        const SearchEngine myBing{"Bing", "http://bing.example/?q=", "&x", Cp1252};
-        const SearchEngine lowerCase{"github", "http://gh.example/?q=", "", Cp1252};
+        const SearchEngine myBing{QStringLiteral("Bing"), QStringLiteral("http://bing.example/?q="),
+                                  QStringLiteral("&x"), Cp1252};
+        const SearchEngine lowerCase{QStringLiteral("github"),
+                                     QStringLiteral("http://gh.example/?q="), QStringLiteral(""),
+                                     Cp1252};
         Engines = {Empty, myBing, lowerCase};
         QVERIFY(AppendMissingEngines(popular));
         QList<SearchEngine> expected = {Empty, myBing, lowerCase};
@@ -219,7 +267,9 @@ class tst_EngineFile : public QObject {
 
     void popularEnginesAllOrNothingAtTheLimit() {
         const QList<SearchEngine> popular = PopularEngines();
-        Engines = QList<SearchEngine>(MaxListEntries - 10, SearchEngine{"e", "p", ""});
+        Engines = QList<SearchEngine>(
+            MaxListEntries - 10,
+            SearchEngine{QStringLiteral("e"), QStringLiteral("p"), QStringLiteral("")});
         QVERIFY(!AppendMissingEngines(popular));
         QCOMPARE(Engines.size(), MaxListEntries - 10);
         // The ones already there take no room.
@@ -230,7 +280,9 @@ class tst_EngineFile : public QObject {
     }
 
     void listLimit() {
-        Engines = QList<SearchEngine>(MaxListEntries - 1, SearchEngine{"e", "p", ""});
+        Engines = QList<SearchEngine>(
+            MaxListEntries - 1,
+            SearchEngine{QStringLiteral("e"), QStringLiteral("p"), QStringLiteral("")});
         QVERIFY(AppendEngine(u"last"_qs, u"p"_qs, QString()));
         QCOMPARE(Engines.size(), MaxListEntries);
         QVERIFY(!AppendEngine(u"one too many"_qs, u"p"_qs, QString()));

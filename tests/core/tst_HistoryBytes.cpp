@@ -82,21 +82,32 @@ class tst_HistoryBytes : public QObject {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("no bytes") << QByteArray() << QStringList{};
-        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
-        QTest::newRow("LF") << QByteArray("a\nb\n") << QStringList{"a", "b"};
-        QTest::newRow("mixed ends") << QByteArray("a\nb\r\nc\n") << QStringList{"a", "b", "c"};
-        QTest::newRow("last line without end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
-        QTest::newRow("one line without end") << QByteArray("only") << QStringList{"only"};
-        QTest::newRow("empty lines") << QByteArray("\r\n\n\r\n") << QStringList{"", "", ""};
-        QTest::newRow("blank lines kept")
-            << QByteArray("a\r\n   \r\n\r\nb\r\n") << QStringList{"a", "   ", "", "b"};
-        QTest::newRow("only CR LF dropped") << QByteArray("a\r\r\n") << QStringList{"a\r"};
-        QTest::newRow("CR inside") << QByteArray("a\rb\r\n") << QStringList{"a\rb"};
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n")
+                               << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("LF") << QByteArray("a\nb\n")
+                            << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("mixed ends")
+            << QByteArray("a\nb\r\nc\n")
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        QTest::newRow("last line without end")
+            << QByteArray("a\r\nb") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("one line without end")
+            << QByteArray("only") << QStringList{QStringLiteral("only")};
+        QTest::newRow("empty lines")
+            << QByteArray("\r\n\n\r\n")
+            << QStringList{QStringLiteral(""), QStringLiteral(""), QStringLiteral("")};
+        QTest::newRow("blank lines kept") << QByteArray("a\r\n   \r\n\r\nb\r\n")
+                                          << QStringList{QStringLiteral("a"), QStringLiteral("   "),
+                                                         QStringLiteral(""), QStringLiteral("b")};
+        QTest::newRow("only CR LF dropped")
+            << QByteArray("a\r\r\n") << QStringList{QStringLiteral("a\r")};
+        QTest::newRow("CR inside") << QByteArray("a\rb\r\n") << QStringList{QStringLiteral("a\rb")};
         QTest::newRow("CR at the end of the file")
-            << QByteArray("a\r\nb\r") << QStringList{"a", "b\r"};
-        QTest::newRow("lone CR") << QByteArray("\r") << QStringList{"\r"};
+            << QByteArray("a\r\nb\r") << QStringList{QStringLiteral("a"), QStringLiteral("b\r")};
+        QTest::newRow("lone CR") << QByteArray("\r") << QStringList{QStringLiteral("\r")};
         QTest::newRow("tab and NUL")
-            << QByteArray("a\tb\r\n\0x\r\n", 9) << QStringList{"a\tb", QString(QChar(0)) + "x"};
+            << QByteArray("a\tb\r\n\0x\r\n", 9)
+            << QStringList{QStringLiteral("a\tb"), QString(QChar(0)) + QStringLiteral("x")};
         QTest::newRow("Windows-1252") << QByteArray("caf\xe9\r\n\x80 \x81\x9f\r\n")
                                       << QStringList{u"caf\u00e9"_qs, u"\u20ac \u0081\u0178"_qs};
         QTest::newRow("UTF-8 beyond Windows-1252")
@@ -170,9 +181,12 @@ class tst_HistoryBytes : public QObject {
     void limitKeepsTheFirstLines_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\nc\r\nd\r\n") << QStringList{"a", "b"};
-        QTest::newRow("LF") << QByteArray("a\nb\nc\nd") << QStringList{"a", "b"};
-        QTest::newRow("exactly full") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\nc\r\nd\r\n")
+                               << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("LF") << QByteArray("a\nb\nc\nd")
+                            << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("exactly full")
+            << QByteArray("a\r\nb") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
     }
     void limitKeepsTheFirstLines() {
         QFETCH(QByteArray, file);
@@ -185,7 +199,9 @@ class tst_HistoryBytes : public QObject {
     // Texts put in keep every character; a save writes what the line writer writes for them.
     void textsKeptExactly_data() {
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("ASCII and blanks") << QStringList{"  two words ", "", "   ", "x"};
+        QTest::newRow("ASCII and blanks")
+            << QStringList{QStringLiteral("  two words "), QStringLiteral(""),
+                           QStringLiteral("   "), QStringLiteral("x")};
         QTest::newRow("code pages") << QStringList{
             u"caf\u00e9"_qs, u"\u6771"_qs, u"\u00c3\u00a9"_qs, u"\u0081"_qs, u"\u20ac\u0080"_qs};
         QTest::newRow("line breaks") << QStringList{u"a\r\nb"_qs, u"\n"_qs, u"\r  "_qs};
@@ -252,7 +268,7 @@ class tst_HistoryBytes : public QObject {
         QCOMPARE(list.BlankCount(), 0);
         QCOMPARE(list.FileBytes(), QByteArray());
         list.append(QStringLiteral("b"));
-        QCOMPARE(list.toStringList(), QStringList{"b"});
+        QCOMPARE(list.toStringList(), QStringList{QStringLiteral("b")});
     }
 };
 

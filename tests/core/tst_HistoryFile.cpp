@@ -66,14 +66,17 @@ class tst_HistoryFile : public QObject {
         QTest::addColumn<QByteArray>("saved");
         QTest::newRow("empty file") << QByteArray() << QStringList{QString()} << QByteArray();
         QTest::newRow("blank line kept in memory only")
-            << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"}
+            << QByteArray("a\r\n\r\nb\r\n")
+            << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")}
             << QByteArray("a\r\nb\r\n");
         QTest::newRow("spaces-only line")
-            << QByteArray("   \r\nx\r\n") << QStringList{"   ", "x"} << QByteArray("x\r\n");
+            << QByteArray("   \r\nx\r\n") << QStringList{QStringLiteral("   "), QStringLiteral("x")}
+            << QByteArray("x\r\n");
         QTest::newRow("blanks around kept")
-            << QByteArray("  two words \r\n") << QStringList{"  two words "}
+            << QByteArray("  two words \r\n") << QStringList{QStringLiteral("  two words ")}
             << QByteArray("  two words \r\n");
-        QTest::newRow("LF") << QByteArray("a\nb") << QStringList{"a", "b"}
+        QTest::newRow("LF") << QByteArray("a\nb")
+                            << QStringList{QStringLiteral("a"), QStringLiteral("b")}
                             << QByteArray("a\r\nb\r\n");
         QTest::newRow("code pages") << QByteArray("caf\xe9\r\n\xe6\x9d\xb1 caf\xc3\xa9\r\n")
                                     << QStringList{u"caf\u00e9"_qs, u"\u6771 caf\u00e9"_qs}
@@ -83,7 +86,7 @@ class tst_HistoryFile : public QObject {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, history);
         QFETCH(QByteArray, saved);
-        History = QStringList{"old"};
+        History = QStringList{QStringLiteral("old")};
         CoreFixture::Write(HistoryFilePath(), file);
         LoadHistory();
         QCOMPARE(History, history);
@@ -93,13 +96,14 @@ class tst_HistoryFile : public QObject {
 
     void addAndSave() {
         AddToHistory(u"x"_qs);
-        QCOMPARE(History, (QStringList{"x", ""}));
+        QCOMPARE(History, (QStringList{QStringLiteral("x"), QStringLiteral("")}));
         SaveHistory();
         QCOMPARE(CoreFixture::Read(HistoryFilePath()), QByteArray("x\r\n"));
 
-        History = QStringList{"a", "b"};
+        History = QStringList{QStringLiteral("a"), QStringLiteral("b")};
         AddToHistory(u"a"_qs);
-        QCOMPARE(History, (QStringList{"a", "a", "b"}));
+        QCOMPARE(History,
+                 (QStringList{QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("b")}));
         SaveHistory();
         QCOMPARE(CoreFixture::Read(HistoryFilePath()), QByteArray("a\r\na\r\nb\r\n"));
     }
@@ -122,7 +126,7 @@ class tst_HistoryFile : public QObject {
     }
 
     void clearThenSaveLeavesAnEmptyFile() {
-        History = QStringList{"a", "b"};
+        History = QStringList{QStringLiteral("a"), QStringLiteral("b")};
         SaveHistory();
         ClearHistory();
         QCOMPARE(History, QStringList{QString()});

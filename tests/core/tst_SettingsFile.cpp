@@ -73,8 +73,9 @@ class tst_SettingsFile : public QObject {
         QTest::newRow("unknown key skipped") << QByteArray("XYZ|1\r\n") << base;
         QTest::newRow("empty line skipped") << QByteArray("\r\n") << base;
         QTest::newRow("line shorter than prefix") << QByteArray("AO\r\nL\r\n") << base;
-        QTest::newRow("pipe in path") << QByteArray("BP|/opt/a|b c\r\n")
-                                      << with([](Settings& s) { s.BrowserPath = "/opt/a|b c"; });
+        QTest::newRow("pipe in path")
+            << QByteArray("BP|/opt/a|b c\r\n")
+            << with([](Settings& s) { s.BrowserPath = QStringLiteral("/opt/a|b c"); });
         QTest::newRow("empty path")
             << QByteArray("BP|\r\n") << with([](Settings& s) { s.BrowserPath.clear(); });
         QTest::newRow("key twice, last wins")
@@ -103,11 +104,11 @@ class tst_SettingsFile : public QObject {
                });
         QTest::newRow("text value kept exactly")
             << QByteArray("DE|  Goo gle \r\n")
-            << with([](Settings& s) { s.DefaultEngine = "  Goo gle "; });
+            << with([](Settings& s) { s.DefaultEngine = QStringLiteral("  Goo gle "); });
         QTest::newRow("LF line ends") << QByteArray("T|1\nL|2\nDE|x\n") << with([](Settings& s) {
             s.TopPos = 1;
             s.LeftPos = 2;
-            s.DefaultEngine = "x";
+            s.DefaultEngine = QStringLiteral("x");
         });
         QTest::newRow("empty file") << QByteArray() << base;
     }

@@ -31,9 +31,11 @@ class tst_Startup : public QObject {
         // The window loads inside ComputeDefaultPosition, while the settings are still zero,
         // and only then is shown, focused and moved.
         QCOMPARE(window.settingsAtLoad, Settings{});
-        QCOMPARE(window.calls,
-                 (QStringList{"Load", "OuterWidthTwips", "ScreenWidthTwips", "ShowWindow",
-                              "FocusSearchBox", "MoveToTwips(5844,0)"}));
+        QCOMPARE(
+            window.calls,
+            (QStringList{QStringLiteral("Load"), QStringLiteral("OuterWidthTwips"),
+                         QStringLiteral("ScreenWidthTwips"), QStringLiteral("ShowWindow"),
+                         QStringLiteral("FocusSearchBox"), QStringLiteral("MoveToTwips(5844,0)")}));
         QVERIFY(core->failures.isEmpty());
     }
 
@@ -44,13 +46,16 @@ class tst_Startup : public QObject {
         fakes::FakeStrip window;
         window.Install();
         Main();
-        QCOMPARE(Engines, (QList<SearchEngine>{{"G", "http://g/?q=", ""}}));
-        QCOMPARE(History, (QStringList{"b", "a"}));
+        QCOMPARE(Engines, (QList<SearchEngine>{{QStringLiteral("G"), QStringLiteral("http://g/?q="),
+                                                QStringLiteral("")}}));
+        QCOMPARE(History, (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
         QVERIFY(AppSettings.AlwaysOnTop);
         // The window is first used to show it, with the settings already loaded.
         QVERIFY(window.settingsAtLoad.AlwaysOnTop);
-        QCOMPARE(window.calls, (QStringList{"Load", "ShowWindow", "FocusSearchBox",
-                                            "MoveToTwips(100,-30)", "LoadHistoryWhenShown"}));
+        QCOMPARE(window.calls, (QStringList{QStringLiteral("Load"), QStringLiteral("ShowWindow"),
+                                            QStringLiteral("FocusSearchBox"),
+                                            QStringLiteral("MoveToTwips(100,-30)"),
+                                            QStringLiteral("LoadHistoryWhenShown")}));
         // Nothing was rewritten.
         QCOMPARE(CoreFixture::Read(SettingsFilePath()),
                  QByteArray("T|-30\r\nL|100\r\nAOT|True\r\nSM|False\r\n"));
@@ -63,8 +68,10 @@ class tst_Startup : public QObject {
         fakes::FakeStrip window;
         window.Install();
         Main();
-        QCOMPARE(window.calls, (QStringList{"Load", "ShowWindow", "minimizeMe",
-                                            "MoveToTwips(-99999,5)", "LoadHistoryWhenShown"}));
+        QCOMPARE(window.calls,
+                 (QStringList{QStringLiteral("Load"), QStringLiteral("ShowWindow"),
+                              QStringLiteral("minimizeMe"), QStringLiteral("MoveToTwips(-99999,5)"),
+                              QStringLiteral("LoadHistoryWhenShown")}));
     }
 
     // The history file is read after the strip is shown. Whatever reaches the history in
@@ -75,8 +82,10 @@ class tst_Startup : public QObject {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("history");
         QTest::newRow("search") << "search" << QByteArray("c\r\nb\r\na\r\n")
-                                << QStringList{"c", "b", "a"};
-        QTest::newRow("save") << "save" << QByteArray("b\r\na\r\n") << QStringList{"b", "a"};
+                                << QStringList{QStringLiteral("c"), QStringLiteral("b"),
+                                               QStringLiteral("a")};
+        QTest::newRow("save") << "save" << QByteArray("b\r\na\r\n")
+                              << QStringList{QStringLiteral("b"), QStringLiteral("a")};
         QTest::newRow("clear") << "clear" << QByteArray() << QStringList{QString()};
     }
     void historyReadAfterShowing() {
@@ -92,9 +101,9 @@ class tst_Startup : public QObject {
         QCOMPARE(History, QStringList{QString()});
         QCOMPARE(window.calls.last(), u"LoadHistoryWhenShown"_qs);
 
-        if (action == "search")
-            AddToHistory("c");
-        else if (action == "clear")
+        if (action == QStringLiteral("search"))
+            AddToHistory(QStringLiteral("c"));
+        else if (action == QStringLiteral("clear"))
             ClearHistory();
         SaveHistory();
         QCOMPARE(CoreFixture::Read(HistoryFilePath()), file);

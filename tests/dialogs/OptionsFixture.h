@@ -34,9 +34,12 @@ using modSearch::SearchEngine;
 
 namespace dialog_test {
 
-const SearchEngine E1{"E1", "http://one.example/?q=", "&a=1"};
-const SearchEngine E2{"E2", "http://two.example/?q=", ""};
-const SearchEngine E3{"E3", "http://three.example/s/", "/x"};
+const SearchEngine E1{QStringLiteral("E1"), QStringLiteral("http://one.example/?q="),
+                      QStringLiteral("&a=1")};
+const SearchEngine E2{QStringLiteral("E2"), QStringLiteral("http://two.example/?q="),
+                      QStringLiteral("")};
+const SearchEngine E3{QStringLiteral("E3"), QStringLiteral("http://three.example/s/"),
+                      QStringLiteral("/x")};
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
@@ -48,7 +51,8 @@ QByteArray ReadFile(const QString& path) {
 QByteArray EngineLines(const QList<SearchEngine>& engines) {
     QByteArray bytes;
     for (const SearchEngine& e : engines) {
-        bytes += (e.Name + '|' + e.UrlPrefix + '|' + e.UrlSuffix).toLatin1();
+        bytes +=
+            (e.Name + QLatin1Char('|') + e.UrlPrefix + QLatin1Char('|') + e.UrlSuffix).toLatin1();
         bytes += e.Charset == modSearch::QueryCharset::Utf8 ? "|utf-8\r\n" : "\r\n";
     }
     return bytes;

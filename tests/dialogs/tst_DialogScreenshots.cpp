@@ -113,7 +113,8 @@ class tst_DialogScreenshots : public QObject {
         frmOptions* dialog = frmOptions::Current();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QVERIFY(dialog->width() >= 5220 / 15 && dialog->height() >= 6835 / 15);
-        const QStringList names = {"search-engines", "other-settings", "maintenance"};
+        const QStringList names = {QStringLiteral("search-engines"),
+                                   QStringLiteral("other-settings"), QStringLiteral("maintenance")};
         for (int tab = 0; tab < dialog->tabOptions->count(); ++tab) {
             dialog->tabOptions->setCurrentIndex(tab);
             QCOMPARE(ClippedControls(dialog), QStringList());

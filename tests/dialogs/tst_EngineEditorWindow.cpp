@@ -12,8 +12,9 @@ class tst_EngineEditorWindow : public QObject, EngineEditorFixture {
 
     void advancedAsksUntilTheAnswerHasOneBar() {
         auto dialog = Open(-1);
-        env->dialogs.inputAnswers = {"http://x.org/?q=hello", "http://x.org/?q=|&r=|",
-                                     " http://x.org/?q=|&r=1 "};
+        env->dialogs.inputAnswers = {QStringLiteral("http://x.org/?q=hello"),
+                                     QStringLiteral("http://x.org/?q=|&r=|"),
+                                     QStringLiteral(" http://x.org/?q=|&r=1 ")};
         dialog->cmdAdvanced->click();
         QCOMPARE(env->dialogs.prompts.size(), 3);
         for (int i = 0; i < 3; ++i) {
@@ -36,7 +37,7 @@ class tst_EngineEditorWindow : public QObject, EngineEditorFixture {
 
     void advancedWithOnlyABarLeavesJustTheTestWords() {
         auto dialog = Open(-1);
-        env->dialogs.inputAnswers = {"|"};
+        env->dialogs.inputAnswers = {QStringLiteral("|")};
         dialog->cmdAdvanced->click();
         QCOMPARE(dialog->txtURL->text(), QStringLiteral("Seekstrip"));
         QCOMPARE(dialog->PendingPrefix(), QString());

@@ -12,9 +12,14 @@ class tst_OptionsMaintenance : public QObject, OptionsFixture {
 
     // An unnamed entry in front shifts every list position against the Engines index.
     void everyItemActsOnTheEntryItShows() {
-        Engines = {SearchEngine{}, E1, SearchEngine{"   ", "http://blank.example/", ""}, E2, E3};
+        Engines = {SearchEngine{}, E1,
+                   SearchEngine{QStringLiteral("   "), QStringLiteral("http://blank.example/"),
+                                QStringLiteral("")},
+                   E2, E3};
         frmOptions* dialog = Open();
-        QCOMPARE(Items(dialog->cboEngines), (QStringList{"E1", "   ", "E2", "E3"}));
+        QCOMPARE(Items(dialog->cboEngines),
+                 (QStringList{QStringLiteral("E1"), QStringLiteral("   "), QStringLiteral("E2"),
+                              QStringLiteral("E3")}));
 
         dialog->cboEngines->setCurrentIndex(2);
         QCOMPARE(dialog->SelectedEngine(), qint16(3));
@@ -31,7 +36,9 @@ class tst_OptionsMaintenance : public QObject, OptionsFixture {
         QCOMPARE(editorName, QStringLiteral("E2"));
         QCOMPARE(Engines[3].Name, QStringLiteral("E2 renamed"));
         QCOMPARE(Engines[3].UrlPrefix, E2.UrlPrefix);
-        QCOMPARE(Items(dialog->cboEngines), (QStringList{"E1", "   ", "E2 renamed", "E3"}));
+        QCOMPARE(Items(dialog->cboEngines),
+                 (QStringList{QStringLiteral("E1"), QStringLiteral("   "),
+                              QStringLiteral("E2 renamed"), QStringLiteral("E3")}));
 
         env->dialogs.yesNoAnswer = platform::MsgAnswer::Yes;
         dialog->cboEngines->setCurrentIndex(3);
@@ -40,17 +47,23 @@ class tst_OptionsMaintenance : public QObject, OptionsFixture {
         QCOMPARE(Engines.last().Name, QStringLiteral("E2 renamed"));
         // The entry with the blank name is listed here but never written to the file.
         QCOMPARE(ReadFile(modSearch::EnginesFilePath()),
-                 EngineLines({E1, SearchEngine{"E2 renamed", E2.UrlPrefix, E2.UrlSuffix}}));
+                 EngineLines(
+                     {E1, SearchEngine{QStringLiteral("E2 renamed"), E2.UrlPrefix, E2.UrlSuffix}}));
     }
 
     void removeAsksAndOnlyYesRemoves_data() {
         QTest::addColumn<int>("selected");
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QStringList>("remaining");
-        QTest::newRow("E2, yes") << 1 << true << QStringList{"E1", "E3"};
-        QTest::newRow("E3, yes") << 2 << true << QStringList{"E1", "E2"};
-        QTest::newRow("E1, yes") << 0 << true << QStringList{"E2", "E3"};
-        QTest::newRow("E2, no") << 1 << false << QStringList{"E1", "E2", "E3"};
+        QTest::newRow("E2, yes") << 1 << true
+                                 << QStringList{QStringLiteral("E1"), QStringLiteral("E3")};
+        QTest::newRow("E3, yes") << 2 << true
+                                 << QStringList{QStringLiteral("E1"), QStringLiteral("E2")};
+        QTest::newRow("E1, yes") << 0 << true
+                                 << QStringList{QStringLiteral("E2"), QStringLiteral("E3")};
+        QTest::newRow("E2, no") << 1 << false
+                                << QStringList{QStringLiteral("E1"), QStringLiteral("E2"),
+                                               QStringLiteral("E3")};
     }
 
     void removeAsksAndOnlyYesRemoves() {
@@ -77,7 +90,7 @@ class tst_OptionsMaintenance : public QObject, OptionsFixture {
         QCOMPARE(names, remaining);
         QCOMPARE(Items(dialog->cboEngines), remaining);
         QCOMPARE(ReadFile(modSearch::EnginesFilePath()), yes ? EngineLines(Engines) : fileBefore);
-        QCOMPARE(env->strip.engineEntries, remaining + QStringList{"Website"});
+        QCOMPARE(env->strip.engineEntries, remaining + QStringList{QStringLiteral("Website")});
     }
 
     void removingTheOnlyEngineEmptiesTheLists() {
@@ -92,7 +105,7 @@ class tst_OptionsMaintenance : public QObject, OptionsFixture {
         QVERIFY(!dialog->cmdEdit->isEnabled());
         QVERIFY(dialog->cmdAdd->isEnabled());
         QCOMPARE(ReadFile(modSearch::EnginesFilePath()), QByteArray());
-        QCOMPARE(env->strip.engineEntries, QStringList{"Website"});
+        QCOMPARE(env->strip.engineEntries, QStringList{QStringLiteral("Website")});
         dialog->cmdOK->click();
         QCOMPARE(AppSettings.DefaultEngine, QString());
     }
@@ -100,7 +113,8 @@ class tst_OptionsMaintenance : public QObject, OptionsFixture {
     void addCancelledStillRefillsAndSaves() {
         frmOptions* dialog = Open();
         QFile::remove(modSearch::EnginesFilePath());
-        Engines.append(SearchEngine{"Unsaved", "http://u.example/", ""});
+        Engines.append(SearchEngine{QStringLiteral("Unsaved"), QStringLiteral("http://u.example/"),
+                                    QStringLiteral("")});
         bool editorSeen = false;
         WhenModal([&](QWidget* modal) {
             auto* editor = qobject_cast<frmAddEngineEasy*>(modal);
@@ -112,7 +126,9 @@ class tst_OptionsMaintenance : public QObject, OptionsFixture {
         dialog->cmdAdd->click();
         QVERIFY(editorSeen);
         QCOMPARE(Engines.size(), 4);
-        QCOMPARE(Items(dialog->cboEngines), (QStringList{"E1", "E2", "E3", "Unsaved"}));
+        QCOMPARE(Items(dialog->cboEngines),
+                 (QStringList{QStringLiteral("E1"), QStringLiteral("E2"), QStringLiteral("E3"),
+                              QStringLiteral("Unsaved")}));
         QCOMPARE(ReadFile(modSearch::EnginesFilePath()), EngineLines(Engines));
         QCOMPARE(env->strip.engineEntries.size(), 5);
     }
@@ -129,12 +145,16 @@ class tst_OptionsMaintenance : public QObject, OptionsFixture {
             editor->OKButton->click();
         });
         dialog->cmdAdd->click();
-        QCOMPARE(env->shell.Addresses(), QStringList{"http://example.org/?q=hello&x=1"});
-        const SearchEngine added{"Example", "http://example.org/?q=", "&x=1",
+        QCOMPARE(env->shell.Addresses(),
+                 QStringList{QStringLiteral("http://example.org/?q=hello&x=1")});
+        const SearchEngine added{QStringLiteral("Example"),
+                                 QStringLiteral("http://example.org/?q="), QStringLiteral("&x=1"),
                                  modSearch::QueryCharset::Utf8};
         QCOMPARE(Engines, (QList<SearchEngine>{E1, E2, E3, added}));
         QCOMPARE(ReadFile(modSearch::EnginesFilePath()), EngineLines({E1, E2, E3, added}));
-        QCOMPARE(env->strip.engineEntries, (QStringList{"E1", "E2", "E3", "Example", "Website"}));
+        QCOMPARE(env->strip.engineEntries,
+                 (QStringList{QStringLiteral("E1"), QStringLiteral("E2"), QStringLiteral("E3"),
+                              QStringLiteral("Example"), QStringLiteral("Website")}));
     }
 
     void resetListAsksAndRestoresTheBuiltInEngines_data() {
@@ -160,10 +180,12 @@ class tst_OptionsMaintenance : public QObject, OptionsFixture {
             QCOMPARE(ReadFile(modSearch::EnginesFilePath()), fileBefore);
             return;
         }
-        const QStringList builtIn = {"AltaVista", "Excite", "Google", "HotBot", "Lycos", "Yahoo"};
+        const QStringList builtIn = {QStringLiteral("AltaVista"), QStringLiteral("Excite"),
+                                     QStringLiteral("Google"),    QStringLiteral("HotBot"),
+                                     QStringLiteral("Lycos"),     QStringLiteral("Yahoo")};
         QCOMPARE(Items(dialog->cboEngines), builtIn);
         QCOMPARE(Items(dialog->cboDefaultEngine), builtIn);
-        QCOMPARE(env->strip.engineEntries, builtIn + QStringList{"Website"});
+        QCOMPARE(env->strip.engineEntries, builtIn + QStringList{QStringLiteral("Website")});
         const QByteArray file = ReadFile(modSearch::EnginesFilePath());
         QCOMPARE(file, EngineLines(Engines));
         QCOMPARE(file.count("\r\n"), 6);
@@ -228,7 +250,8 @@ class tst_OptionsMaintenance : public QObject, OptionsFixture {
         QCOMPARE(env->dialogs.messages[0].icon, platform::MsgIcon::Exclamation);
         QCOMPARE(env->dialogs.messages[0].buttons, platform::MsgButtons::YesNo);
         if (!yes) {
-            QCOMPARE(modSearch::History, (QStringList{"newest", "older"}));
+            QCOMPARE(modSearch::History,
+                     (QStringList{QStringLiteral("newest"), QStringLiteral("older")}));
             QCOMPARE(ReadFile(modSearch::HistoryFilePath()), QByteArray("<missing>"));
             QCOMPARE(env->strip.historyEntries, 2);
             return;
@@ -246,7 +269,9 @@ class tst_OptionsMaintenance : public QObject, OptionsFixture {
 
     void addPopularEnginesAsksThenAppendsOnce() {
         QFETCH(bool, yes);
-        const SearchEngine myBing{"Bing", "http://mybing.example/?q=", "&x"};
+        const SearchEngine myBing{QStringLiteral("Bing"),
+                                  QStringLiteral("http://mybing.example/?q="),
+                                  QStringLiteral("&x")};
         Engines = {E1, myBing, E3};
         frmOptions* dialog = Open();
         const QByteArray fileBefore = ReadFile(modSearch::EnginesFilePath());
@@ -276,7 +301,7 @@ class tst_OptionsMaintenance : public QObject, OptionsFixture {
             names.append(e.Name);
         QCOMPARE(Items(dialog->cboEngines), names);
         QCOMPARE(Items(dialog->cboDefaultEngine), names);
-        QCOMPARE(env->strip.engineEntries, names + QStringList{"Website"});
+        QCOMPARE(env->strip.engineEntries, names + QStringList{QStringLiteral("Website")});
         const QByteArray file = ReadFile(modSearch::EnginesFilePath());
         QCOMPARE(file, EngineLines(expected));
         QVERIFY(file.contains("\r\nDuckDuckGo|https://duckduckgo.com/?q=||utf-8\r\n"));

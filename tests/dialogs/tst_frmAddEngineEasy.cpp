@@ -22,41 +22,67 @@ class tst_frmAddEngineEasy : public QObject, EngineEditorFixture {
         QTest::newRow("add: typing alone never enables")
             << -1 << QStringList{name, words, url} << "000";
         QTest::newRow("add: a successful test enables")
-            << -1 << QStringList{name, words, url, "test"} << "0001";
+            << -1 << QStringList{name, words, url, QStringLiteral("test")} << "0001";
         QTest::newRow("add: new words after the test disable")
-            << -1 << QStringList{name, words, url, "test", "terms=hello2"} << "00010";
+            << -1
+            << QStringList{name, words, url, QStringLiteral("test"), QStringLiteral("terms=hello2")}
+            << "00010";
         QTest::newRow("add: new address after the test disables")
-            << -1 << QStringList{name, words, url, "test", "url=http://example.org/?q=hello"}
+            << -1
+            << QStringList{name, words, url, QStringLiteral("test"),
+                           QStringLiteral("url=http://example.org/?q=hello")}
             << "00010";
         QTest::newRow("add: a new name after the test keeps OK")
-            << -1 << QStringList{name, words, url, "test", "name=Other"} << "00011";
+            << -1
+            << QStringList{name, words, url, QStringLiteral("test"), QStringLiteral("name=Other")}
+            << "00011";
         QTest::newRow("add: a failed browser start leaves OK off")
-            << -1 << QStringList{name, words, url, "testfail"} << "0000";
+            << -1 << QStringList{name, words, url, QStringLiteral("testfail")} << "0000";
         QTest::newRow("add: a failed browser start leaves OK on")
-            << -1 << QStringList{name, words, url, "test", "testfail"} << "00011";
+            << -1
+            << QStringList{name, words, url, QStringLiteral("test"), QStringLiteral("testfail")}
+            << "00011";
         QTest::newRow("add: words not in the address")
-            << -1 << QStringList{name, "terms=bye", url, "test"} << "0000";
-        QTest::newRow("add: no words") << -1 << QStringList{name, url, "test"} << "000";
+            << -1 << QStringList{name, QStringLiteral("terms=bye"), url, QStringLiteral("test")}
+            << "0000";
+        QTest::newRow("add: no words")
+            << -1 << QStringList{name, url, QStringLiteral("test")} << "000";
         QTest::newRow("add: advanced needs a test")
-            << -1 << QStringList{name, "adv=http://example.org/?q=|", "test"} << "001";
+            << -1
+            << QStringList{name, QStringLiteral("adv=http://example.org/?q=|"),
+                           QStringLiteral("test")}
+            << "001";
         QTest::newRow("add: cancelled advanced changes nothing")
-            << -1 << QStringList{name, words, url, "test", "adv="} << "00011";
+            << -1 << QStringList{name, words, url, QStringLiteral("test"), QStringLiteral("adv=")}
+            << "00011";
 
-        QTest::newRow("edit: a new name alone enables") << 1 << QStringList{"name=Lycos 2"} << "1";
-        QTest::newRow("edit: clearing the name enables") << 1 << QStringList{"name="} << "1";
+        QTest::newRow("edit: a new name alone enables")
+            << 1 << QStringList{QStringLiteral("name=Lycos 2")} << "1";
+        QTest::newRow("edit: clearing the name enables")
+            << 1 << QStringList{QStringLiteral("name=")} << "1";
         QTest::newRow("edit: new address disables, and the name then too")
-            << 1 << QStringList{"url=http://lycos.example/?q=Seekstrip", "name=Lycos 2"} << "00";
+            << 1
+            << QStringList{QStringLiteral("url=http://lycos.example/?q=Seekstrip"),
+                           QStringLiteral("name=Lycos 2")}
+            << "00";
         QTest::newRow("edit: address, test, then the name disables again")
             << 1
-            << QStringList{"url=http://lycos.example/?q=Seekstrip", "test", "name=Lycos 2", "test"}
+            << QStringList{QStringLiteral("url=http://lycos.example/?q=Seekstrip"),
+                           QStringLiteral("test"), QStringLiteral("name=Lycos 2"),
+                           QStringLiteral("test")}
             << "0101";
-        QTest::newRow("edit: test without any change enables") << 1 << QStringList{"test"} << "1";
+        QTest::newRow("edit: test without any change enables")
+            << 1 << QStringList{QStringLiteral("test")} << "1";
         QTest::newRow("edit: advanced counts as a change")
-            << 1 << QStringList{"adv=http://lycos.example/?q=|", "name=Lycos 2"} << "00";
+            << 1
+            << QStringList{QStringLiteral("adv=http://lycos.example/?q=|"),
+                           QStringLiteral("name=Lycos 2")}
+            << "00";
         QTest::newRow("edit: advanced giving the same texts still counts")
             << 1
-            << QStringList{"name=Lycos 2",
-                           "adv=http://search.lycos.com/srch/?lpv=1&query=|&x=33&y=7"}
+            << QStringList{QStringLiteral("name=Lycos 2"),
+                           QStringLiteral(
+                               "adv=http://search.lycos.com/srch/?lpv=1&query=|&x=33&y=7")}
             << "10";
     }
 
@@ -81,14 +107,16 @@ class tst_frmAddEngineEasy : public QObject, EngineEditorFixture {
         for (const char* step :
              {"name=Example", "terms=hello", "url=http://example.org/s?q=hello&x=1", "test"})
             Do(dialog.get(), QString::fromLatin1(step));
-        QCOMPARE(env->shell.Addresses(), QStringList{"http://example.org/s?q=hello&x=1"});
+        QCOMPARE(env->shell.Addresses(),
+                 QStringList{QStringLiteral("http://example.org/s?q=hello&x=1")});
         QCOMPARE(env->shell.opens.value(0).owner.data(), dialog.get());
         Do(dialog.get(), QStringLiteral("name=Example 2"));
         dialog->OKButton->click();
         QCOMPARE(Engines.size(), 3);
         // Words that prove no character set: a new engine reads UTF-8.
-        QCOMPARE(Engines[2], (SearchEngine{"Example 2", "http://example.org/s?q=", "&x=1",
-                                           QueryCharset::Utf8}));
+        QCOMPARE(Engines[2], (SearchEngine{QStringLiteral("Example 2"),
+                                           QStringLiteral("http://example.org/s?q="),
+                                           QStringLiteral("&x=1"), QueryCharset::Utf8}));
         QCOMPARE(Engines[0], Google);
         QCOMPARE(dialog->EditIndex(), qint16(-1));
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
@@ -195,7 +223,8 @@ class tst_frmAddEngineEasy : public QObject, EngineEditorFixture {
         auto edit = Open(2);
         Do(edit.get(), QStringLiteral("name=Today 2"));
         edit->OKButton->click();
-        QCOMPARE(Engines[2], (SearchEngine{"Today 2", Today.UrlPrefix, "", QueryCharset::Utf8}));
+        QCOMPARE(Engines[2], (SearchEngine{QStringLiteral("Today 2"), Today.UrlPrefix,
+                                           QStringLiteral(""), QueryCharset::Utf8}));
     }
 
     void theTestAddressCarriesTheWordsAsTyped() {
@@ -203,7 +232,8 @@ class tst_frmAddEngineEasy : public QObject, EngineEditorFixture {
         for (const char* step : {"name=X", "terms=Hello World",
                                  "url=http://x.org/?q=hello+world&q2=hello+world", "test"})
             Do(dialog.get(), QString::fromLatin1(step));
-        QCOMPARE(env->shell.Addresses(), QStringList{"http://x.org/?q=Hello+World&q2=hello+world"});
+        QCOMPARE(env->shell.Addresses(),
+                 QStringList{QStringLiteral("http://x.org/?q=Hello+World&q2=hello+world")});
         QCOMPARE(dialog->PendingPrefix(), QStringLiteral("http://x.org/?q="));
         QCOMPARE(dialog->PendingSuffix(), QStringLiteral("&q2=hello+world"));
         // The test changes none of the boxes.
@@ -242,7 +272,8 @@ class tst_frmAddEngineEasy : public QObject, EngineEditorFixture {
         Do(dialog.get(), QStringLiteral("name=Lycos Web"));
         dialog->OKButton->click();
         QCOMPARE(Engines.size(), 2);
-        QCOMPARE(Engines[1], (SearchEngine{"Lycos Web", Lycos.UrlPrefix, Lycos.UrlSuffix}));
+        QCOMPARE(Engines[1],
+                 (SearchEngine{QStringLiteral("Lycos Web"), Lycos.UrlPrefix, Lycos.UrlSuffix}));
     }
 
     void editTestCutsAtTheFirstPlaceOfTheTestWords() {
@@ -278,7 +309,8 @@ class tst_frmAddEngineEasy : public QObject, EngineEditorFixture {
         QCOMPARE(Engines.size(), 2);
         QCOMPARE(Engines[0], SearchEngine{});
         QCOMPARE(Engines[1],
-                 (SearchEngine{"Google", "http://g.example/?q=", "", QueryCharset::Utf8}));
+                 (SearchEngine{QStringLiteral("Google"), QStringLiteral("http://g.example/?q="),
+                               QStringLiteral(""), QueryCharset::Utf8}));
     }
 
     void aFullListStoresNothingAndSaysSo() {

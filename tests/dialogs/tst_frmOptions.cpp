@@ -15,7 +15,10 @@ class tst_frmOptions : public QObject, OptionsFixture {
         AppSettings.StartMinimized = true;
         AppSettings.DblClickMinimize = true;
         AppSettings.AlwaysOnTop = false;
-        Engines = {E1, SearchEngine{"Blank prefix", "  ", ""}, E2};
+        Engines = {
+            E1,
+            SearchEngine{QStringLiteral("Blank prefix"), QStringLiteral("  "), QStringLiteral("")},
+            E2};
         frmOptions* dialog = Open();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Seekstrip Options"));
@@ -39,7 +42,8 @@ class tst_frmOptions : public QObject, OptionsFixture {
         QVERIFY(!dialog->cmdBrowse->isEnabled());
         QCOMPARE(dialog->txtBrowserPath->text(), QStringLiteral("/usr/bin/firefox"));
         // Both lists hold every named entry; the file only the usable ones.
-        const QStringList named = {"E1", "Blank prefix", "E2"};
+        const QStringList named = {QStringLiteral("E1"), QStringLiteral("Blank prefix"),
+                                   QStringLiteral("E2")};
         QCOMPARE(Items(dialog->cboEngines), named);
         QCOMPARE(Items(dialog->cboDefaultEngine), named);
         QCOMPARE(ReadFile(modSearch::EnginesFilePath()), EngineLines({E1, E2}));
@@ -163,12 +167,13 @@ class tst_frmOptions : public QObject, OptionsFixture {
     void theDefaultEngineListSelectsByName() {
         QFETCH(QString, defaultEngine);
         QFETCH(int, selectedIndex);
-        Engines = {SearchEngine{},
-                   E1,
-                   E2,
-                   E3,
-                   SearchEngine{"Twin", "http://a/", ""},
-                   SearchEngine{"Twin", "http://b/", ""}};
+        Engines = {
+            SearchEngine{},
+            E1,
+            E2,
+            E3,
+            SearchEngine{QStringLiteral("Twin"), QStringLiteral("http://a/"), QStringLiteral("")},
+            SearchEngine{QStringLiteral("Twin"), QStringLiteral("http://b/"), QStringLiteral("")}};
         AppSettings.DefaultEngine = defaultEngine;
         frmOptions* dialog = Open();
         QCOMPARE(dialog->SelectedDefaultEngine(), qint16(selectedIndex));

@@ -89,7 +89,7 @@ void HelpPageTest::pageIsSelfContainedAndItsLinksLand() {
     const QRegularExpression idPattern(QStringLiteral("\\sid=\"([^\"]+)\""));
     for (auto it = idPattern.globalMatch(page); it.hasNext();) {
         const QString id = it.next().captured(1);
-        QVERIFY2(!ids.contains(id), qPrintable("duplicate id " + id));
+        QVERIFY2(!ids.contains(id), qPrintable(QStringLiteral("duplicate id ") + id));
         ids.insert(id);
     }
 
@@ -98,8 +98,9 @@ void HelpPageTest::pageIsSelfContainedAndItsLinksLand() {
     for (auto it = hrefPattern.globalMatch(page); it.hasNext(); ++links) {
         const QString target = it.next().captured(1);
         QVERIFY2(target.startsWith(QLatin1Char('#')),
-                 qPrintable("link leaves the page: " + target));
-        QVERIFY2(ids.contains(target.mid(1)), qPrintable("link to a missing section: " + target));
+                 qPrintable(QStringLiteral("link leaves the page: ") + target));
+        QVERIFY2(ids.contains(target.mid(1)),
+                 qPrintable(QStringLiteral("link to a missing section: ") + target));
     }
     QVERIFY(links > 0);
 }

@@ -38,13 +38,13 @@ class tst_SystemShell : public QObject {
 
 void tst_SystemShell::initTestCase() {
     QVERIFY(root_.isValid());
-    const QString data = root_.filePath("data");
-    const QString config = root_.filePath("config");
-    QVERIFY(QDir().mkpath(data + "/applications"));
+    const QString data = root_.filePath(QStringLiteral("data"));
+    const QString config = root_.filePath(QStringLiteral("config"));
+    QVERIFY(QDir().mkpath(data + QStringLiteral("/applications")));
     QVERIFY(QDir().mkpath(config));
-    QVERIFY(QDir().mkpath(root_.filePath("configdirs")));
-    record_ = root_.filePath("record.txt");
-    script_ = root_.filePath("record.sh");
+    QVERIFY(QDir().mkpath(root_.filePath(QStringLiteral("configdirs"))));
+    record_ = root_.filePath(QStringLiteral("record.txt"));
+    script_ = root_.filePath(QStringLiteral("record.sh"));
 
     // The recorder writes each argument on a line of its own, then END.
     QFile script(script_);
@@ -58,7 +58,7 @@ void tst_SystemShell::initTestCase() {
     QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                   QFileDevice::ExeOwner));
 
-    QFile desktop(data + "/applications/seekstrip-recorder.desktop");
+    QFile desktop(data + QStringLiteral("/applications/seekstrip-recorder.desktop"));
     QVERIFY(desktop.open(QIODevice::WriteOnly));
     desktop.write(
         QStringLiteral(
@@ -67,7 +67,7 @@ void tst_SystemShell::initTestCase() {
             .arg(script_)
             .toUtf8());
     desktop.close();
-    QFile mimeapps(config + "/mimeapps.list");
+    QFile mimeapps(config + QStringLiteral("/mimeapps.list"));
     QVERIFY(mimeapps.open(QIODevice::WriteOnly));
     mimeapps.write(
         "[Default Applications]\nx-scheme-handler/seekstriptest=seekstrip-recorder.desktop\n"
@@ -78,7 +78,7 @@ void tst_SystemShell::initTestCase() {
     // Before GIO is first used: it reads these once.
     qputenv("XDG_DATA_HOME", data.toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
-    qputenv("XDG_CONFIG_DIRS", root_.filePath("configdirs").toLocal8Bit());
+    qputenv("XDG_CONFIG_DIRS", root_.filePath(QStringLiteral("configdirs")).toLocal8Bit());
     qputenv("XDG_DATA_DIRS", "/usr/share");
     qunsetenv("XDG_CURRENT_DESKTOP");
 }
@@ -93,7 +93,7 @@ QStringList tst_SystemShell::WaitForRecording() {
     QFile file(record_);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -110,54 +110,61 @@ void tst_SystemShell::openWithScheme() {
     QFETCH(QString, address);
     QCOMPARE(shell_.Open(nullptr, address, root_.path()), platform::OpenSucceeded);
     const QStringList recorded = WaitForRecording();
-    QCOMPARE(recorded, (QStringList{address, "END"}));
-    QVERIFY(!QFile::exists(QDir::current().filePath("x")));
+    QCOMPARE(recorded, (QStringList{address, QStringLiteral("END")}));
+    QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("x"))));
 }
 
 void tst_SystemShell::openWithoutHandler() {
-    QCOMPARE(shell_.Open(nullptr, "seekstripnohandler://x", root_.path()), platform::OpenNoHandler);
+    QCOMPARE(shell_.Open(nullptr, QStringLiteral("seekstripnohandler://x"), root_.path()),
+             platform::OpenNoHandler);
 }
 
 void tst_SystemShell::openPath() {
-    const QString folder = root_.filePath("folder");
+    const QString folder = root_.filePath(QStringLiteral("folder"));
     QVERIFY(QDir().mkpath(folder));
-    QFile notes(folder + "/notes.txt");
+    QFile notes(folder + QStringLiteral("/notes.txt"));
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("hello\n");
     notes.close();
 
     // A relative path is taken from the given folder.
-    QCOMPARE(shell_.Open(nullptr, "notes.txt", folder), platform::OpenSucceeded);
+    QCOMPARE(shell_.Open(nullptr, QStringLiteral("notes.txt"), folder), platform::OpenSucceeded);
     const QStringList recorded = WaitForRecording();
     QCOMPARE(recorded.size(), 2);
-    QVERIFY2(recorded.first().endsWith(folder + "/notes.txt"), qPrintable(recorded.first()));
+    QVERIFY2(recorded.first().endsWith(folder + QStringLiteral("/notes.txt")),
+             qPrintable(recorded.first()));
 }
 
 void tst_SystemShell::openMissingPath() {
-    QCOMPARE(shell_.Open(nullptr, "no such page.html", root_.path()), platform::OpenFileNotFound);
-    QCOMPARE(shell_.Open(nullptr, "", root_.path()), platform::OpenFileNotFound);
+    QCOMPARE(shell_.Open(nullptr, QStringLiteral("no such page.html"), root_.path()),
+             platform::OpenFileNotFound);
+    QCOMPARE(shell_.Open(nullptr, QStringLiteral(""), root_.path()), platform::OpenFileNotFound);
 }
 
 void tst_SystemShell::openFileAddress() {
     // The help page's address: no handler is registered for x-scheme-handler/file, so
     // the file's content type decides, and the handler gets the address with its anchor.
-    const QString page = root_.filePath("help page.txt");
+    const QString page = root_.filePath(QStringLiteral("help page.txt"));
     QFile file(page);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("help\n");
     file.close();
-    const QString address = QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded) + "#adding";
+    const QString address =
+        QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded) + QStringLiteral("#adding");
     QCOMPARE(shell_.Open(nullptr, address, root_.path()), platform::OpenSucceeded);
-    QCOMPARE(WaitForRecording(), (QStringList{address, "END"}));
+    QCOMPARE(WaitForRecording(), (QStringList{address, QStringLiteral("END")}));
 
-    const QString missing = QUrl::fromLocalFile(root_.filePath("gone.txt")).toString();
+    const QString missing =
+        QUrl::fromLocalFile(root_.filePath(QStringLiteral("gone.txt"))).toString();
     QCOMPARE(shell_.Open(nullptr, missing, root_.path()), platform::OpenFileNotFound);
 }
 
 void tst_SystemShell::startProgram() {
-    const QStringList arguments{"--new", "http://e.example/?q=a b;$(id)"};
+    const QStringList arguments{QStringLiteral("--new"),
+                                QStringLiteral("http://e.example/?q=a b;$(id)")};
     QCOMPARE(shell_.StartProgram(script_, arguments), platform::StartResult::Started);
-    QCOMPARE(WaitForRecording(), (QStringList{arguments.at(0), arguments.at(1), "END"}));
+    QCOMPARE(WaitForRecording(),
+             (QStringList{arguments.at(0), arguments.at(1), QStringLiteral("END")}));
 
     // The browser is collected when it ends: no zombie stays behind in the strip.
     const auto children = [] {
@@ -177,7 +184,8 @@ void tst_SystemShell::startProgramNotFound_data() {
 
 void tst_SystemShell::startProgramNotFound() {
     QFETCH(QString, program);
-    QCOMPARE(shell_.StartProgram(program, {"http://e.example/"}), platform::StartResult::NotFound);
+    QCOMPARE(shell_.StartProgram(program, {QStringLiteral("http://e.example/")}),
+             platform::StartResult::NotFound);
 }
 
 QTEST_GUILESS_MAIN(tst_SystemShell)

@@ -42,37 +42,48 @@ class tst_TextFile : public QObject {
     void lineEnds_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("CR LF") << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
-        QTest::newRow("LF") << QByteArray("a\n\nb\n") << QStringList{"a", "", "b"};
-        QTest::newRow("mixed") << QByteArray("a\r\n\nb\n") << QStringList{"a", "", "b"};
-        QTest::newRow("last line without end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+        QTest::newRow("CR LF") << QByteArray("a\r\n\r\nb\r\n")
+                               << QStringList{QStringLiteral("a"), QStringLiteral(""),
+                                              QStringLiteral("b")};
+        QTest::newRow("LF") << QByteArray("a\n\nb\n")
+                            << QStringList{QStringLiteral("a"), QStringLiteral(""),
+                                           QStringLiteral("b")};
+        QTest::newRow("mixed") << QByteArray("a\r\n\nb\n")
+                               << QStringList{QStringLiteral("a"), QStringLiteral(""),
+                                              QStringLiteral("b")};
+        QTest::newRow("last line without end")
+            << QByteArray("a\r\nb") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
-        QTest::newRow("one line end") << QByteArray("\r\n") << QStringList{""};
-        QTest::newRow("CR not before LF stays") << QByteArray("a\rb\r\n") << QStringList{"a\rb"};
-        QTest::newRow("last line only a CR") << QByteArray("a\n\r") << QStringList{"a", "\r"};
+        QTest::newRow("one line end") << QByteArray("\r\n") << QStringList{QStringLiteral("")};
+        QTest::newRow("CR not before LF stays")
+            << QByteArray("a\rb\r\n") << QStringList{QStringLiteral("a\rb")};
+        QTest::newRow("last line only a CR")
+            << QByteArray("a\n\r") << QStringList{QStringLiteral("a"), QStringLiteral("\r")};
 
         // The file is read a chunk at a time: lines and line ends across a chunk's end.
         const qsizetype chunk = platform::ReadChunkBytes;
         const QByteArray filler(chunk - 2, 'x');
-        QTest::newRow("CR LF split by the chunk end") << filler + "a\r\nb\r\n"
-                                                      << QStringList{QString(filler) + "a", "b"};
+        QTest::newRow("CR LF split by the chunk end")
+            << filler + "a\r\nb\r\n"
+            << QStringList{QString::fromUtf8(filler) + QStringLiteral("a"), QStringLiteral("b")};
         QTest::newRow("CR last in the chunk")
-            << filler + "\r\nb" << QStringList{QString(filler), "b"};
+            << filler + "\r\nb" << QStringList{QString::fromUtf8(filler), QStringLiteral("b")};
         QTest::newRow("LF first in the next chunk")
             << QByteArray(chunk - 1, 'y') + "\r\n\r\n"
-            << QStringList{QString(QByteArray(chunk - 1, 'y')), ""};
+            << QStringList{QString::fromUtf8(QByteArray(chunk - 1, 'y')), QStringLiteral("")};
         const QByteArray longLine(2 * chunk + 7, 'z');
         QTest::newRow("a line over three chunks")
             << "a\r\n" + longLine + "\r\n\u00e9\r\n"
-            << QStringList{"a", QString(longLine), QString::fromUtf8("\u00e9")};
+            << QStringList{QStringLiteral("a"), QString::fromUtf8(longLine),
+                           QString::fromUtf8("\u00e9")};
         QTest::newRow("a last line over a chunk without end")
-            << "a\n" + longLine << QStringList{"a", QString(longLine)};
+            << "a\n" + longLine << QStringList{QStringLiteral("a"), QString::fromUtf8(longLine)};
     }
     void lineEnds() {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
         WriteRaw(PathOf("read.txt"), bytes);
-        QStringList read{"old"};
+        QStringList read{QStringLiteral("old")};
         QString error;
         QVERIFY(platform::ReadTextLines(PathOf("read.txt"), read, error));
         QCOMPARE(read, lines);
@@ -149,7 +160,8 @@ class tst_TextFile : public QObject {
                 QByteArray expected(length, 'a');
                 expected.replace(at, 1, bytes);
                 QString error;
-                QVERIFY(platform::WriteTextLines(PathOf("at.txt"), {"plain", line, "x"}, error));
+                QVERIFY(platform::WriteTextLines(
+                    PathOf("at.txt"), {QStringLiteral("plain"), line, QStringLiteral("x")}, error));
                 QCOMPARE(ReadRaw(PathOf("at.txt")), "plain\r\n" + expected + "\r\nx\r\n");
             }
         }
@@ -194,36 +206,39 @@ class tst_TextFile : public QObject {
         const QString path = PathOf("memory.txt");
         QString error;
         QVERIFY(!platform::FileExists(path));
-        QVERIFY(platform::WriteTextLines(path, {"caf\u00e9", "a\rb"}, error));
+        QVERIFY(platform::WriteTextLines(
+            path, {QStringLiteral("caf\u00e9"), QStringLiteral("a\rb")}, error));
         QCOMPARE(memory.Get(path), QByteArray("caf\xe9\r\na b\r\n"));
         memory.Put(path, "one\r\ntwo\nthree");
         QStringList lines;
         QVERIFY(platform::FileExists(path));
         QVERIFY(platform::ReadTextLines(path, lines, error));
-        QCOMPARE(lines, (QStringList{"one", "two", "three"}));
+        QCOMPARE(lines, (QStringList{QStringLiteral("one"), QStringLiteral("two"),
+                                     QStringLiteral("three")}));
         memory.FailReads(path, QStringLiteral("Permission denied"));
         QVERIFY(platform::FileExists(path));
         QVERIFY(!platform::ReadTextLines(path, lines, error));
         QCOMPARE(error, QStringLiteral("Permission denied"));
-        QCOMPARE(lines, (QStringList{"one", "two", "three"}));
+        QCOMPARE(lines, (QStringList{QStringLiteral("one"), QStringLiteral("two"),
+                                     QStringLiteral("three")}));
         QVERIFY(!platform::ReadTextLines(PathOf("none.txt"), lines, error));
         QCOMPARE(NamesIn(dir.path()).filter(QStringLiteral("memory")), QStringList{});
     }
 
     void failuresSayWhyAndChangeNothing() {
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder.txt")));
-        QStringList lines{"kept"};
+        QStringList lines{QStringLiteral("kept")};
         QString error;
         QVERIFY(!platform::ReadTextLines(PathOf("folder.txt"), lines, error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(lines, QStringList{"kept"});
+        QCOMPARE(lines, QStringList{QStringLiteral("kept")});
 
         error.clear();
         QVERIFY(!platform::ReadTextLines(PathOf("missing.txt"), lines, error));
         QVERIFY(!error.isEmpty());
 
         error.clear();
-        QVERIFY(!platform::WriteTextLines(PathOf("folder.txt"), {"x"}, error));
+        QVERIFY(!platform::WriteTextLines(PathOf("folder.txt"), {QStringLiteral("x")}, error));
         QVERIFY(!error.isEmpty());
         QVERIFY(QFileInfo(PathOf("folder.txt")).isDir());
         // No temporary file of the failed save is left behind.
@@ -235,7 +250,7 @@ class tst_TextFile : public QObject {
         WriteRaw(PathOf("blocked.txt"), "old\r\n");
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("blocked.txt.new/inside")));
         error.clear();
-        QVERIFY(!platform::WriteTextLines(PathOf("blocked.txt"), {"x"}, error));
+        QVERIFY(!platform::WriteTextLines(PathOf("blocked.txt"), {QStringLiteral("x")}, error));
         QVERIFY2(error.startsWith(PathOf("blocked.txt.new: ")), qPrintable(error));
         QCOMPARE(ReadRaw(PathOf("blocked.txt")), QByteArray("old\r\n"));
     }

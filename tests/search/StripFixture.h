@@ -85,7 +85,8 @@ class StripFixture {
         // done before the files are cleared.
         if (Strip().IsHiddenToTray())
             Strip().restoreMe();
-        for (const char* name : {"seekstrip.ini", "engines.dat", "history.dat"})
+        for (const QString& name : {QStringLiteral("seekstrip.ini"), QStringLiteral("engines.dat"),
+                                    QStringLiteral("history.dat")})
             QFile::remove(folder_.filePath(name));
         program_.Reset();
         SetMainWindowAccess([]() -> MainWindowFace& { return frmSearch::Instance(); });

@@ -23,25 +23,30 @@ void tst_BrowserCommand::parse_data() {
         << "/opt/My Browser/browser"
         << "/opt/My Browser/browser"
         << "/opt/My Browser/browser" << QStringList{address};
-    QTest::newRow("program and options") << "firefox --new-window"
-                                         << ""
-                                         << "firefox" << QStringList{"--new-window", address};
+    QTest::newRow("program and options")
+        << "firefox --new-window"
+        << ""
+        << "firefox" << QStringList{QStringLiteral("--new-window"), address};
     QTest::newRow("quoted program with blanks")
         << "\"/opt/My Browser/b\" -private"
         << ""
-        << "/opt/My Browser/b" << QStringList{"-private", address};
-    QTest::newRow("quotes group inside a word") << "run a\"b c\"d"
-                                                << ""
-                                                << "run" << QStringList{"ab cd", address};
-    QTest::newRow("runs of blanks and tabs") << "  chromium \t --incognito  "
-                                             << ""
-                                             << "chromium" << QStringList{"--incognito", address};
-    QTest::newRow("empty quoted word kept") << "b \"\" x"
-                                            << ""
-                                            << "b" << QStringList{"", "x", address};
-    QTest::newRow("shell characters are plain text") << "b ;ls|cat"
-                                                     << ""
-                                                     << "b" << QStringList{";ls|cat", address};
+        << "/opt/My Browser/b" << QStringList{QStringLiteral("-private"), address};
+    QTest::newRow("quotes group inside a word")
+        << "run a\"b c\"d"
+        << ""
+        << "run" << QStringList{QStringLiteral("ab cd"), address};
+    QTest::newRow("runs of blanks and tabs")
+        << "  chromium \t --incognito  "
+        << ""
+        << "chromium" << QStringList{QStringLiteral("--incognito"), address};
+    QTest::newRow("empty quoted word kept")
+        << "b \"\" x"
+        << ""
+        << "b" << QStringList{QStringLiteral(""), QStringLiteral("x"), address};
+    QTest::newRow("shell characters are plain text")
+        << "b ;ls|cat"
+        << ""
+        << "b" << QStringList{QStringLiteral(";ls|cat"), address};
     QTest::newRow("empty path") << ""
                                 << ""
                                 << "" << QStringList{address};

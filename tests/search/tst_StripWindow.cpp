@@ -80,8 +80,14 @@ void tst_StripWindow::minimizeAndRestore() {
     PopupMenu& menu = Strip().Menu();
     QVERIFY(menu.mnuMinimize->isVisible());
     QVERIFY(!menu.mnuRestore->isVisible());
-    const QStringList captions{"&Options...",    "&Restore",  "&Minimize", "",
-                               "Online Help...", "&About...", "",          "E&xit"};
+    const QStringList captions{QStringLiteral("&Options..."),
+                               QStringLiteral("&Restore"),
+                               QStringLiteral("&Minimize"),
+                               QStringLiteral(""),
+                               QStringLiteral("Online Help..."),
+                               QStringLiteral("&About..."),
+                               QStringLiteral(""),
+                               QStringLiteral("E&xit")};
     QStringList shown;
     for (QAction* action : menu.Menu()->actions())
         shown.append(action->isSeparator() ? QString() : action->text());

@@ -44,11 +44,13 @@ class tst_frmSearch : public QObject, StripFixture {
 };
 
 void tst_frmSearch::loadHistoryList() {
-    History = {"  tom and jerry", "", "   ", "newer", "  tom and jerry"};
-    Strip().cboHistory->setEditText("typed");
+    History = {QStringLiteral("  tom and jerry"), QStringLiteral(""), QStringLiteral("   "),
+               QStringLiteral("newer"), QStringLiteral("  tom and jerry")};
+    Strip().cboHistory->setEditText(QStringLiteral("typed"));
     Strip().LoadHistoryList();
     QCOMPARE(Entries(Strip().cboHistory),
-             (QStringList{"  tom and jerry", "newer", "  tom and jerry"}));
+             (QStringList{QStringLiteral("  tom and jerry"), QStringLiteral("newer"),
+                          QStringLiteral("  tom and jerry")}));
     QCOMPARE(Strip().cboHistory->currentIndex(), -1);
     QCOMPARE(Strip().cboHistory->currentText(), QString());
 }
@@ -64,13 +66,19 @@ void tst_frmSearch::searchAddsOneRow_data() {
     for (int i = 0; i < MaxListEntries; ++i)
         full.append(QStringLiteral("entry %1").arg(i));
     QStringList fullAfter = full;
-    fullAfter.prepend("new");
+    fullAfter.prepend(QStringLiteral("new"));
     fullAfter.removeLast();
-    QTest::newRow("empty") << QStringList{QString()} << QStringList{} << QStringList{"new"};
-    QTest::newRow("some") << QStringList{"b", "a"} << QStringList{"b", "a"}
-                          << QStringList{"new", "b", "a"};
+    QTest::newRow("empty") << QStringList{QString()} << QStringList{}
+                           << QStringList{QStringLiteral("new")};
+    QTest::newRow("some") << QStringList{QStringLiteral("b"), QStringLiteral("a")}
+                          << QStringList{QStringLiteral("b"), QStringLiteral("a")}
+                          << QStringList{QStringLiteral("new"), QStringLiteral("b"),
+                                         QStringLiteral("a")};
     QTest::newRow("blank entries")
-        << QStringList{"b", "  ", "a", ""} << QStringList{"b", "a"} << QStringList{"new", "b", "a"};
+        << QStringList{QStringLiteral("b"), QStringLiteral("  "), QStringLiteral("a"),
+                       QStringLiteral("")}
+        << QStringList{QStringLiteral("b"), QStringLiteral("a")}
+        << QStringList{QStringLiteral("new"), QStringLiteral("b"), QStringLiteral("a")};
     QTest::newRow("at the limit") << full << full << fullAfter;
 }
 
@@ -78,12 +86,14 @@ void tst_frmSearch::searchAddsOneRow() {
     QFETCH(QStringList, history);
     QFETCH(QStringList, before);
     QFETCH(QStringList, after);
-    UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
+    UseEngines(
+        {{QStringLiteral("Engine"), QStringLiteral("http://e.example/?q="), QStringLiteral("")}},
+        QStringLiteral("Engine"));
     History = history;
     Strip().LoadHistoryList();
     QCOMPARE(Entries(Strip().cboHistory), before);
 
-    Search("new", "Engine");
+    Search(QStringLiteral("new"), QStringLiteral("Engine"));
     QCOMPARE(Entries(Strip().cboHistory), after);
     QCOMPARE(Strip().cboHistory->currentIndex(), 0);
     QCOMPARE(Strip().cboHistory->currentText(), QStringLiteral("new"));
@@ -97,12 +107,16 @@ void tst_frmSearch::searchAddsOneRow() {
 // pending history file) shows them all, not one row more than before.
 
 void tst_frmSearch::searchAfterHistoryChangedUnderTheBox() {
-    UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
-    History = {"b", "a"};
+    UseEngines(
+        {{QStringLiteral("Engine"), QStringLiteral("http://e.example/?q="), QStringLiteral("")}},
+        QStringLiteral("Engine"));
+    History = {QStringLiteral("b"), QStringLiteral("a")};
     Strip().LoadHistoryList();
-    History = {"z", "y", "x"}; // replaced without the box being told
-    Search("new", "Engine");
-    QCOMPARE(Entries(Strip().cboHistory), (QStringList{"new", "z", "y", "x"}));
+    History = {QStringLiteral("z"), QStringLiteral("y"),
+               QStringLiteral("x")}; // replaced without the box being told
+    Search(QStringLiteral("new"), QStringLiteral("Engine"));
+    QCOMPARE(Entries(Strip().cboHistory), (QStringList{QStringLiteral("new"), QStringLiteral("z"),
+                                                       QStringLiteral("y"), QStringLiteral("x")}));
 }
 
 // Start-up leaves a history file to be read once the strip has been drawn. Typed text
@@ -117,7 +131,9 @@ void tst_frmSearch::historyArrivesAfterTheFirstFrame_data() {
 
 void tst_frmSearch::historyArrivesAfterTheFirstFrame() {
     QFETCH(bool, searchFirst);
-    UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
+    UseEngines(
+        {{QStringLiteral("Engine"), QStringLiteral("http://e.example/?q="), QStringLiteral("")}},
+        QStringLiteral("Engine"));
     WriteAll(HistoryFilePath(), "b\r\na\r\n");
     BeginLoadingHistory();
     QVERIFY(HistoryPending());
@@ -125,14 +141,16 @@ void tst_frmSearch::historyArrivesAfterTheFirstFrame() {
     QCOMPARE(Entries(Strip().cboHistory), QStringList{});
 
     if (searchFirst) {
-        Search("c", "Engine");
+        Search(QStringLiteral("c"), QStringLiteral("Engine"));
         QCOMPARE(ReadAll(HistoryFilePath()), QByteArray("c\r\nb\r\na\r\n"));
-        QCOMPARE(Entries(Strip().cboHistory), (QStringList{"c", "b", "a"}));
+        QCOMPARE(Entries(Strip().cboHistory),
+                 (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
     } else {
-        QTest::keyClicks(Strip().cboHistory->lineEdit(), "ty");
+        QTest::keyClicks(Strip().cboHistory->lineEdit(), QStringLiteral("ty"));
         QCOMPARE(Strip().cboHistory->currentText(), QStringLiteral("ty"));
         Strip().update();
-        QTRY_COMPARE(Entries(Strip().cboHistory), (QStringList{"b", "a"}));
+        QTRY_COMPARE(Entries(Strip().cboHistory),
+                     (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
         QCOMPARE(Strip().cboHistory->currentText(), QStringLiteral("ty"));
         QCOMPARE(Strip().cboHistory->lineEdit()->cursorPosition(), 2);
     }
@@ -148,21 +166,29 @@ void tst_frmSearch::loadEnginesList_data() {
     QTest::addColumn<QList<int>>("indices");
     QTest::addColumn<int>("selected");
 
-    const EngineList mixed{{"", "http://nameless/?q=", ""},
-                           {" Google ", "http://g.example/?q=", ""},
-                           {"Broken", "   ", ""},
-                           {"Yahoo", "http://y.example/?p=", "&x=1"}};
+    const EngineList mixed{
+        {QStringLiteral(""), QStringLiteral("http://nameless/?q="), QStringLiteral("")},
+        {QStringLiteral(" Google "), QStringLiteral("http://g.example/?q="), QStringLiteral("")},
+        {QStringLiteral("Broken"), QStringLiteral("   "), QStringLiteral("")},
+        {QStringLiteral("Yahoo"), QStringLiteral("http://y.example/?p="), QStringLiteral("&x=1")}};
     QTest::newRow("unusable in front, default found")
-        << mixed << "Yahoo" << QStringList{" Google ", "Yahoo", "Website"} << QList<int>{1, 3, -1}
-        << 1;
+        << mixed << "Yahoo"
+        << QStringList{QStringLiteral(" Google "), QStringLiteral("Yahoo"),
+                       QStringLiteral("Website")}
+        << QList<int>{1, 3, -1} << 1;
     QTest::newRow("default names no engine")
-        << mixed << "Nothing" << QStringList{" Google ", "Yahoo", "Website"} << QList<int>{1, 3, -1}
-        << 0;
+        << mixed << "Nothing"
+        << QStringList{QStringLiteral(" Google "), QStringLiteral("Yahoo"),
+                       QStringLiteral("Website")}
+        << QList<int>{1, 3, -1} << 0;
     QTest::newRow("default names an unlisted engine")
-        << mixed << "Broken" << QStringList{" Google ", "Yahoo", "Website"} << QList<int>{1, 3, -1}
-        << 0;
+        << mixed << "Broken"
+        << QStringList{QStringLiteral(" Google "), QStringLiteral("Yahoo"),
+                       QStringLiteral("Website")}
+        << QList<int>{1, 3, -1} << 0;
     QTest::newRow("empty state: Website only")
-        << EngineList{{"", "", ""}} << "" << QStringList{"Website"} << QList<int>{-1} << 0;
+        << EngineList{{QStringLiteral(""), QStringLiteral(""), QStringLiteral("")}} << ""
+        << QStringList{QStringLiteral("Website")} << QList<int>{-1} << 0;
 }
 
 void tst_frmSearch::loadEnginesList() {
@@ -189,18 +215,20 @@ void tst_frmSearch::blankQuery_data() {
 
 void tst_frmSearch::blankQuery() {
     QFETCH(QString, query);
-    UseEngines({{"Google", "http://g.example/?q=", ""}, {"Yahoo", "http://y.example/?p=", ""}},
-               "Google");
+    UseEngines(
+        {{QStringLiteral("Google"), QStringLiteral("http://g.example/?q="), QStringLiteral("")},
+         {QStringLiteral("Yahoo"), QStringLiteral("http://y.example/?p="), QStringLiteral("")}},
+        QStringLiteral("Google"));
     AppSettings.RememberLastEngine = true;
-    History = {"earlier"};
+    History = {QStringLiteral("earlier")};
     Strip().LoadHistoryList();
-    Search(query, "Yahoo");
+    Search(query, QStringLiteral("Yahoo"));
 
     QCOMPARE(dialogs_.messages.size(), 1);
     QCOMPARE(dialogs_.messages.first().text, BlankMessage);
     QCOMPARE(dialogs_.messages.first().caption, QStringLiteral("Seekstrip"));
     QCOMPARE(dialogs_.messages.first().icon, platform::MsgIcon::Exclamation);
-    QCOMPARE(History, QStringList{"earlier"});
+    QCOMPARE(History, QStringList{QStringLiteral("earlier")});
     QVERIFY(!QFile::exists(HistoryFilePath()));
     QCOMPARE(AppSettings.DefaultEngine, QStringLiteral("Google"));
     QCOMPARE(Strip().cboEngines->currentText(), QStringLiteral("Yahoo"));
@@ -209,12 +237,16 @@ void tst_frmSearch::blankQuery() {
 }
 
 void tst_frmSearch::searchWithEngine() {
-    UseEngines({{"", "http://unusable/", ""}, {"Engine", "http://e.example/?q=", "&lang=en"}}, "");
-    History = {"older"};
+    UseEngines({{QStringLiteral(""), QStringLiteral("http://unusable/"), QStringLiteral("")},
+                {QStringLiteral("Engine"), QStringLiteral("http://e.example/?q="),
+                 QStringLiteral("&lang=en")}},
+               QStringLiteral(""));
+    History = {QStringLiteral("older")};
     Strip().LoadHistoryList();
-    Search("  tom and jerry", "Engine");
+    Search(QStringLiteral("  tom and jerry"), QStringLiteral("Engine"));
 
-    QCOMPARE(shell_.Addresses(), QStringList{"http://e.example/?q=++tom+and+jerry&lang=en"});
+    QCOMPARE(shell_.Addresses(),
+             QStringList{QStringLiteral("http://e.example/?q=++tom+and+jerry&lang=en")});
     QCOMPARE(History.first(), QStringLiteral("  tom and jerry"));
     QVERIFY(ReadAll(HistoryFilePath()).startsWith("  tom and jerry\r\nolder\r\n"));
     QCOMPARE(Strip().cboHistory->itemText(0), QStringLiteral("  tom and jerry"));
@@ -223,91 +255,105 @@ void tst_frmSearch::searchWithEngine() {
     QVERIFY(dialogs_.messages.isEmpty());
 
     // The same query again stands twice.
-    Search("  tom and jerry", "Engine");
+    Search(QStringLiteral("  tom and jerry"), QStringLiteral("Engine"));
     QCOMPARE(Entries(Strip().cboHistory),
-             (QStringList{"  tom and jerry", "  tom and jerry", "older"}));
+             (QStringList{QStringLiteral("  tom and jerry"), QStringLiteral("  tom and jerry"),
+                          QStringLiteral("older")}));
 }
 
 void tst_frmSearch::websiteOpensTextUnchanged() {
-    UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
-    Search(" example.org/a b?c=d ", "Website");
-    QCOMPARE(shell_.Addresses(), QStringList{" example.org/a b?c=d "});
+    UseEngines(
+        {{QStringLiteral("Engine"), QStringLiteral("http://e.example/?q="), QStringLiteral("")}},
+        QStringLiteral("Engine"));
+    Search(QStringLiteral(" example.org/a b?c=d "), QStringLiteral("Website"));
+    QCOMPARE(shell_.Addresses(), QStringList{QStringLiteral(" example.org/a b?c=d ")});
     QCOMPARE(History.first(), QStringLiteral(" example.org/a b?c=d "));
 }
 
 void tst_frmSearch::enterInSearchBoxSearches() {
-    UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
-    Strip().cboHistory->setEditText("cats");
+    UseEngines(
+        {{QStringLiteral("Engine"), QStringLiteral("http://e.example/?q="), QStringLiteral("")}},
+        QStringLiteral("Engine"));
+    Strip().cboHistory->setEditText(QStringLiteral("cats"));
     QTest::keyClick(Strip().cboHistory->lineEdit(), Qt::Key_Return);
-    QCOMPARE(shell_.Addresses(), QStringList{"http://e.example/?q=cats"});
+    QCOMPARE(shell_.Addresses(), QStringList{QStringLiteral("http://e.example/?q=cats")});
     // Typed text never went into the list by itself: only the search put it there, once.
-    QCOMPARE(Entries(Strip().cboHistory), QStringList{"cats"});
+    QCOMPARE(Entries(Strip().cboHistory), QStringList{QStringLiteral("cats")});
 
-    Strip().cboHistory->setEditText("dogs");
+    Strip().cboHistory->setEditText(QStringLiteral("dogs"));
     QTest::keyClick(Strip().cboEngines, Qt::Key_Enter);
     QCOMPARE(shell_.Addresses().size(), 2);
     QCOMPARE(shell_.Addresses().last(), QStringLiteral("http://e.example/?q=dogs"));
 }
 
 void tst_frmSearch::enterInCompleterListSearches() {
-    UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
-    History = {"beta", "alpha one", "alpha two"};
+    UseEngines(
+        {{QStringLiteral("Engine"), QStringLiteral("http://e.example/?q="), QStringLiteral("")}},
+        QStringLiteral("Engine"));
+    History = {QStringLiteral("beta"), QStringLiteral("alpha one"), QStringLiteral("alpha two")};
     Strip().LoadHistoryList();
     QLineEdit* field = Strip().cboHistory->lineEdit();
     field->setFocus();
     // Typed, the earlier searches that begin so are offered in a list; Enter while the list
     // is shown searches for the text typed.
-    QTest::keyClicks(field, "alpha one");
+    QTest::keyClicks(field, QStringLiteral("alpha one"));
     QAbstractItemView* list = Strip().cboHistory->completer()->popup();
     QTRY_VERIFY(list->isVisible());
     QCOMPARE(list->model()->rowCount(), 1);
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(shell_.Addresses(), QStringList{"http://e.example/?q=alpha+one"});
+    QCOMPARE(shell_.Addresses(), QStringList{QStringLiteral("http://e.example/?q=alpha+one")});
     QCOMPARE(History.first(), QStringLiteral("alpha one"));
     QCOMPARE(History.size(), 4);
     QVERIFY(!list->isVisible());
 }
 
 void tst_frmSearch::rememberLastEngine() {
-    UseEngines({{"AltaVista", "http://a.example/?q=", ""}, {"Google", "http://g.example/?q=", ""}},
-               "AltaVista");
-    Search("x", "Google");
+    UseEngines(
+        {{QStringLiteral("AltaVista"), QStringLiteral("http://a.example/?q="), QStringLiteral("")},
+         {QStringLiteral("Google"), QStringLiteral("http://g.example/?q="), QStringLiteral("")}},
+        QStringLiteral("AltaVista"));
+    Search(QStringLiteral("x"), QStringLiteral("Google"));
     QCOMPARE(AppSettings.DefaultEngine, QStringLiteral("AltaVista")); // off: unchanged
 
     AppSettings.RememberLastEngine = true;
-    Search("x", "Google");
+    Search(QStringLiteral("x"), QStringLiteral("Google"));
     QCOMPARE(AppSettings.DefaultEngine, QStringLiteral("Google"));
-    Search("x", "Website");
+    Search(QStringLiteral("x"), QStringLiteral("Website"));
     QCOMPARE(AppSettings.DefaultEngine, QStringLiteral("Google"));
     Strip().LoadEnginesList();
     QCOMPARE(Strip().cboEngines->currentText(), QStringLiteral("Google"));
 }
 
 void tst_frmSearch::chosenBrowser() {
-    UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
+    UseEngines(
+        {{QStringLiteral("Engine"), QStringLiteral("http://e.example/?q="), QStringLiteral("")}},
+        QStringLiteral("Engine"));
     AppSettings.UseDefaultBrowser = false;
-    AppSettings.BrowserPath = "firefox --private-window";
-    Search("a;b", "Engine");
+    AppSettings.BrowserPath = QStringLiteral("firefox --private-window");
+    Search(QStringLiteral("a;b"), QStringLiteral("Engine"));
     QVERIFY(shell_.Addresses().isEmpty());
     QCOMPARE(shell_.starts.size(), 1);
     QCOMPARE(shell_.starts.first().program, QStringLiteral("firefox"));
     QCOMPARE(shell_.starts.first().arguments,
-             (QStringList{"--private-window", "http://e.example/?q=a%3Bb"}));
+             (QStringList{QStringLiteral("--private-window"),
+                          QStringLiteral("http://e.example/?q=a%3Bb")}));
     QVERIFY(dialogs_.messages.isEmpty());
 
     // Another failure to start is dropped without a message.
     shell_.startResult = platform::StartResult::Failed;
-    Search("b", "Engine");
+    Search(QStringLiteral("b"), QStringLiteral("Engine"));
     QVERIFY(dialogs_.messages.isEmpty());
 }
 
 void tst_frmSearch::chosenBrowserNotFound() {
-    UseEngines({{"Engine", "http://e.example/?q=", ""}}, "Engine");
+    UseEngines(
+        {{QStringLiteral("Engine"), QStringLiteral("http://e.example/?q="), QStringLiteral("")}},
+        QStringLiteral("Engine"));
     AppSettings.UseDefaultBrowser = false;
-    AppSettings.BrowserPath = "/nonexistent/browser";
+    AppSettings.BrowserPath = QStringLiteral("/nonexistent/browser");
     shell_.startResult = platform::StartResult::NotFound;
     const Settings before = AppSettings;
-    Search("kept anyway", "Engine");
+    Search(QStringLiteral("kept anyway"), QStringLiteral("Engine"));
 
     QCOMPARE(dialogs_.messages.size(), 1);
     QCOMPARE(dialogs_.messages.first().text, BrowserMissing);

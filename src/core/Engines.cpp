@@ -104,6 +104,22 @@ template <typename Each> void ForEachFileLine(QByteArrayView bytes, Each each) {
     }
 }
 
+// The number of lines ForEachFileLine finds. memchr jumps from line to line: a byte-by-byte
+// count of a thousand-engine file costs as much as reading all of its lines.
+qsizetype CountFileLines(QByteArrayView bytes) {
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    qsizetype lines = 0;
+    while (at < end) {
+        ++lines;
+        const auto* newline = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        if (!newline)
+            break;
+        at = newline + 1;
+    }
+    return lines;
+}
+
 } // namespace
 
 bool IsUsableEngine(const SearchEngine& engine) {
@@ -127,9 +143,8 @@ void LoadEngines() {
         return;
 
     QList<SearchEngine> loaded;
-    // One element a line, allocated once: a line ends at each LF, and a last one without.
-    const qsizetype lineCount = bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1);
-    loaded.reserve(std::min<qsizetype>(lineCount, MaxListEntries));
+    // One element a line, allocated once.
+    loaded.reserve(std::min<qsizetype>(CountFileLines(bytes), MaxListEntries));
     ForEachFileLine(bytes, [&loaded](QByteArrayView line) {
         if (IsAscii(line)) {
             // Nearly every engine line: the same characters in both code pages, so the

@@ -104,22 +104,6 @@ template <typename Each> void ForEachFileLine(QByteArrayView bytes, Each each) {
     }
 }
 
-// The number of lines ForEachFileLine finds. memchr jumps from line to line: a byte-by-byte
-// count of a thousand-engine file costs as much as reading all of its lines.
-qsizetype CountFileLines(QByteArrayView bytes) {
-    const char* at = bytes.data();
-    const char* const end = at + bytes.size();
-    qsizetype lines = 0;
-    while (at < end) {
-        ++lines;
-        const auto* newline = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
-        if (!newline)
-            break;
-        at = newline + 1;
-    }
-    return lines;
-}
-
 } // namespace
 
 bool IsUsableEngine(const SearchEngine& engine) {
@@ -143,8 +127,12 @@ void LoadEngines() {
         return;
 
     QList<SearchEngine> loaded;
-    // One element a line, allocated once.
-    loaded.reserve(std::min<qsizetype>(CountFileLines(bytes), MaxListEntries));
+    // One element a line, allocated once. The lines are counted the way they are read, from
+    // line end to line end (memchr): a byte-by-byte count of a thousand-engine file costs as
+    // much as reading its lines.
+    qsizetype lineCount = 0;
+    ForEachFileLine(bytes, [&lineCount](QByteArrayView) { return ++lineCount < MaxListEntries; });
+    loaded.reserve(lineCount);
     ForEachFileLine(bytes, [&loaded](QByteArrayView line) {
         if (IsAscii(line)) {
             // Nearly every engine line: the same characters in both code pages, so the

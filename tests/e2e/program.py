@@ -197,8 +197,14 @@ class Desktop(Session):
         """Until a pop-up of the program (a menu, a combo box's list) is on the screen:
         a viewable override-redirect window that is not a tooltip."""
         def find():
+            # The notification-area icon is override-redirect too while it is docked: were
+            # it taken for the menu, a right click that opened none would go unnoticed.
+            try:
+                docked = {icon["id"] for icon in self.tray_icons()}
+            except subprocess.CalledProcessError:
+                docked = set()  # a desktop without its notification area
             for win in self.program_windows():
-                if win["state"] == "IsViewable":
+                if win["state"] == "IsViewable" and win["id"] not in docked:
                     out = self.run(["xwininfo", "-id", str(win["id"])], check=False)
                     # The icon's tip ("Seekstrip") is override-redirect too, but no pop-up.
                     kind = self.run(["xprop", "-id", str(win["id"]), "_NET_WM_WINDOW_TYPE"],

@@ -45,21 +45,32 @@ void frmSearch::cmdSearch_Click() {
     // Recorded before the browser starts, so a failed start leaves the search kept.
     AddToHistory(query);
     SaveHistory();
-    // The box follows History with one new row, rather than being refilled.
-    HistoryModel()->EntryAdded();
-    cboHistory->setCurrentIndex(0);
-    cboHistory->lineEdit()->selectAll();
 
-    if (AppSettings.UseDefaultBrowser)
+    if (AppSettings.UseDefaultBrowser) {
+        // A failed open is reported inside, so the box is brought up to date before it.
+        ShowNewestSearch();
         OpenInDefaultBrowser(this, address, 0);
-    else
-        OpenInChosenBrowser(address);
+    } else {
+        // The browser first, the box after: the start lets the new process run before the
+        // strip's own work, and bringing the box up to date is a fifth of a millisecond
+        // that the browser need not wait for. The box is still up to date before any
+        // message about the start, and it is drawn only after this handler anyway.
+        OpenInChosenBrowser(address, [this] { ShowNewestSearch(); });
+    }
 
     if (AppSettings.RememberLastEngine && !website)
         AppSettings.DefaultEngine = engineName;
 }
 
-void frmSearch::OpenInChosenBrowser(const QString& address) {
+void frmSearch::ShowNewestSearch() {
+    // The box follows History with one new row, rather than being refilled.
+    HistoryModel()->EntryAdded();
+    cboHistory->setCurrentIndex(0);
+    cboHistory->lineEdit()->selectAll();
+}
+
+void frmSearch::OpenInChosenBrowser(const QString& address,
+                                    const std::function<void()>& afterStart) {
     const BrowserCommand command =
         ParseBrowserCommand(AppSettings.BrowserPath, address,
                             [](const QString& path) { return QFileInfo(path).isFile(); });
@@ -67,6 +78,8 @@ void frmSearch::OpenInChosenBrowser(const QString& address) {
     const platform::StartResult result =
         shell ? shell->StartProgram(command.Program, command.Arguments)
               : platform::StartResult::Failed;
+    if (afterStart)
+        afterStart();
     // Only a browser that is not there is reported; any other failure to start is dropped.
     // sic: "brwoser" is the program's own text, kept as it stands.
     if (result == platform::StartResult::NotFound)

@@ -39,8 +39,9 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
 
     // The search command: the Click of cmdSearch, also Enter anywhere in the strip.
     void cmdSearch_Click();
-    // Starts BrowserPath with the address; reports a browser that is not there.
-    void OpenInChosenBrowser(const QString& address);
+    // Starts BrowserPath with the address, runs afterStart, then reports a browser that is
+    // not there.
+    void OpenInChosenBrowser(const QString& address, const std::function<void()>& afterStart = {});
     // "E&xit": closes every window of the program, the strip last (its Unload saves the
     // settings and removes the icon), then ends the event loop.
     void Exit();
@@ -91,6 +92,8 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
 
     void Form_Load();
     void Form_Unload();
+    // The search box after a search: the new History entry listed first and shown selected.
+    void ShowNewestSearch();
     void BuildControls();
     // The controls that take the keyboard focus: the search box and its field, the engine
     // box and Search.

@@ -353,7 +353,18 @@ void tst_frmSearch::chosenBrowserNotFound() {
     AppSettings.BrowserPath = QStringLiteral("/nonexistent/browser");
     shell_.startResult = platform::StartResult::NotFound;
     const Settings before = AppSettings;
+    // The file holds the search before the start; the box shows it before the message.
+    QByteArray fileAtStart;
+    shell_.whenStarted = [&] { fileAtStart = ReadAll(HistoryFilePath()); };
+    QStringList boxAtMessage;
+    dialogs_.whenShown = [&] {
+        boxAtMessage = Entries(Strip().cboHistory);
+        boxAtMessage << Strip().cboHistory->currentText();
+    };
     Search(QStringLiteral("kept anyway"), QStringLiteral("Engine"));
+    QVERIFY(fileAtStart.startsWith("kept anyway\r\n"));
+    QCOMPARE(boxAtMessage,
+             (QStringList{QStringLiteral("kept anyway"), QStringLiteral("kept anyway")}));
 
     QCOMPARE(dialogs_.messages.size(), 1);
     QCOMPARE(dialogs_.messages.first().text, BrowserMissing);
@@ -362,6 +373,8 @@ void tst_frmSearch::chosenBrowserNotFound() {
     QCOMPARE(History.first(), QStringLiteral("kept anyway"));
     QVERIFY(ReadAll(HistoryFilePath()).startsWith("kept anyway\r\n"));
     QVERIFY(AppSettings == before);
+    shell_.whenStarted = {};
+    dialogs_.whenShown = {};
 }
 
 QTEST_MAIN(tst_frmSearch)

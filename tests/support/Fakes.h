@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -123,6 +124,8 @@ class FakeShell final : public platform::Shell {
     int openResult = platform::OpenSucceeded;
     QList<OpenCall> opens;
     platform::StartResult startResult = platform::StartResult::Started;
+    // Called as each program is started, to see the program's state at that moment.
+    std::function<void()> whenStarted;
     QList<StartCall> starts;
 
     // The addresses opened, in order.
@@ -140,6 +143,8 @@ class FakeShell final : public platform::Shell {
     platform::StartResult StartProgram(const QString& program,
                                        const QStringList& arguments) override {
         starts.append({program, arguments});
+        if (whenStarted)
+            whenStarted();
         return startResult;
     }
 };
@@ -154,6 +159,8 @@ class FakeDialogs final : public platform::Dialogs {
         QObject* owner;
     };
     QList<Shown> messages;
+    // Called as each message is shown, to see the program's state at that moment.
+    std::function<void()> whenShown;
     // The answer to Yes/No questions; a box with OK alone answers OK.
     platform::MsgAnswer yesNoAnswer = platform::MsgAnswer::No;
 
@@ -169,6 +176,8 @@ class FakeDialogs final : public platform::Dialogs {
     platform::MsgAnswer Message(QObject* owner, const QString& text, const QString& caption,
                                 platform::MsgIcon icon, platform::MsgButtons buttons) override {
         messages.append({text, caption, icon, buttons, owner});
+        if (whenShown)
+            whenShown();
         return buttons == platform::MsgButtons::YesNo ? yesNoAnswer : platform::MsgAnswer::Ok;
     }
     QString InputBox(QObject*, const QString& prompt, const QString& title,

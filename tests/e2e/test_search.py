@@ -73,6 +73,10 @@ class SearchTest(ProgramTestCase):
         address = "http://a.example/x; touch injected"
         self.search_for(address)
         self.assertEqual(d.wait_recorded(2, record), ["--new-window", address])
+        # The box catches up after the browser's start: the search listed first and shown.
+        poll("the search listed and shown in the box",
+             lambda: d.search_box_list() == [address] and d.search_box_text() == address)
+        d.screenshot("after-chosen-browser-search")
 
     def test_last_engine_is_remembered_and_written_at_exit(self):
         d = self.d

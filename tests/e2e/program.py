@@ -168,7 +168,7 @@ class Desktop(Session):
                          "name": self.window_name(wid), "type": self.window_type(wid)})
         return wins
 
-    def strip_window(self, viewable=True):
+    def strip_window(self, viewable=True, timeout=TIMEOUT):
         """The strip: the program's wide, low top-level window that is no dialog or menu."""
         def find():
             for win in self.program_windows():
@@ -178,7 +178,7 @@ class Desktop(Session):
                     continue
                 return win
             return None
-        return poll("the strip's window", find)
+        return poll("the strip's window", find, timeout=timeout)
 
     def wait_search_box_focused(self, strip):
         """Until the strip is the active window and its search box has the keyboard focus."""
@@ -234,6 +234,23 @@ class Desktop(Session):
             self.key("Escape")
             self.click(x, y, button=3)
         return self.open_menu()
+
+    def restore_by_icon(self, icon, repeat=1):
+        """Clicks (repeat=2: double-clicks) the program's notification-area icon and returns
+        the strip that comes back.
+
+        On a loaded desktop a click made just after the icon docked once in a while never
+        reached the program at all (Qt's event log showed no press; the right click of
+        open_icon_menu met the same): a person clicks again, and so does this, saying so on
+        stderr."""
+        x, y = icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2
+        self.click(x, y, repeat=repeat)
+        try:
+            return self.strip_window(timeout=5)
+        except HarnessError:
+            print("harness: no strip after a click on the icon; clicking again", file=sys.stderr)
+            self.click(x, y, repeat=repeat)
+        return self.strip_window()
 
     def strip_hidden(self, wid):
         return poll("the strip to be hidden", lambda: self.window_gone(wid))

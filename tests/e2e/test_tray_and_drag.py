@@ -74,8 +74,7 @@ class TrayAndDragTest(ProgramTestCase):
         d.key("Escape")
         d.menu_closed()
 
-        d.click(icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2, repeat=2)
-        shown = d.strip_window()
+        shown = d.restore_by_icon(icon, repeat=2)
         poll("the strip back at its place", lambda: d.geometry(shown["id"])[:2] == (300, 40))
         self.assertEqual(d.geometry(shown["id"])[2], width)
         poll("the icon to go", lambda: not d.program_tray_icons())
@@ -86,8 +85,7 @@ class TrayAndDragTest(ProgramTestCase):
         d.prepare(settings_lines(L=4500, T=600, SM="True", DE="Test"), ENGINES, [])
         d.start_program()
         icon = poll("the strip's icon in the notification area", d.program_tray_icons)[0]
-        d.click(icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2)
-        shown = d.strip_window()
+        shown = d.restore_by_icon(icon)
         poll("the strip at its stored place", lambda: d.geometry(shown["id"])[:2] == (300, 40))
         poll("the icon to go", lambda: not d.program_tray_icons())
         d.wait_search_box_focused(shown)

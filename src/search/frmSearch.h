@@ -41,7 +41,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     void cmdSearch_Click();
     // Starts BrowserPath with the address, runs afterStart, then reports a browser that is
     // not there.
-    void OpenInChosenBrowser(const QString& address, const std::function<void()>& afterStart = {});
+    void OpenInChosenBrowser(const QString& address, const std::function<void()>& afterStart);
     // "E&xit": closes every window of the program, the strip last (its Unload saves the
     // settings and removes the icon), then ends the event loop.
     void Exit();

@@ -217,40 +217,36 @@ class Desktop(Session):
             return None
         return poll("a pop-up window", find, timeout=timeout)
 
-    def open_icon_menu(self, icon):
-        """Right-clicks the program's notification-area icon; the items of the menu that
-        opens, as open_menu gives them.
+    def click_icon(self, icon, answer, button=1, repeat=1):
+        """Clicks the program's notification-area icon and returns answer(timeout): the
+        program's answer to the click (a menu, the strip), waited for up to timeout seconds.
 
-        Under the sanitizer build a right click made just after the icon docked once in a
-        while opened no menu (the tip showed instead; one of 72 repeated runs here): a
-        person clicks again, and so does this, saying so on stderr."""
+        On a loaded desktop a click made just after the icon docked once in a while never
+        reached the program at all (Qt's event log showed no enter, press or release from
+        it, only from the next click; the tip may show instead): a person clicks again, and
+        so does this, saying so on stderr. A program that ignores the click still fails."""
         x, y = icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2
-        self.click(x, y, button=3)
+        self.click(x, y, button=button, repeat=repeat)
         try:
-            self.wait_popup(timeout=5)
-        except HarnessError:
-            print("harness: no menu after a right click on the icon; clicking again",
+            return answer(5)
+        except HarnessError as e:
+            print(f"harness: no answer to a click on the icon ({e}); clicking again",
                   file=sys.stderr)
             self.key("Escape")
-            self.click(x, y, button=3)
+            self.click(x, y, button=button, repeat=repeat)
+        return answer(TIMEOUT)
+
+    def open_icon_menu(self, icon):
+        """Right-clicks the program's notification-area icon; the items of the menu that
+        opens, as open_menu gives them."""
+        self.click_icon(icon, lambda timeout: self.wait_popup(timeout=timeout), button=3)
         return self.open_menu()
 
     def restore_by_icon(self, icon, repeat=1):
         """Clicks (repeat=2: double-clicks) the program's notification-area icon and returns
-        the strip that comes back.
-
-        On a loaded desktop a click made just after the icon docked once in a while never
-        reached the program at all (Qt's event log showed no press; the right click of
-        open_icon_menu met the same): a person clicks again, and so does this, saying so on
-        stderr."""
-        x, y = icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2
-        self.click(x, y, repeat=repeat)
-        try:
-            return self.strip_window(timeout=5)
-        except HarnessError:
-            print("harness: no strip after a click on the icon; clicking again", file=sys.stderr)
-            self.click(x, y, repeat=repeat)
-        return self.strip_window()
+        the strip that comes back."""
+        return self.click_icon(icon, lambda timeout: self.strip_window(timeout=timeout),
+                               repeat=repeat)
 
     def strip_hidden(self, wid):
         return poll("the strip to be hidden", lambda: self.window_gone(wid))

@@ -7,87 +7,20 @@
 #include "platform/Artwork.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtDialogs.h"
-#include "platform/Shell.h"
 #include "platform/SingleInstance.h"
+#include "platform/SystemShell.h"
+#include "platform/TerminationSignals.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "search/ProgramLifetime.h"
 #include "search/frmSearch.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
-#include <QSet>
-#include <QSocketNotifier>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-// A signal during the start-up (seen while a box of the start-up is open) cannot end the
-// program there: quitting does nothing before the event loop runs. It is remembered and
-// the program ends as "E&xit" does once the strip is loaded. From the signal on, file
-// errors go to stderr: a logout's SIGTERM must not wait for someone to answer a box, or
-// the session manager kills the program before it has ended.
-bool startupDone = false;
-bool terminationRequested = false;
-
-void CloseOpenDialogs() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QDialog*>(window) && window->isVisible())
-            window->close();
-    }
-}
-
-void OnTerminationSignal(int /*signal*/) {
-    // Only async-signal-safe work here: the event loop picks the byte up.
-    const char byte = 1;
-    const ssize_t written = ::write(signalPipe[1], &byte, 1);
-    (void)written;
-}
-
-// SIGTERM (kill), SIGINT (Ctrl+C) and SIGHUP (logout) end the program the way "E&xit"
-// does: settings written, icon removed.
-void HandleTerminationSignals(QObject* parent) {
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, parent);
-    QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
-        char bytes[16];
-        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
-        }
-        terminationRequested = true;
-        // A box that is open now holds the program: one of the start-up, or one of "E&xit"
-        // itself (the settings could not be written), which would keep an Exit that has
-        // begun from ever ending.
-        CloseOpenDialogs();
-        // During the start-up the files may not all be read yet, so nothing is saved now:
-        // the start ends as Exit does once done.
-        if (!startupDone)
-            return;
-        if (frmSearch::Exists())
-            frmSearch::Instance().Exit();
-        else
-            QCoreApplication::quit();
-    });
-    struct sigaction action = {};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
-    // A save past a file-size limit (ulimit -f) would otherwise end the program; caught,
-    // the write fails like one on a full disk and is reported. A handler rather than
-    // SIG_IGN, so that the browsers the strip starts get the default back.
-    struct sigaction noEnd = {};
-    noEnd.sa_handler = [](int) {};
-    sigemptyset(&noEnd.sa_mask);
-    ::sigaction(SIGXFSZ, &noEnd, nullptr);
-}
 
 // Placing the strip needs X11; on a Wayland session the program runs through XWayland.
 void PreferX11() {
@@ -140,43 +73,20 @@ int main(int argc, char* argv[]) {
         {&shell, &dialogs, &windows, [] { QApplication::setWindowIcon(ProgramIcon()); }});
     modSearch::SetMainWindowAccess(
         []() -> modSearch::MainWindowFace& { return frmSearch::Instance(); });
-    modSearch::SetFileErrorReporter([&dialogs](const QString& path, const QString& reason) {
-        if (terminationRequested) { // ending: nobody is there to answer a box
-            std::fprintf(stderr, SEEKSTRIP_TITLE ": %s: %s\n", qUtf8Printable(path),
-                         qUtf8Printable(reason));
-            return;
-        }
-        QObject* owner = frmSearch::Exists() ? &frmSearch::Instance() : nullptr;
-        dialogs.Message(
-            owner,
-            QStringLiteral(SEEKSTRIP_TITLE " could not use the file %1.\n\n%2").arg(path, reason),
-            QString(), platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
+    ProgramLifetime lifetime(dialogs);
+    modSearch::SetFileErrorReporter([&lifetime](const QString& path, const QString& reason) {
+        lifetime.ReportFileError(path, reason);
     });
-    HandleTerminationSignals(&app);
+    // SIGTERM, SIGINT and SIGHUP end the program the way "E&xit" does.
+    const platform::TerminationSignals endSignals([&lifetime] { lifetime.RequestEnd(); });
+    platform::CatchFileSizeSignal();
 
     modSearch::Main();
-    startupDone = true;
-    if (terminationRequested) {
-        if (frmSearch::Exists())
-            frmSearch::Instance().Exit();
+    if (lifetime.FinishStartup())
         return EXIT_SUCCESS;
-    }
     // Set once the strip is loaded: a start that came while this one still read its files
     // is answered now.
-    single.SetComeForwardHandler([](const platform::Activation& launcher) {
-        frmSearch& strip = frmSearch::Instance();
-        // The later start's launcher token goes to the window manager with the request to
-        // activate, so that focus-stealing prevention lets the strip have the focus.
-        const QByteArray startupId = launcher.X11StartupId();
-        platform::BeginStartupActivation(&strip, startupId);
-        if (strip.IsHiddenToTray())
-            strip.restoreMe();
-        else {
-            strip.raise();
-            strip.FocusSearchBox();
-        }
-        platform::EndStartupActivation(&strip, startupId);
-    });
+    single.SetComeForwardHandler(&ProgramLifetime::ComeForward);
     frmSearch::Instance().SetOptionsHandler(&frmOptions::ShowSingle);
     frmSearch::Instance().SetAboutHandler(&frmAbout::ShowSingle);
     return app.exec();

@@ -1,7 +1,6 @@
 #include "dialogs/frmAbout.h"
 
 #include "ProgramInfo.h"
-#include "dialogs/DesignUnits.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/NamedControl.h"
 #include "modSearch.h"
@@ -9,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/HelpPage.h"
 #include "platform/Shell.h"
+#include "platform/WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -19,33 +19,10 @@
 #include <algorithm>
 
 using dialogs::MakeControl;
-using dialogs::PxX;
-using dialogs::PxY;
-using dialogs::TwipsPerPixelX;
-using dialogs::TwipsPerPixelY;
 
 namespace {
 
 QPointer<frmAbout> openAbout;
-
-// Places and sizes in twips, as the box is designed and laid out; pixels by whole-number
-// division.
-double TopTw(const QWidget* w) {
-    return w->y() * TwipsPerPixelY();
-}
-double WidthTw(const QWidget* w) {
-    return w->width() * TwipsPerPixelX();
-}
-double HeightTw(const QWidget* w) {
-    return w->height() * TwipsPerPixelY();
-}
-
-void MoveTw(QWidget* w, double left, double top) {
-    w->move(PxX(left), PxY(top));
-}
-void PlaceTw(QWidget* w, double left, double top, double width, double height) {
-    w->setGeometry(PxX(left), PxY(top), PxX(width), PxY(height));
-}
 
 // Labels that size themselves to their text.
 void SizeToText(QLabel* label) {
@@ -78,7 +55,8 @@ frmAbout* frmAbout::Current() {
 
 frmAbout::frmAbout()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint) {
+                           Qt::WindowCloseButtonHint),
+      scale(modSearch::Windows().Twips()) {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About " SEEKSTRIP_TITLE));
@@ -105,13 +83,13 @@ frmAbout::frmAbout()
     cmdOK->setDefault(true);
 
     // The design's places; LayoutAbout moves most of them.
-    PlaceTw(picLogo, 0, 0, 4740, 1140);
-    PlaceTw(lblVersion, 0, 1200, 525, 195);
-    PlaceTw(lblGraphics, 2880, 1200, 630, 195);
-    PlaceTw(lblURL, 1560, 1560, 1695, 195);
-    PlaceTw(lblInfo, 120, 1920, 4455, 1455);
-    PlaceTw(cmdOK, 1560, 3600, 1800, 495);
-    setFixedSize(PxX(4740), PxY(DesignClientHeightTw));
+    picLogo->setGeometry(scale.Rect(0, 0, 4740, 1140));
+    lblVersion->setGeometry(scale.Rect(0, 1200, 525, 195));
+    lblGraphics->setGeometry(scale.Rect(2880, 1200, 630, 195));
+    lblURL->setGeometry(scale.Rect(1560, 1560, 1695, 195));
+    lblInfo->setGeometry(scale.Rect(120, 1920, 4455, 1455));
+    cmdOK->setGeometry(scale.Rect(1560, 3600, 1800, 495));
+    setFixedSize(scale.ToPixels(QSize(4740, DesignClientHeightTw)));
 
     // The picture box takes the size of its picture inside its border.
     const QPixmap logo(QString::fromLatin1(platform::LogoResource));
@@ -147,12 +125,16 @@ void frmAbout::LayoutAbout() {
 
     picLogo->move(0, 0);
     setFixedSize(picLogo->width(), height());
-    const double clientWidth = width() * TwipsPerPixelX();
-    MoveTw(cmdOK, (clientWidth - WidthTw(cmdOK)) / 2, TopTw(cmdOK));
-    const double pictureBottom = TopTw(picLogo) + HeightTw(picLogo);
-    MoveTw(lblVersion, 15, pictureBottom);
-    MoveTw(lblGraphics, clientWidth - WidthTw(lblGraphics) - 15, pictureBottom);
-    MoveTw(lblURL, (clientWidth - WidthTw(lblURL)) / 2, TopTw(lblURL));
+    // Placed in twips, as the box is designed; whole pixels are whole twips, and back to
+    // pixels by whole-number division.
+    const double clientWidth = scale.ToTwipsX(width());
+    const auto widthOf = [this](const QWidget* w) { return scale.ToTwipsX(w->width()); };
+    const auto topOf = [this](const QWidget* w) { return scale.ToTwipsY(w->y()); };
+    cmdOK->move(scale.ToPixels((clientWidth - widthOf(cmdOK)) / 2, topOf(cmdOK)));
+    const double pictureBottom = topOf(picLogo) + scale.ToTwipsY(picLogo->height());
+    lblVersion->move(scale.ToPixels(15, pictureBottom));
+    lblGraphics->move(scale.ToPixels(clientWidth - widthOf(lblGraphics) - 15, pictureBottom));
+    lblURL->move(scale.ToPixels((clientWidth - widthOf(lblURL)) / 2, topOf(lblURL)));
     lblInfo->resize(width(), lblInfo->height());
     lblInfo->move(0, lblInfo->y());
 
@@ -162,14 +144,14 @@ void frmAbout::LayoutAbout() {
 
 void frmAbout::FitTexts() {
     const int clientWidth = width();
-    const int edge = std::max(1, PxX(15));
+    const int edge = std::max(1, scale.ToPixelsX(15));
     if (lblURL->width() > clientWidth - 2 * edge) {
         lblURL->setText(WithBreaksAfterSlashes(websiteAddress));
         lblURL->setWordWrap(true);
         const int urlWidth = clientWidth - 2 * edge;
         lblURL->setGeometry(edge, lblURL->y(), urlWidth, lblURL->heightForWidth(urlWidth));
     }
-    const int gap = PxY(120);
+    const int gap = scale.ToPixelsY(120);
     const int belowUrl = lblURL->y() + lblURL->height() + gap;
     if (lblInfo->y() < belowUrl)
         lblInfo->move(lblInfo->x(), belowUrl);
@@ -178,8 +160,8 @@ void frmAbout::FitTexts() {
     const int belowInfo = lblInfo->y() + lblInfo->height() + gap;
     if (cmdOK->y() < belowInfo)
         cmdOK->move(cmdOK->x(), belowInfo);
-    const int bottom = cmdOK->geometry().bottom() + 1 + PxY(180);
-    setFixedSize(clientWidth, std::max(PxY(DesignClientHeightTw), bottom));
+    const int bottom = cmdOK->geometry().bottom() + 1 + scale.ToPixelsY(180);
+    setFixedSize(clientWidth, std::max(scale.ToPixelsY(DesignClientHeightTw), bottom));
 }
 
 void frmAbout::CenterOnScreen() {

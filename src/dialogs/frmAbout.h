@@ -4,6 +4,8 @@
 // and the link to its website. Modeless and a single instance; showing it while it is
 // open only brings it to the front.
 
+#include "platform/TwipsScale.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -46,4 +48,6 @@ class frmAbout : public QDialog {
     void lblURL_Click();
 
     QString websiteAddress;
+    // The screen's twips per pixel, taken when the box is made.
+    const platform::TwipsScale scale;
 };

@@ -1,6 +1,5 @@
 #include "dialogs/frmAddEngineEasy.h"
 
-#include "dialogs/DesignUnits.h"
 #include "dialogs/EngineByExample.h"
 #include "dialogs/NamedControl.h"
 #include "dialogs/NoSeparatorValidator.h"
@@ -8,6 +7,7 @@
 #include "modSearch.h"
 #include "platform/Dialogs.h"
 #include "platform/HelpPage.h"
+#include "platform/WindowSystem.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -132,25 +132,24 @@ void frmAddEngineEasy::Load() {
 // then the three rows of label and box. Every control gets at least its design size and
 // more where this platform's fonts need it, so that no text is cut off.
 void frmAddEngineEasy::ArrangeControls() {
-    using dialogs::PxSize;
-    using dialogs::PxX;
-    using dialogs::PxY;
+    const platform::TwipsScale scale = modSearch::Windows().Twips();
 
-    int buttonWidth = PxX(1215);
+    int buttonWidth = scale.ToPixelsX(1215);
     for (QPushButton* button : {OKButton, CancelButton, cmdAdvanced, cmdTest})
         buttonWidth = std::max(buttonWidth, button->sizeHint().width());
     for (QPushButton* button : {OKButton, CancelButton, cmdAdvanced, cmdTest})
-        button->setMinimumSize(buttonWidth, PxY(375));
-    lblMustTest->setFixedSize(dialogs::WrappedLabelSize(lblMustTest, {buttonWidth, PxY(855)}));
-    lblInstr->setFixedSize(dialogs::WrappedLabelSize(lblInstr, PxSize(4335, 3375)));
+        button->setMinimumSize(buttonWidth, scale.ToPixelsY(375));
+    lblMustTest->setFixedSize(
+        dialogs::WrappedLabelSize(lblMustTest, {buttonWidth, scale.ToPixelsY(855)}));
+    lblInstr->setFixedSize(dialogs::WrappedLabelSize(lblInstr, scale.ToPixels(QSize(4335, 3375))));
     for (QLabel* label : {lblName, lblTerms, Label1})
-        label->setMinimumSize(PxSize(1200, 255));
-    txtName->setMinimumWidth(PxX(1815));
-    txtTerms->setMinimumWidth(PxX(1815));
-    txtURL->setMinimumWidth(PxX(4575));
+        label->setMinimumSize(scale.ToPixels(QSize(1200, 255)));
+    txtName->setMinimumWidth(scale.ToPixelsX(1815));
+    txtTerms->setMinimumWidth(scale.ToPixelsX(1815));
+    txtURL->setMinimumWidth(scale.ToPixelsX(4575));
 
     auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(PxY(105));
+    buttons->setSpacing(scale.ToPixelsY(105));
     buttons->addWidget(OKButton);
     buttons->addWidget(CancelButton);
     buttons->addWidget(cmdAdvanced);
@@ -159,14 +158,15 @@ void frmAddEngineEasy::ArrangeControls() {
 
     auto* grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetFixedSize);
-    grid->setContentsMargins(PxX(120), PxY(120), PxX(135), PxY(150));
+    grid->setContentsMargins(scale.ToPixelsX(120), scale.ToPixelsY(120), scale.ToPixelsX(135),
+                             scale.ToPixelsY(150));
     // A little room between each label and its box, which the design let touch.
-    grid->setHorizontalSpacing(PxX(60));
-    grid->setVerticalSpacing(PxY(195));
+    grid->setHorizontalSpacing(scale.ToPixelsX(60));
+    grid->setVerticalSpacing(scale.ToPixelsY(195));
     // Columns: labels, short boxes, the rest of the instructions, a gap, the buttons.
-    grid->setColumnMinimumWidth(0, PxX(1200));
-    grid->setColumnMinimumWidth(1, PxX(1815));
-    grid->setColumnMinimumWidth(3, PxX(225));
+    grid->setColumnMinimumWidth(0, scale.ToPixelsX(1200));
+    grid->setColumnMinimumWidth(1, scale.ToPixelsX(1815));
+    grid->setColumnMinimumWidth(3, scale.ToPixelsX(225));
     grid->addWidget(lblInstr, 0, 0, 1, 3, Qt::AlignLeft | Qt::AlignTop);
     grid->addLayout(buttons, 0, 4, 2, 1);
     grid->addWidget(lblName, 1, 0, Qt::AlignLeft | Qt::AlignVCenter);

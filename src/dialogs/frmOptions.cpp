@@ -1,11 +1,11 @@
 #include "dialogs/frmOptions.h"
 
-#include "dialogs/DesignUnits.h"
 #include "dialogs/NamedControl.h"
 #include "dialogs/TextFit.h"
 #include "dialogs/frmAddEngineEasy.h"
 #include "modSearch.h"
 #include "platform/Dialogs.h"
+#include "platform/WindowSystem.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,9 +24,6 @@
 #include <algorithm>
 
 using dialogs::MakeControl;
-using dialogs::PxSize;
-using dialogs::PxX;
-using dialogs::PxY;
 
 namespace {
 
@@ -34,28 +31,33 @@ QPointer<frmOptions> openOptions;
 
 // Margins of a tab's page: the design's places are relative to the tab control, whose
 // strip of tabs takes the first 360 twips.
-void SetPageMargins(QVBoxLayout* page) {
-    page->setContentsMargins(PxX(360), PxY(360), PxX(390), PxY(285));
+void SetPageMargins(QVBoxLayout* page, const platform::TwipsScale& scale) {
+    page->setContentsMargins(scale.ToPixelsX(360), scale.ToPixelsY(360), scale.ToPixelsX(390),
+                             scale.ToPixelsY(285));
     page->setSpacing(0);
 }
 
 // A frame's contents stand 240 twips in from its left edge.
-void SetFrameMargins(QVBoxLayout* frame) {
-    frame->setContentsMargins(PxX(240), PxY(120), PxX(240), PxY(120));
+void SetFrameMargins(QVBoxLayout* frame, const platform::TwipsScale& scale) {
+    frame->setContentsMargins(scale.ToPixelsX(240), scale.ToPixelsY(120), scale.ToPixelsX(240),
+                              scale.ToPixelsY(120));
     frame->setSpacing(0);
 }
 
 // A control that stands further in than the others of its frame.
-void AddIndented(QVBoxLayout* layout, QWidget* control, int indentTwips) {
+void AddIndented(QVBoxLayout* layout, QWidget* control, int indentTwips,
+                 const platform::TwipsScale& scale) {
     auto* row = new QHBoxLayout;
-    row->setContentsMargins(PxX(indentTwips), 0, 0, 0);
+    row->setContentsMargins(scale.ToPixelsX(indentTwips), 0, 0, 0);
     row->addWidget(control, 0, Qt::AlignLeft);
     row->addStretch(1);
     layout->addLayout(row);
 }
 
-void SetDesignMinimum(QWidget* control, int widthTwips, int heightTwips) {
-    control->setMinimumSize(PxSize(widthTwips, heightTwips).expandedTo(control->sizeHint()));
+void SetDesignMinimum(QWidget* control, int widthTwips, int heightTwips,
+                      const platform::TwipsScale& scale) {
+    control->setMinimumSize(
+        scale.ToPixels(QSize(widthTwips, heightTwips)).expandedTo(control->sizeHint()));
 }
 
 // Engines' indices are 16-bit signed, and the engine list never grows past that range.
@@ -83,7 +85,8 @@ frmOptions* frmOptions::Current() {
 
 frmOptions::frmOptions()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint) {
+                           Qt::WindowCloseButtonHint),
+      scale(modSearch::Windows().Twips()) {
     setObjectName(QStringLiteral("frmOptions"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Seekstrip Options"));
@@ -122,35 +125,35 @@ QWidget* frmOptions::BuildSearchEnginesTab() {
     cboDefaultEngine = MakeControl<QComboBox>(frmDefaultEngine, "cboDefaultEngine");
 
     lblEngines->setBuddy(cboEngines);
-    SetDesignMinimum(lblEngines, 1815, 255);
-    SetDesignMinimum(cboEngines, 3990, 315);
+    SetDesignMinimum(lblEngines, 1815, 255, scale);
+    SetDesignMinimum(cboEngines, 3990, 315, scale);
     for (QPushButton* button : {cmdAdd, cmdRemove, cmdEdit})
-        SetDesignMinimum(button, 3990, 495);
-    SetDesignMinimum(frmDefaultEngine, 3990, 1695);
-    SetDesignMinimum(optLastDefault, 3360, 255);
-    SetDesignMinimum(optChooseDefault, 3360, 255);
-    SetDesignMinimum(cboDefaultEngine, 3015, 315);
+        SetDesignMinimum(button, 3990, 495, scale);
+    SetDesignMinimum(frmDefaultEngine, 3990, 1695, scale);
+    SetDesignMinimum(optLastDefault, 3360, 255, scale);
+    SetDesignMinimum(optChooseDefault, 3360, 255, scale);
+    SetDesignMinimum(cboDefaultEngine, 3015, 315, scale);
 
     auto* frame = new QVBoxLayout(frmDefaultEngine);
-    SetFrameMargins(frame);
+    SetFrameMargins(frame, scale);
     frame->addWidget(optLastDefault);
-    frame->addSpacing(PxY(105));
+    frame->addSpacing(scale.ToPixelsY(105));
     frame->addWidget(optChooseDefault);
-    frame->addSpacing(PxY(105));
-    AddIndented(frame, cboDefaultEngine, 240);
+    frame->addSpacing(scale.ToPixelsY(105));
+    AddIndented(frame, cboDefaultEngine, 240, scale);
     frame->addStretch(1);
 
     auto* layout = new QVBoxLayout(page);
-    SetPageMargins(layout);
+    SetPageMargins(layout, scale);
     layout->addWidget(lblEngines);
     layout->addWidget(cboEngines);
-    layout->addSpacing(PxY(345));
+    layout->addSpacing(scale.ToPixelsY(345));
     layout->addWidget(cmdAdd);
-    layout->addSpacing(PxY(225));
+    layout->addSpacing(scale.ToPixelsY(225));
     layout->addWidget(cmdRemove);
-    layout->addSpacing(PxY(225));
+    layout->addSpacing(scale.ToPixelsY(225));
     layout->addWidget(cmdEdit);
-    layout->addSpacing(PxY(285));
+    layout->addSpacing(scale.ToPixelsY(285));
     layout->addWidget(frmDefaultEngine);
     layout->addStretch(1);
     return page;
@@ -177,40 +180,41 @@ QWidget* frmOptions::BuildOtherSettingsTab() {
     cmdBrowse = MakeControl<QPushButton>(fraBrowsers, "cmdBrowse", QStringLiteral("Browse..."));
 
     for (QCheckBox* box : {chkStartMinimized, chkAlwaysOnTop, chkDblClickMinimize})
-        SetDesignMinimum(box, 3990, 255);
-    SetDesignMinimum(fraBrowsers, 3990, 2895);
-    SetDesignMinimum(optWindowsBrowser, 3480, 255);
-    SetDesignMinimum(optChooseBrowser, 3480, 255);
+        SetDesignMinimum(box, 3990, 255, scale);
+    SetDesignMinimum(fraBrowsers, 3990, 2895, scale);
+    SetDesignMinimum(optWindowsBrowser, 3480, 255, scale);
+    SetDesignMinimum(optChooseBrowser, 3480, 255, scale);
     Label1->setTextFormat(Qt::PlainText);
     Label1->setBuddy(txtBrowserPath);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setFixedSize(dialogs::WrappedLabelSize(Label1, PxSize(3240, 615)));
+    Label1->setFixedSize(dialogs::WrappedLabelSize(Label1, scale.ToPixels(QSize(3240, 615))));
     txtBrowserPath->setMinimumSize(
-        PxSize(3240, 315).expandedTo(QSize(Label1->width(), txtBrowserPath->sizeHint().height())));
-    SetDesignMinimum(cmdBrowse, 855, 315);
+        scale.ToPixels(QSize(3240, 315))
+            .expandedTo(QSize(Label1->width(), txtBrowserPath->sizeHint().height())));
+    SetDesignMinimum(cmdBrowse, 855, 315, scale);
 
     auto* frame = new QVBoxLayout(fraBrowsers);
-    SetFrameMargins(frame);
+    SetFrameMargins(frame, scale);
     frame->addWidget(optWindowsBrowser);
-    frame->addSpacing(PxY(105));
+    frame->addSpacing(scale.ToPixelsY(105));
     frame->addWidget(optChooseBrowser);
-    frame->addSpacing(PxY(165));
-    AddIndented(frame, Label1, 240);
-    frame->addSpacing(PxY(45));
-    AddIndented(frame, txtBrowserPath, 240);
-    frame->addSpacing(PxY(45));
-    AddIndented(frame, cmdBrowse, 240);
+    frame->addSpacing(scale.ToPixelsY(165));
+    AddIndented(frame, Label1, 240, scale);
+    frame->addSpacing(scale.ToPixelsY(45));
+    AddIndented(frame, txtBrowserPath, 240, scale);
+    frame->addSpacing(scale.ToPixelsY(45));
+    AddIndented(frame, cmdBrowse, 240, scale);
     frame->addStretch(1);
 
     auto* layout = new QVBoxLayout(page);
-    SetPageMargins(layout);
+    SetPageMargins(layout, scale);
     layout->addWidget(chkStartMinimized);
-    layout->addSpacing(PxY(105));
+    layout->addSpacing(scale.ToPixelsY(105));
     layout->addWidget(chkAlwaysOnTop);
-    layout->addSpacing(PxY(105));
+    layout->addSpacing(scale.ToPixelsY(105));
     layout->addWidget(chkDblClickMinimize);
-    layout->addSpacing(PxY(345));
+    layout->addSpacing(scale.ToPixelsY(345));
     layout->addWidget(fraBrowsers);
     layout->addStretch(1);
     return page;
@@ -227,12 +231,12 @@ QWidget* frmOptions::BuildMaintenanceTab() {
     cmdAddPopularEngines = MakeControl<QPushButton>(
         page, "cmdAddPopularEngines", QStringLiteral("Add today's popular search engines"));
     auto* layout = new QVBoxLayout(page);
-    SetPageMargins(layout);
+    SetPageMargins(layout, scale);
     for (QPushButton* button :
          {cmdClearHistory, cmdResetList, cmdResetPosition, cmdAddPopularEngines}) {
-        SetDesignMinimum(button, 3990, 495);
+        SetDesignMinimum(button, 3990, 495, scale);
         if (button != cmdClearHistory)
-            layout->addSpacing(PxY(225));
+            layout->addSpacing(scale.ToPixelsY(225));
         layout->addWidget(button);
     }
     layout->addStretch(1);
@@ -242,8 +246,9 @@ QWidget* frmOptions::BuildMaintenanceTab() {
 // The tab control with 240 twips on either side, OK centred below it and 180 twips under
 // OK; the dialog keeps that size unless a text needs more room.
 void frmOptions::ArrangeDialog() {
-    tabOptions->setMinimumSize(PxSize(4740, 5820).expandedTo(tabOptions->minimumSizeHint()));
-    SetDesignMinimum(cmdOK, 3960, 495);
+    tabOptions->setMinimumSize(
+        scale.ToPixels(QSize(4740, 5820)).expandedTo(tabOptions->minimumSizeHint()));
+    SetDesignMinimum(cmdOK, 3960, 495, scale);
 
     // OK is centred under the tabs, however wide a text made them.
     auto* okRow = new QHBoxLayout;
@@ -253,10 +258,11 @@ void frmOptions::ArrangeDialog() {
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setContentsMargins(PxX(240), PxY(120), PxX(240), PxY(180));
+    layout->setContentsMargins(scale.ToPixelsX(240), scale.ToPixelsY(120), scale.ToPixelsX(240),
+                               scale.ToPixelsY(180));
     layout->setSpacing(0);
     layout->addWidget(tabOptions);
-    layout->addSpacing(PxY(6160 - 120 - 5820));
+    layout->addSpacing(scale.ToPixelsY(6160 - 120 - 5820));
     layout->addLayout(okRow);
 }
 

@@ -6,6 +6,8 @@
 // browser choice, a picked browser, every engine-list change and maintenance command), the
 // others only at OK.
 
+#include "platform/TwipsScale.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -91,4 +93,7 @@ class frmOptions : public QDialog {
 
     // Asks with the exclamation icon, Yes and No; true only for Yes.
     bool Confirm(const QString& question);
+
+    // The screen's twips per pixel, taken when the dialog is made.
+    const platform::TwipsScale scale;
 };

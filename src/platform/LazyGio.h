@@ -5,11 +5,15 @@
 // libmount, libblkid, libselinux) and resolve their symbols before the first frame on
 // every start; the shell loads it on its first use instead.
 
-// GIO's headers use the name "signals", which Qt would otherwise define as a keyword.
+// GIO's headers use the name "signals", which Qt defines as a keyword: kept from Qt's
+// headers that come after, and set aside for GIO's where Qt's came first.
 #ifndef QT_NO_KEYWORDS
 #define QT_NO_KEYWORDS
 #endif
+#pragma push_macro("signals")
+#undef signals
 #include <gio/gio.h>
+#pragma pop_macro("signals")
 
 namespace platform {
 

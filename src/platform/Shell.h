@@ -35,11 +35,4 @@ class Shell {
     virtual StartResult StartProgram(const QString& program, const QStringList& arguments) = 0;
 };
 
-// The real shell: GIO for handlers, a detached process for programs.
-class SystemShell final : public Shell {
-  public:
-    int Open(QObject* owner, const QString& address, const QString& directory) override;
-    StartResult StartProgram(const QString& program, const QStringList& arguments) override;
-};
-
 } // namespace platform

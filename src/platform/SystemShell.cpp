@@ -1,5 +1,6 @@
+#include "platform/SystemShell.h"
+
 #include "platform/LazyGio.h"
-#include "platform/Shell.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,6 +5,8 @@
 // widgets do not make by themselves (topmost without re-creating the window, staying out
 // of the task bar). A test replaces the whole face with a fake.
 
+#include "platform/TwipsScale.h"
+
 #include <QRect>
 
 class QWidget;
@@ -15,9 +17,9 @@ class WindowSystem {
   public:
     virtual ~WindowSystem() = default;
 
-    // Twips per pixel of the primary screen (twips::PerPixelForDpi of its logical DPI).
-    virtual int TwipsPerPixelX() = 0;
-    virtual int TwipsPerPixelY() = 0;
+    // The primary screen's twips per pixel (twips::PerPixelForDpi of its logical DPI), read
+    // anew on each call: a caller takes it once for all the values it converts.
+    virtual TwipsScale Twips() = 0;
     // The primary screen's width in twips.
     virtual double ScreenWidthTwips() = 0;
     // True when a notification area is there to hold the strip's icon.

@@ -1,7 +1,7 @@
 #include "search/frmSearch.h"
 
 #include "ProgramInfo.h"
-#include "platform/Twips.h"
+#include "platform/TwipsScale.h"
 #include "platform/WindowSystem.h"
 #include "search/FocusReturn.h"
 #include "search/HistoryListModel.h"
@@ -89,7 +89,7 @@ frmSearch::frmSearch()
     BuildControls();
     tray_ = new TrayIcon(this);
     connect(tray_, &TrayIcon::Activated, this, [this] {
-        if (hidden_)
+        if (presence_ != Presence::Shown)
             restoreMe();
     });
     connect(tray_, &TrayIcon::MenuRequested, this, &frmSearch::ShowPopupMenu);
@@ -110,9 +110,7 @@ frmSearch::frmSearch()
     });
     connect(menu_->mnuExit, &QAction::triggered, this, &frmSearch::Exit);
 
-    const int tx = Windows().TwipsPerPixelX();
-    const int ty = Windows().TwipsPerPixelY();
-    resize(twips::ToPixels(DesignedWidth, tx), twips::ToPixels(DesignedHeight, ty));
+    resize(Windows().Twips().ToPixels(QSize(DesignedWidth, DesignedHeight)));
 }
 
 frmSearch::~frmSearch() {
@@ -183,15 +181,13 @@ QList<QWidget*> frmSearch::Controls() const {
 }
 
 void frmSearch::LayOutControls() {
-    const int tx = Windows().TwipsPerPixelX();
-    const int ty = Windows().TwipsPerPixelY();
-    const int gap = std::max(1, twips::ToPixels(ControlGap, tx));
+    const platform::TwipsScale scale = Windows().Twips();
+    const int gap = std::max(1, scale.ToPixelsX(ControlGap));
     // Each control gets its designed size unless this platform's fonts and styles need
     // more: the strip is as wide as its controls, and nothing is clipped.
-    const int rowHeight =
-        std::max({twips::ToPixels(ControlHeight, ty), cboHistory->sizeHint().height(),
-                  cboEngines->sizeHint().height(), cmdSearch->sizeHint().height(),
-                  lblSearchFor->sizeHint().height()});
+    const int rowHeight = std::max({scale.ToPixelsY(ControlHeight), cboHistory->sizeHint().height(),
+                                    cboEngines->sizeHint().height(), cmdSearch->sizeHint().height(),
+                                    lblSearchFor->sizeHint().height()});
     struct Slot {
         QWidget* widget;
         int width;
@@ -199,11 +195,11 @@ void frmSearch::LayOutControls() {
     const Slot row[] = {
         {lblSearchFor, lblSearchFor->sizeHint().width()},
         {cboHistory,
-         std::max(twips::ToPixels(HistoryWidth, tx), cboHistory->minimumSizeHint().width())},
+         std::max(scale.ToPixelsX(HistoryWidth), cboHistory->minimumSizeHint().width())},
         {lblAt, lblAt->sizeHint().width()},
         {cboEngines,
-         std::max(twips::ToPixels(EnginesWidth, tx), cboEngines->minimumSizeHint().width())},
-        {cmdSearch, std::max(twips::ToPixels(SearchWidth, tx), cmdSearch->sizeHint().width())},
+         std::max(scale.ToPixelsX(EnginesWidth), cboEngines->minimumSizeHint().width())},
+        {cmdSearch, std::max(scale.ToPixelsX(SearchWidth), cmdSearch->sizeHint().width())},
     };
     int x = border_ + gap;
     for (const Slot& slot : row) {
@@ -276,13 +272,12 @@ int frmSearch::EngineIndexOfEntry(int entry) const {
 }
 
 void frmSearch::MakeAlwaysOnTop(bool on) {
-    const int tx = Windows().TwipsPerPixelX();
-    const int ty = Windows().TwipsPerPixelY();
-    const QRect place = twips::PixelRect(AppSettings.LeftPos, AppSettings.TopPos,
-                                         double(width()) * tx, double(height()) * ty, tx, ty);
+    const platform::TwipsScale scale = Windows().Twips();
+    const QRect place = scale.Rect(AppSettings.LeftPos, AppSettings.TopPos, scale.ToTwipsX(width()),
+                                   scale.ToTwipsY(height()));
     Windows().PlaceTopmost(this, on, place);
     // Placing the strip also activates it, as it always has.
-    if (isVisible() && !hidden_)
+    if (isVisible() && presence_ == Presence::Shown)
         activateWindow();
 }
 
@@ -290,9 +285,8 @@ void frmSearch::minimizeMe() {
     // The window icon, which the notification area or the window list shows from now on.
     RunAfterFirstFrame();
     SaveSettings();
-    hidden_ = true;
-    inWindowList_ = !Windows().TrayAvailable();
-    if (inWindowList_) {
+    presence_ = Windows().TrayAvailable() ? Presence::InTray : Presence::InWindowList;
+    if (presence_ == Presence::InWindowList) {
         // Without a notification area a hidden strip could not be reached again: it goes
         // into the desktop's window list instead, and coming back from there restores it.
         Windows().SetSkipTaskbar(this, false);
@@ -301,7 +295,7 @@ void frmSearch::minimizeMe() {
         hide();
     }
     menu_->SetStripShown(false);
-    if (!inWindowList_) {
+    if (presence_ == Presence::InTray) {
         QIcon icon = windowIcon();
         if (icon.isNull())
             icon = QApplication::windowIcon();
@@ -312,10 +306,8 @@ void frmSearch::minimizeMe() {
 }
 
 void frmSearch::restoreMe() {
-    const bool fromWindowList = inWindowList_;
-    hidden_ = false;
-    inWindowList_ = false;
-    if (fromWindowList) {
+    const Presence before = std::exchange(presence_, Presence::Shown);
+    if (before == Presence::InWindowList) {
         Windows().SetSkipTaskbar(this, true);
         showNormal();
     } else {
@@ -330,7 +322,7 @@ void frmSearch::restoreMe() {
 }
 
 bool frmSearch::IsHiddenToTray() const {
-    return hidden_;
+    return presence_ != Presence::Shown;
 }
 
 void frmSearch::SetOptionsHandler(std::function<void()> handler) {
@@ -371,15 +363,15 @@ void frmSearch::closeEvent(QCloseEvent* event) {
 // MainWindowFace
 
 double frmSearch::OuterWidthTwips() {
-    return double(width()) * Windows().TwipsPerPixelX();
+    return Windows().Twips().ToTwipsX(width());
 }
 
 double frmSearch::LeftTwips() {
-    return double(x()) * Windows().TwipsPerPixelX();
+    return Windows().Twips().ToTwipsX(x());
 }
 
 double frmSearch::TopTwips() {
-    return double(y()) * Windows().TwipsPerPixelY();
+    return Windows().Twips().ToTwipsY(y());
 }
 
 double frmSearch::ScreenWidthTwips() {
@@ -395,7 +387,7 @@ bool frmSearch::IsWebsiteSelected() {
 }
 
 void frmSearch::ShowWindow() {
-    if (hidden_)
+    if (presence_ != Presence::Shown)
         return restoreMe();
     if (!shownOnce_) {
         // On the first run Load placed the strip while the settings were still zero, so it
@@ -412,7 +404,7 @@ void frmSearch::ShowWindow() {
 }
 
 void frmSearch::LoadHistoryWhenShown() {
-    if (isVisible() && !hidden_) {
+    if (isVisible() && presence_ == Presence::Shown) {
         // Read right after the first frame has gone to the screen (paintEvent). A strip
         // that is never exposed (placed off every screen) reads it a little later.
         historyWaitsForPaint_ = true;
@@ -447,9 +439,7 @@ void frmSearch::FocusSearchBox() {
 }
 
 void frmSearch::MoveToTwips(qint32 left, qint32 top) {
-    const int tx = Windows().TwipsPerPixelX();
-    const int ty = Windows().TwipsPerPixelY();
-    Windows().MoveTo(this, QPoint(twips::ToPixels(left, tx), twips::ToPixels(top, ty)));
+    Windows().MoveTo(this, Windows().Twips().ToPixels(left, top));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -478,11 +468,11 @@ void frmSearch::paintEvent(QPaintEvent* /*event*/) {
 
 void frmSearch::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && inWindowList_ && hidden_ &&
+    if (event->type() == QEvent::WindowStateChange && presence_ == Presence::InWindowList &&
         !(windowState() & Qt::WindowMinimized)) {
         // The user brought the strip back from the window list.
         QTimer::singleShot(0, this, [this] {
-            if (hidden_ && inWindowList_)
+            if (presence_ == Presence::InWindowList)
                 restoreMe();
         });
     }

@@ -127,10 +127,12 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     std::function<void()> aboutHandler_;
     std::function<void()> afterFirstFrame_; // taken from the services when the strip is made
 
-    int border_ = 2;            // the self-drawn frame, pixels on each side
-    int loadedWidth_ = 0;       // pixels, as Load computed it
-    bool hidden_ = false;       // hidden to the notification area (or minimised in its place)
-    bool inWindowList_ = false; // minimised into the window list for want of a tray
+    int border_ = 2;      // the self-drawn frame, pixels on each side
+    int loadedWidth_ = 0; // pixels, as Load computed it
+    // Where the strip is: on the screen, hidden to the notification area, or minimised into
+    // the desktop's window list in its place where there is no notification area.
+    enum class Presence { Shown, InTray, InWindowList };
+    Presence presence_ = Presence::Shown;
     bool unloaded_ = false;
     bool shownOnce_ = false;
     bool dragging_ = false;

@@ -2,7 +2,7 @@
 // result codes are the ones the program expects. A private XDG folder holds a recording
 // handler, so nothing of the machine's own associations is used.
 
-#include "platform/Shell.h"
+#include "platform/SystemShell.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 // and places and sizes in pixels.
 
 #include "platform/Twips.h"
+#include "platform/TwipsScale.h"
 
 #include <QTest>
 #include <cmath>
@@ -17,6 +18,8 @@ class tst_Twips : public QObject {
     void roundToInt32();
     void perPixelForDpi_data();
     void perPixelForDpi();
+    void scale_data();
+    void scale();
 };
 
 void tst_Twips::pixelArithmetic_data() {
@@ -73,6 +76,43 @@ void tst_Twips::perPixelForDpi() {
     QFETCH(double, dpi);
     QFETCH(int, perPixel);
     QCOMPARE(twips::PerPixelForDpi(dpi), perPixel);
+}
+
+// The scale a screen gives: its twips per pixel each way, and the same arithmetic as above
+// at that many twips per pixel.
+void tst_Twips::scale_data() {
+    QTest::addColumn<double>("dpiX");
+    QTest::addColumn<double>("dpiY");
+    QTest::addColumn<int>("perPixelX");
+    QTest::addColumn<int>("perPixelY");
+    QTest::addColumn<QRect>("strip");
+    QTest::addColumn<QPoint>("leftOfScreen");
+    // The default place and the designed strip; -100, -29 twips off the top left corner.
+    QTest::newRow("96 DPI") << 96.0 << 96.0 << 15 << 15 << QRect(389, 0, 543, 22) << QPoint(-6, -1);
+    // 1440 / 192 = 7.5, an exact half: to the even 8, not 7.
+    QTest::newRow("192 DPI") << 192.0 << 192.0 << 8 << 8 << QRect(730, 0, 1018, 41)
+                             << QPoint(-12, -3);
+    QTest::newRow("each way its own")
+        << 96.0 << 192.0 << 15 << 8 << QRect(389, 0, 543, 41) << QPoint(-6, -3);
+    QTest::newRow("none reported")
+        << 0.0 << 0.0 << 15 << 15 << QRect(389, 0, 543, 22) << QPoint(-6, -1);
+}
+
+void tst_Twips::scale() {
+    QFETCH(double, dpiX);
+    QFETCH(double, dpiY);
+    QFETCH(int, perPixelX);
+    QFETCH(int, perPixelY);
+    QFETCH(QRect, strip);
+    QFETCH(QPoint, leftOfScreen);
+    const platform::TwipsScale scale = platform::TwipsScale::ForDpi(dpiX, dpiY);
+    QCOMPARE(scale, platform::TwipsScale(perPixelX, perPixelY));
+    QCOMPARE(scale.Rect(5844, 0, 8145.0, 330.0), strip);
+    QCOMPARE(scale.ToPixels(-100, -29), leftOfScreen);
+    QCOMPARE(scale.ToPixels(QSize(8145, 330)), strip.size());
+    // Pixels back to twips and again to pixels give the same pixels.
+    QCOMPARE(scale.ToTwipsX(strip.width()), double(strip.width() * perPixelX));
+    QCOMPARE(scale.ToPixelsY(scale.ToTwipsY(strip.height())), strip.height());
 }
 
 QTEST_APPLESS_MAIN(tst_Twips)

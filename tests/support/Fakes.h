@@ -205,8 +205,7 @@ class FakeWindowSystem final : public platform::WindowSystem {
     QList<Placement> placements;
     QList<bool> skipTaskbar;
 
-    int TwipsPerPixelX() override { return 15; }
-    int TwipsPerPixelY() override { return 15; }
+    platform::TwipsScale Twips() override { return {15, 15}; }
     double ScreenWidthTwips() override { return 15360; }
     bool TrayAvailable() override { return trayAvailable; }
     void PlaceTopmost(QWidget* window, bool topmost, const QRect& geometry) override {

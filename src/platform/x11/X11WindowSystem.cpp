@@ -1,6 +1,6 @@
 #include "platform/x11/X11WindowSystem.h"
 
-#include "platform/Twips.h"
+#include "platform/TwipsScale.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,16 +15,6 @@
 
 namespace platform {
 namespace {
-
-double PrimaryDpiX() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInchX() : 96.0;
-}
-
-double PrimaryDpiY() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInchY() : 96.0;
-}
 
 xcb_connection_t* X11Connection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -210,18 +200,17 @@ void EndStartupActivation(QWidget* window, const QByteArray& startupId) {
     xcb_flush(connection);
 }
 
-int X11WindowSystem::TwipsPerPixelX() {
-    return twips::PerPixelForDpi(PrimaryDpiX());
-}
-
-int X11WindowSystem::TwipsPerPixelY() {
-    return twips::PerPixelForDpi(PrimaryDpiY());
+TwipsScale X11WindowSystem::Twips() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return TwipsScale::ForDpi(96.0, 96.0);
+    return TwipsScale::ForDpi(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
 }
 
 double X11WindowSystem::ScreenWidthTwips() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int width = screen ? screen->geometry().width() : 0;
-    return double(width) * TwipsPerPixelX();
+    return Twips().ToTwipsX(width);
 }
 
 bool X11WindowSystem::TrayAvailable() {

@@ -12,8 +12,7 @@ namespace platform {
 
 class X11WindowSystem final : public WindowSystem {
   public:
-    int TwipsPerPixelX() override;
-    int TwipsPerPixelY() override;
+    TwipsScale Twips() override;
     double ScreenWidthTwips() override;
     bool TrayAvailable() override;
     void PlaceTopmost(QWidget* window, bool topmost, const QRect& geometry) override;

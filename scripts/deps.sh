@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (and, with "test", testing) Seekstrip needs.
+# Installs the Debian packages that building (and, with "test", testing; with "bench", the
+# benchmarks of bench/run.sh) Seekstrip needs.
 # Only what is missing is installed; nothing is fetched when everything is there.
 set -euo pipefail
 
@@ -8,11 +9,15 @@ build_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-de
 test_pkgs=(xvfb xauth openbox trayer xdotool x11-utils imagemagick dbus dbus-x11
            at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0 desktop-file-utils appstream libglib2.0-bin
            procps clang-format shared-mime-info clang libclang-rt-14-dev xclip)
+# The benchmarks run on the test desktop, and count instructions (valgrind), watch for the
+# first frame (XDamage, XTest) and draw their curve (gnuplot).
+bench_pkgs=(gnuplot-nox valgrind libxcb-damage0-dev libxcb-xtest0-dev)
 
 wanted=("${build_pkgs[@]}")
-if [[ "${1:-}" == "test" ]]; then
-  wanted+=("${test_pkgs[@]}")
-fi
+case "${1:-}" in
+  test) wanted+=("${test_pkgs[@]}") ;;
+  bench) wanted+=("${test_pkgs[@]}" "${bench_pkgs[@]}") ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do

@@ -52,6 +52,8 @@ void LoadHistory() {
 
 void AddToHistory(const QString& text) {
     FinishLoadingHistory();
+    // Deliberate: an equal earlier search is not taken out. The history is every search,
+    // newest first, as its file has always kept it; the list looks at no entry's text.
     History.prepend(text);
     // The list cannot grow past a 16-bit index: the oldest search gives way to the newest.
     while (History.size() > MaxListEntries)

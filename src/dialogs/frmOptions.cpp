@@ -388,6 +388,8 @@ void frmOptions::cmdBrowse_Click() {
     const std::optional<QString> program = dialogs->OpenProgramFile(this);
     if (!program)
         return;
+    // Deliberate: a picked program is the browser at once, like every other click-time
+    // control here, and stays so when the dialog is then closed without OK.
     modSearch::AppSettings.BrowserPath = *program;
     txtBrowserPath->setText(*program);
 }

@@ -314,6 +314,8 @@ void frmSearch::restoreMe() {
         ShowWindow();
     }
     setFixedWidth(loadedWidth_);
+    // Deliberate: the settings file is read again on every restore (it was saved when the
+    // strip hid), so that a change made to it while the strip was hidden takes effect.
     LoadSettings();
     MoveToTwips(AppSettings.LeftPos, AppSettings.TopPos);
     FocusSearchBox();

@@ -7,29 +7,20 @@
 #include <QObject>
 #include <functional>
 
-class QSocketNotifier;
-
 namespace platform {
 
 class TerminationSignals final : public QObject {
   public:
     // Catches the three signals from now on; `onSignal` runs on the event loop, once for
-    // the signals that came since it last ran. One object for the process: the handlers
-    // and their pipe stay to the end of the process, so that a signal after this object is
-    // gone is dropped rather than ending the program halfway through its end.
+    // the signals that came since it last ran. Where no pipe can be made, the signals keep
+    // their default action. One object for the process: the handlers and their pipe stay
+    // to the end of the process, so that a signal after this object is gone is dropped
+    // rather than ending the program halfway through its end.
     explicit TerminationSignals(std::function<void()> onSignal, QObject* parent = nullptr);
     ~TerminationSignals() override;
 
-    TerminationSignals(const TerminationSignals&) = delete;
-    TerminationSignals& operator=(const TerminationSignals&) = delete;
-
-    // False when the pipe could not be made: the signals then end the program as they
-    // would without a handler.
-    bool IsCatching() const { return notifier_ != nullptr; }
-
   private:
     std::function<void()> onSignal_;
-    QSocketNotifier* notifier_ = nullptr;
 };
 
 // A save past the file-size limit (ulimit -f) would end the program with SIGXFSZ; caught,

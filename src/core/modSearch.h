@@ -77,11 +77,8 @@ extern Settings AppSettings;
 // Never empty: the empty state is one element with three empty texts.
 extern QList<SearchEngine> Engines;
 // Newest first. Never empty: the empty state is one empty entry. Kept as the file's bytes
-// (HistoryList.h): reads like a list of texts.
+// (HistoryList.h): reads like a list of texts. IsBlank is declared there too.
 extern HistoryList History;
-
-// Blank: empty or made only of space characters.
-bool IsBlank(const QString& text);
 
 // ---------------------------------------------------------------------------------------
 // The program folder and its files

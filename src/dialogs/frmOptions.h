@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+class EngineListModel;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -91,4 +92,6 @@ class frmOptions : public QDialog {
 
     // Asks with the exclamation icon, Yes and No; true only for Yes.
     bool Confirm(const QString& question);
+
+    EngineListModel* engineModel_ = nullptr; // the entries of cboEngines and cboDefaultEngine
 };

@@ -120,7 +120,7 @@ void ApplyLine(Settings& settings, const QString& line, Table keys) {
 
 QStringList SavedLines(const Settings& settings, Table keys) {
     QList<const Key*> inPlace;
-    inPlace.reserve(keys.size());
+    inPlace.reserve(qsizetype(keys.size()));
     for (const Key& key : keys)
         inPlace.append(&key);
     std::stable_sort(inPlace.begin(), inPlace.end(),
@@ -139,11 +139,12 @@ QStringList SavedLines(const Settings& settings, Table keys) {
 
 void SetFirstRunValues(Settings& settings, Table keys) {
     QList<Value> values;
-    values.reserve(keys.size());
+    values.reserve(qsizetype(keys.size()));
     for (const Key& key : keys)
         values.append(key.workedOut ? key.workedOut() : key.firstRun);
-    for (qsizetype i = 0; i < values.size(); ++i)
-        Store(settings, keys[i].field, values.at(i));
+    auto value = values.cbegin();
+    for (const Key& key : keys)
+        Store(settings, key.field, *value++);
 }
 
 } // namespace settings

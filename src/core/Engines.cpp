@@ -1,6 +1,8 @@
 // The engine list and the engine file: one "Name|UrlPrefix|UrlSuffix" line per engine,
 // with a fourth field "utf-8" for an engine that reads UTF-8. Readers that know three
-// fields drop the fourth, so the file stays readable both ways.
+// fields drop the fourth, so the file stays readable both ways; fields from the fifth on,
+// which this version does not know, are kept and written back. Only the loader and the
+// saver here know the order of the fields.
 
 #include "FileAccess.h"
 #include "modSearch.h"
@@ -31,10 +33,9 @@ bool IsIndex(qint16 index) {
 
 const QString Utf8Field = QStringLiteral("utf-8");
 
-// Name|UrlPrefix|UrlSuffix|utf-8; missing fields are empty, anything past a fourth "|" is
-// not read. `Line` is a view of the line's text (QStringView), or of its bytes
-// (QByteArrayView) when they are ASCII, the same characters in both code pages: only the
-// three texts are made.
+// Name|UrlPrefix|UrlSuffix|utf-8|later fields; missing fields are empty. `Line` is a view
+// of the line's text (QStringView), or of its bytes (QByteArrayView) when they are ASCII,
+// the same characters in both code pages: only the texts kept are made.
 QString Text(QStringView piece) {
     return piece.toString();
 }
@@ -56,24 +57,22 @@ bool IsUtf8Field(QByteArrayView piece) {
     return QLatin1StringView(piece).compare(Utf8Field, Qt::CaseInsensitive) == 0;
 }
 
-template <typename Line> SearchEngine ParseEngine(Line line) {
-    QString fields[3];
-    QueryCharset charset = QueryCharset::Windows1252;
-    int field = 0;
-    for (;;) {
+// Fills `engine`, a new element of the list: no engine is made first and then moved.
+template <typename Line> void ParseEngine(Line line, SearchEngine& engine) {
+    QString* const texts[] = {&engine.Name, &engine.UrlPrefix, &engine.UrlSuffix};
+    for (int field = 0;; ++field) {
         const qsizetype bar = IndexOf(line, '|');
         const Line piece = bar < 0 ? line : line.first(bar);
-        if (field == 3) {
-            if (IsUtf8Field(piece))
-                charset = QueryCharset::Utf8;
-            break;
-        }
-        fields[field++] = Text(piece);
+        if (field < 3)
+            *texts[field] = Text(piece);
+        else if (field == 3)
+            engine.Charset = IsUtf8Field(piece) ? QueryCharset::Utf8 : QueryCharset::Windows1252;
+        else
+            engine.LaterFields.append(Text(piece));
         if (bar < 0)
             break;
         line = line.sliced(bar + 1);
     }
-    return {std::move(fields[0]), std::move(fields[1]), std::move(fields[2]), charset};
 }
 
 bool IsAscii(QByteArrayView bytes) {
@@ -137,11 +136,11 @@ void LoadEngines() {
         if (IsAscii(line)) {
             // Nearly every engine line: the same characters in both code pages, so the
             // fields are taken from the bytes without the line's text made first.
-            loaded.append(ParseEngine(line));
+            ParseEngine(line, loaded.emplaceBack());
         } else {
             const QString text =
                 platform::DecodeLine(QByteArray::fromRawData(line.data(), line.size()));
-            loaded.append(ParseEngine(QStringView(text)));
+            ParseEngine(QStringView(text), loaded.emplaceBack());
         }
         return loaded.size() < MaxListEntries;
     });
@@ -157,17 +156,27 @@ void SaveEngines() {
         if (!IsUsableEngine(engine))
             continue;
         const bool utf8 = engine.Charset == QueryCharset::Utf8;
+        // A fourth field only for a UTF-8 engine, or in front of later fields: empty then
+        // for a Windows-1252 engine, which every version reads as one.
+        const bool fourth = utf8 || !engine.LaterFields.isEmpty();
+        qsizetype size = engine.Name.size() + engine.UrlPrefix.size() + engine.UrlSuffix.size() +
+                         2 + (fourth ? 1 : 0) + (utf8 ? Utf8Field.size() : 0);
+        for (const QString& field : engine.LaterFields)
+            size += 1 + field.size();
         // Each line in one allocation of its final size.
         QString line;
-        line.reserve(engine.Name.size() + engine.UrlPrefix.size() + engine.UrlSuffix.size() + 2 +
-                     (utf8 ? 1 + Utf8Field.size() : 0));
+        line.reserve(size);
         line.append(engine.Name)
             .append(QLatin1Char('|'))
             .append(engine.UrlPrefix)
             .append(QLatin1Char('|'))
             .append(engine.UrlSuffix);
+        if (fourth)
+            line.append(QLatin1Char('|'));
         if (utf8)
-            line.append(QLatin1Char('|')).append(Utf8Field);
+            line.append(Utf8Field);
+        for (const QString& field : engine.LaterFields)
+            line.append(QLatin1Char('|')).append(field);
         lines.append(std::move(line));
     }
     files::Write(EnginesFilePath(), lines);
@@ -194,18 +203,16 @@ qint16 FindDefaultEngine() {
     return result;
 }
 
-bool AppendEngine(const QString& name, const QString& prefix, const QString& suffix,
-                  QueryCharset charset) {
+bool AppendEngine(const SearchEngine& engine) {
     if (Engines.size() >= MaxListEntries)
         return false;
-    Engines.append({name, prefix, suffix, charset});
+    Engines.append(engine);
     return true;
 }
 
-void ReplaceEngine(qint16 index, const QString& name, const QString& prefix, const QString& suffix,
-                   QueryCharset charset) {
+void ReplaceEngine(qint16 index, const SearchEngine& engine) {
     if (IsIndex(index))
-        Engines[index] = {name, prefix, suffix, charset};
+        Engines[index] = engine;
 }
 
 QList<SearchEngine> PopularEngines() {

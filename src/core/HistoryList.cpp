@@ -1,6 +1,5 @@
 #include "HistoryList.h"
 
-#include "modSearch.h"
 #include "platform/CodePage.h"
 
 #include <QDebug>
@@ -190,6 +189,14 @@ template <typename Each> void ForEachFileLine(const char* data, qsizetype size, 
 }
 
 } // namespace
+
+bool IsBlank(const QString& text) {
+    for (QChar c : text) {
+        if (c != QLatin1Char(' '))
+            return false;
+    }
+    return true;
+}
 
 HistoryList::HistoryList(const QStringList& entries) {
     entries_.reserve(entries.size());

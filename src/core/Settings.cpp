@@ -1,41 +1,35 @@
-// The settings file: nine "key|value" lines that keep AppSettings between runs.
+// The settings file: nine "key|value" lines that keep AppSettings between runs, one for
+// each key of the table (SettingsTable.h).
 
 #include "DecimalNumber.h"
 #include "FileAccess.h"
+#include "SettingsTable.h"
 #include "modSearch.h"
 #include "platform/Twips.h"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
+#include <type_traits>
 #include <variant>
 
 namespace modSearch {
 
 namespace {
 
-using Field = std::variant<qint32 Settings::*, bool Settings::*, QString Settings::*>;
+// Where the strip stands on the first run (and after a reset of its place): four fifths of
+// the room it leaves on the screen to its left, one fifth to its right.
+qint32 DefaultLeftPos() {
+    if (!HasMainWindow())
+        return 0;
+    // The width first: on the first run this is the main window's first use, which loads it.
+    const double width = MainWindow().OuterWidthTwips();
+    const double screen = MainWindow().ScreenWidthTwips();
+    return twips::RoundToInt32((screen - width) * 4.0 / 5.0);
+}
 
-struct SettingsLine {
-    const char* prefix;
-    Field field;
-};
-
-// Every settings line, in the order a read tests the prefixes; the first match applies.
-const std::array<SettingsLine, 9> Lines = {{
-    {"L|", &Settings::LeftPos},
-    {"T|", &Settings::TopPos},
-    {"SM|", &Settings::StartMinimized},
-    {"DB|", &Settings::UseDefaultBrowser},
-    {"BP|", &Settings::BrowserPath},
-    {"LD|", &Settings::RememberLastEngine},
-    {"DE|", &Settings::DefaultEngine},
-    {"AOT|", &Settings::AlwaysOnTop},
-    {"DCM|", &Settings::DblClickMinimize},
-}};
-
-// The order in which a save writes them (indices into Lines).
-constexpr std::array<int, 9> WriteOrder = {1, 0, 2, 3, 7, 5, 8, 4, 6};
+QString FirstEngineName() {
+    return Engines.isEmpty() ? QString() : Engines.first().Name;
+}
 
 // Whether a value reads as a boolean, and which; for ConvertBoolean and the loader, which
 // hands it a view of the line rather than a copy of the value.
@@ -57,37 +51,103 @@ std::optional<bool> BooleanValue(QStringView value) {
 }
 
 // Applies one value to its field; a value that does not convert leaves the field as it was.
-void Apply(const Field& field, QStringView value) {
+void Apply(Settings& settings, const settings::Field& field, QStringView value) {
     if (auto integer = std::get_if<qint32 Settings::*>(&field)) {
         if (const auto converted = ConvertInteger(value.toString()))
-            AppSettings.*(*integer) = *converted;
+            settings.*(*integer) = *converted;
     } else if (auto boolean = std::get_if<bool Settings::*>(&field)) {
         if (const auto converted = BooleanValue(value))
-            AppSettings.*(*boolean) = *converted;
+            settings.*(*boolean) = *converted;
     } else {
-        AppSettings.*std::get<QString Settings::*>(field) = value.toString();
+        settings.*std::get<QString Settings::*>(field) = value.toString();
     }
 }
 
-QString Written(const Field& field) {
-    if (auto integer = std::get_if<qint32 Settings::*>(&field))
-        return QString::number(AppSettings.*(*integer));
-    if (auto boolean = std::get_if<bool Settings::*>(&field))
-        return AppSettings.*(*boolean) ? QStringLiteral("True") : QStringLiteral("False");
-    return AppSettings.*std::get<QString Settings::*>(field);
+settings::Value ValueOf(const Settings& settings, const settings::Field& field) {
+    return std::visit([&settings](auto member) { return settings::Value(settings.*member); },
+                      field);
 }
 
-void ApplyLine(const QString& line) {
-    for (const SettingsLine& entry : Lines) {
-        const QLatin1String prefix(entry.prefix); // a view: no copy per line and key
+void Store(Settings& settings, const settings::Field& field, const settings::Value& value) {
+    std::visit(
+        [&settings, &value](auto member) {
+            using Type = std::remove_reference_t<decltype(settings.*member)>;
+            if (const Type* held = std::get_if<Type>(&value))
+                settings.*member = *held;
+        },
+        field);
+}
+
+QString Text(const settings::Value& value) {
+    if (auto integer = std::get_if<qint32>(&value))
+        return QString::number(*integer);
+    if (auto boolean = std::get_if<bool>(&value))
+        return *boolean ? QStringLiteral("True") : QStringLiteral("False");
+    return std::get<QString>(value);
+}
+
+} // namespace
+
+namespace settings {
+
+Table Keys() {
+    using enum Written;
+    // In the order a read tries the prefixes; place is the order of a save.
+    static const std::array<Key, 9> keys = {{
+        {"L|", &Settings::LeftPos, 2, Always, qint32(0), [] { return Value(DefaultLeftPos()); }},
+        {"T|", &Settings::TopPos, 1, Always, qint32(0)},
+        {"SM|", &Settings::StartMinimized, 3, Always, false},
+        {"DB|", &Settings::UseDefaultBrowser, 4, Always, true},
+        {"BP|", &Settings::BrowserPath, 8, Always, QString()},
+        {"LD|", &Settings::RememberLastEngine, 6, Always, false},
+        {"DE|", &Settings::DefaultEngine, 9, Always, QString(),
+         [] { return Value(FirstEngineName()); }},
+        {"AOT|", &Settings::AlwaysOnTop, 5, Always, true},
+        {"DCM|", &Settings::DblClickMinimize, 7, Always, false},
+    }};
+    return keys;
+}
+
+void ApplyLine(Settings& settings, const QString& line, Table keys) {
+    for (const Key& key : keys) {
+        const QLatin1String prefix(key.prefix); // a view: no copy per line and key
         if (line.startsWith(prefix, Qt::CaseSensitive)) {
-            Apply(entry.field, QStringView(line).sliced(prefix.size()));
+            Apply(settings, key.field, QStringView(line).sliced(prefix.size()));
             return;
         }
     }
 }
 
-} // namespace
+QStringList SavedLines(const Settings& settings, Table keys) {
+    QList<const Key*> inPlace;
+    inPlace.reserve(qsizetype(keys.size()));
+    for (const Key& key : keys)
+        inPlace.append(&key);
+    std::stable_sort(inPlace.begin(), inPlace.end(),
+                     [](const Key* a, const Key* b) { return a->place < b->place; });
+    QStringList lines;
+    lines.reserve(inPlace.size());
+    for (const Key* key : inPlace) {
+        const Value value = ValueOf(settings, key->field);
+        Q_ASSERT(key->written == Written::Always || !key->workedOut);
+        if (key->written == Written::UnlessFirstRunValue && value == key->firstRun)
+            continue;
+        lines.append(QLatin1String(key->prefix) + Text(value));
+    }
+    return lines;
+}
+
+void SetFirstRunValues(Settings& settings, Table keys) {
+    QList<Value> values;
+    values.reserve(qsizetype(keys.size()));
+    for (const Key& key : keys)
+        values.append(key.workedOut ? key.workedOut() : key.firstRun);
+    auto value = values.cbegin();
+    for (const Key& key : keys)
+        Store(settings, key.field, *value++);
+}
+
+} // namespace settings
 
 std::optional<qint32> ConvertInteger(const QString& value) {
     const auto number = decimal::Parse(value);
@@ -105,14 +165,7 @@ void LoadSettings() {
     if (!files::Exists(path)) {
         // First run. The finished file is written in one step rather than created empty
         // first, so a crash in between cannot leave an empty settings file behind.
-        ComputeDefaultPosition();
-        AppSettings.StartMinimized = false;
-        AppSettings.BrowserPath.clear();
-        AppSettings.UseDefaultBrowser = true;
-        AppSettings.RememberLastEngine = false;
-        AppSettings.AlwaysOnTop = true;
-        AppSettings.DefaultEngine = Engines.isEmpty() ? QString() : Engines.first().Name;
-        AppSettings.DblClickMinimize = false;
+        settings::SetFirstRunValues(AppSettings, settings::Keys());
         SaveSettings();
         return;
     }
@@ -120,29 +173,15 @@ void LoadSettings() {
     if (!files::Read(path, lines))
         return;
     for (const QString& line : lines)
-        ApplyLine(line);
+        settings::ApplyLine(AppSettings, line, settings::Keys());
 }
 
 void SaveSettings() {
-    QStringList lines;
-    lines.reserve(WriteOrder.size());
-    for (int index : WriteOrder) {
-        const SettingsLine& entry = Lines[index];
-        lines.append(QLatin1String(entry.prefix) + Written(entry.field));
-    }
-    files::Write(SettingsFilePath(), lines);
+    files::Write(SettingsFilePath(), settings::SavedLines(AppSettings, settings::Keys()));
 }
 
 void ComputeDefaultPosition() {
-    qint32 left = 0;
-    if (HasMainWindow()) {
-        // The width first: on the first run this is the main window's first use, which
-        // loads it.
-        const double width = MainWindow().OuterWidthTwips();
-        const double screen = MainWindow().ScreenWidthTwips();
-        left = twips::RoundToInt32((screen - width) * 4.0 / 5.0);
-    }
-    AppSettings.LeftPos = left;
+    AppSettings.LeftPos = DefaultLeftPos();
     AppSettings.TopPos = 0;
 }
 

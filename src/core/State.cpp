@@ -6,6 +6,7 @@
 #include "modSearch.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
+#include "platform/FileBackend.h"
 #include "platform/TextFile.h"
 
 #include <QHash>
@@ -29,14 +30,6 @@ MainWindowAccess mainWindowAccess;
 Services services;
 
 } // namespace
-
-bool IsBlank(const QString& text) {
-    for (QChar c : text) {
-        if (c != QLatin1Char(' '))
-            return false;
-    }
-    return true;
-}
 
 void SetProgramFolder(const QString& folder) {
     programFolder = folder;

@@ -66,6 +66,9 @@ struct SearchEngine {
     // Kept in the engine file as a fourth field "utf-8" after the suffix; an engine line
     // without it is a Windows-1252 engine.
     QueryCharset Charset = QueryCharset::Windows1252;
+    // The fields of its line from the fifth on, which a later version wrote and this one
+    // does not know: kept as read, and written back after the fourth in their order.
+    QStringList LaterFields = {};
 
     bool operator==(const SearchEngine&) const = default;
 };
@@ -77,11 +80,8 @@ extern Settings AppSettings;
 // Never empty: the empty state is one element with three empty texts.
 extern QList<SearchEngine> Engines;
 // Newest first. Never empty: the empty state is one empty entry. Kept as the file's bytes
-// (HistoryList.h): reads like a list of texts.
+// (HistoryList.h): reads like a list of texts. IsBlank is declared there too.
 extern HistoryList History;
-
-// Blank: empty or made only of space characters.
-bool IsBlank(const QString& text);
 
 // ---------------------------------------------------------------------------------------
 // The program folder and its files
@@ -182,10 +182,9 @@ void LoadDefaultEngines();
 qint16 FindDefaultEngine();
 // Appends an engine; false (and nothing stored) when the list already holds
 // MaxListEntries entries.
-bool AppendEngine(const QString& name, const QString& prefix, const QString& suffix,
-                  QueryCharset charset = QueryCharset::Windows1252);
-void ReplaceEngine(qint16 index, const QString& name, const QString& prefix, const QString& suffix,
-                   QueryCharset charset);
+bool AppendEngine(const SearchEngine& engine);
+// Overwrites the engine at the index, every field; an index of no element changes nothing.
+void ReplaceEngine(qint16 index, const SearchEngine& engine);
 // Today's widely used engines, in the order the Maintenance tab appends them: each reads
 // UTF-8 and has an empty suffix.
 QList<SearchEngine> PopularEngines();

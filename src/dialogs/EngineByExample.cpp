@@ -17,6 +17,10 @@ std::optional<UrlCut> CutAroundWords(const QString& address, const QString& enco
     return UrlCut{address.left(at), address.mid(at + encodedWords.size())};
 }
 
+QString TestAddress(const modSearch::SearchEngine& engine) {
+    return engine.UrlPrefix + modSearch::EncodeQuery(TestWords, engine.Charset) + engine.UrlSuffix;
+}
+
 std::optional<WordsInAddress> FindWordsInAddress(const QString& address, const QString& words) {
     using modSearch::QueryCharset;
     const QString classic = modSearch::EncodeQuery(words, QueryCharset::Windows1252);

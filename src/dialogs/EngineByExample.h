@@ -25,6 +25,10 @@ struct UrlCut {
 // Nothing when the words are empty or do not occur.
 std::optional<UrlCut> CutAroundWords(const QString& address, const QString& encodedWords);
 
+// The address of the editor's test search with an engine: its prefix, TestWords encoded in
+// its character set, and its suffix.
+QString TestAddress(const modSearch::SearchEngine& engine);
+
 // Sample search words found in a sample address.
 struct WordsInAddress {
     UrlCut Parts;

@@ -59,6 +59,12 @@ frmAddEngineEasy::frmAddEngineEasy(QWidget* owner)
     ArrangeControls();
 }
 
+modSearch::SearchEngine frmAddEngineEasy::NewEngine() {
+    modSearch::SearchEngine engine;
+    engine.Charset = modSearch::QueryCharset::Utf8;
+    return engine;
+}
+
 frmAddEngineEasy::~frmAddEngineEasy() {
     editIndex = -1;
 }
@@ -187,13 +193,8 @@ bool frmAddEngineEasy::Prepare(qint16 index) {
         const modSearch::SearchEngine engine = modSearch::Engines.at(index);
         txtName->setText(engine.Name);
         txtTerms->setText(dialogs::TestWords);
-        txtURL->setText(engine.UrlPrefix +
-                        modSearch::EncodeQuery(dialogs::TestWords, engine.Charset) +
-                        engine.UrlSuffix);
-        pendingName = engine.Name;
-        pendingPrefix = engine.UrlPrefix;
-        pendingSuffix = engine.UrlSuffix;
-        pendingCharset = engine.Charset;
+        txtURL->setText(dialogs::TestAddress(engine));
+        pending = engine;
         unprovenCharset = engine.Charset;
         termsOrUrlChanged = false;
         OKButton->setEnabled(false);
@@ -224,7 +225,7 @@ void frmAddEngineEasy::txtName_Change() {
     // stored with the engine's old address parts, unless those are being changed.
     if (editIndex != -1)
         OKButton->setEnabled(!termsOrUrlChanged);
-    pendingName = txtName->text();
+    pending.Name = txtName->text();
 }
 
 void frmAddEngineEasy::txtTermsOrUrl_Change() {
@@ -233,7 +234,7 @@ void frmAddEngineEasy::txtTermsOrUrl_Change() {
 }
 
 void frmAddEngineEasy::cmdTest_Click() {
-    pendingName = txtName->text();
+    pending.Name = txtName->text();
     const QString address = txtURL->text();
     const QString words = txtTerms->text();
     // Every character gives at least one encoded character: no words, no encoded words.
@@ -251,13 +252,13 @@ void frmAddEngineEasy::cmdTest_Click() {
                                QString(), MsgIcon::Critical);
         return;
     }
-    pendingPrefix = found->Parts.Prefix;
-    pendingSuffix = found->Parts.Suffix;
-    pendingCharset = found->Proven.value_or(unprovenCharset);
+    pending.UrlPrefix = found->Parts.Prefix;
+    pending.UrlSuffix = found->Parts.Suffix;
+    pending.Charset = found->Proven.value_or(unprovenCharset);
     // The form found is the words in the engine's character set. The test always uses the
     // default browser, whichever browser the options name.
     const qint16 result = modSearch::OpenInDefaultBrowser(
-        this, pendingPrefix + found->EncodedWords + pendingSuffix, 0);
+        this, pending.UrlPrefix + found->EncodedWords + pending.UrlSuffix, 0);
     if (result > 32)
         OKButton->setEnabled(true);
 }
@@ -278,16 +279,14 @@ void frmAddEngineEasy::cmdAdvanced_Click() {
                 QString(), MsgIcon::Exclamation);
             continue;
         }
-        pendingPrefix = result.Parts.Prefix;
-        pendingSuffix = result.Parts.Suffix;
+        pending.UrlPrefix = result.Parts.Prefix;
+        pending.UrlSuffix = result.Parts.Suffix;
         // An address typed by hand proves no character set.
-        pendingCharset = unprovenCharset;
+        pending.Charset = unprovenCharset;
         // The new address parts must pass a test before OK, even when the boxes end up
         // showing what they showed before.
         SetAddressBoxText(txtTerms, dialogs::TestWords);
-        SetAddressBoxText(txtURL, pendingPrefix +
-                                      modSearch::EncodeQuery(dialogs::TestWords, pendingCharset) +
-                                      pendingSuffix);
+        SetAddressBoxText(txtURL, dialogs::TestAddress(pending));
         return;
     }
 }
@@ -300,18 +299,17 @@ void frmAddEngineEasy::SetAddressBoxText(QLineEdit* box, const QString& text) {
 }
 
 void frmAddEngineEasy::OKButton_Click() {
-    if (modSearch::IsBlank(pendingName)) {
+    if (modSearch::IsBlank(pending.Name)) {
         modSearch::ShowMessage(this,
                                QStringLiteral("You must provide a name for this search engine."),
                                QString(), MsgIcon::None);
         return;
     }
     if (editIndex == -1) {
-        if (!modSearch::AppendEngine(pendingName, pendingPrefix, pendingSuffix, pendingCharset))
+        if (!modSearch::AppendEngine(pending))
             modSearch::ShowMessage(this, ListFullText(), QString(), MsgIcon::Exclamation);
     } else {
-        modSearch::ReplaceEngine(editIndex, pendingName, pendingPrefix, pendingSuffix,
-                                 pendingCharset);
+        modSearch::ReplaceEngine(editIndex, pending);
     }
     editIndex = -1;
     accept();

@@ -34,10 +34,9 @@ class frmAddEngineEasy : public QDialog {
     bool Prepare(qint16 index);
 
     qint16 EditIndex() const { return editIndex; }
-    const QString& PendingName() const { return pendingName; }
-    const QString& PendingPrefix() const { return pendingPrefix; }
-    const QString& PendingSuffix() const { return pendingSuffix; }
-    modSearch::QueryCharset PendingCharset() const { return pendingCharset; }
+    // The engine that OK stores: the edited engine, or a new one, as the name box and the
+    // last test or "Advanced..." answer have changed it.
+    const modSearch::SearchEngine& Pending() const { return pending; }
 
     // The controls under their design names.
     QLabel* lblInstr = nullptr;
@@ -59,6 +58,9 @@ class frmAddEngineEasy : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // A new engine reads UTF-8 until a test proves otherwise, as today's engines do.
+    static modSearch::SearchEngine NewEngine();
+
     void BuildControls();
     void ArrangeControls();
     void Load();
@@ -74,10 +76,9 @@ class frmAddEngineEasy : public QDialog {
     void SetAddressBoxText(QLineEdit* box, const QString& text);
 
     qint16 editIndex = -1;
-    QString pendingName;
-    QString pendingPrefix;
-    QString pendingSuffix;
-    modSearch::QueryCharset pendingCharset = modSearch::QueryCharset::Utf8;
+    // An edited engine starts as a copy of itself, with every field it has; a new one as
+    // NewEngine() gives it.
+    modSearch::SearchEngine pending = NewEngine();
     // The character set an address keeps when its test proves none: the edited engine's
     // own, and UTF-8 for a new engine, since that is what today's engines read.
     modSearch::QueryCharset unprovenCharset = modSearch::QueryCharset::Utf8;

@@ -1,5 +1,6 @@
 #include "dialogs/frmOptions.h"
 
+#include "EngineListModel.h"
 #include "dialogs/NamedControl.h"
 #include "dialogs/TextFit.h"
 #include "dialogs/frmAddEngineEasy.h"
@@ -60,13 +61,6 @@ void SetDesignMinimum(QWidget* control, int widthTwips, int heightTwips,
         scale.ToPixels(QSize(widthTwips, heightTwips)).expandedTo(control->sizeHint()));
 }
 
-// Engines' indices are 16-bit signed, and the engine list never grows past that range.
-qint16 EngineIndexAt(const QComboBox* box) {
-    if (box->currentIndex() < 0)
-        return -1;
-    return static_cast<qint16>(box->currentData().toInt());
-}
-
 } // namespace
 
 void frmOptions::ShowSingle() {
@@ -123,6 +117,10 @@ QWidget* frmOptions::BuildSearchEnginesTab() {
         MakeControl<QRadioButton>(frmDefaultEngine, "optChooseDefault",
                                   QStringLiteral("Let me choose the default search engine"));
     cboDefaultEngine = MakeControl<QComboBox>(frmDefaultEngine, "cboDefaultEngine");
+    // One model behind both lists; each keeps its own selection.
+    engineModel_ = new EngineListModel(EngineListModel::Rows::Named, this);
+    cboEngines->setModel(engineModel_);
+    cboDefaultEngine->setModel(engineModel_);
 
     lblEngines->setBuddy(cboEngines);
     SetDesignMinimum(lblEngines, 1815, 255, scale);
@@ -316,19 +314,11 @@ void frmOptions::LoadOptions() {
     chkDblClickMinimize->setChecked(settings.DblClickMinimize);
 }
 
-// Both boxes list the engines that have a name, each item standing for its own entry of
-// Engines: an unnamed entry in front shifts positions against indices.
+// Both boxes list the engines that have a name, from one model whose rows each stand for
+// their own entry of Engines: an unnamed entry in front shifts positions against indices.
 void frmOptions::FillEngineLists() {
-    cboEngines->clear();
-    cboDefaultEngine->clear();
-    for (qsizetype index = 0; index < modSearch::Engines.size(); ++index) {
-        const QString& name = modSearch::Engines.at(index).Name;
-        if (name.isEmpty())
-            continue;
-        cboEngines->addItem(name, static_cast<int>(index));
-        cboDefaultEngine->addItem(name, static_cast<int>(index));
-    }
-    const bool listed = cboEngines->count() > 0;
+    engineModel_->Reload();
+    const bool listed = engineModel_->rowCount() > 0;
     if (listed) {
         cboEngines->setCurrentIndex(0);
         cboDefaultEngine->setCurrentIndex(0);
@@ -336,17 +326,18 @@ void frmOptions::FillEngineLists() {
     cmdRemove->setEnabled(listed);
     cmdEdit->setEnabled(listed);
     modSearch::SaveEngines();
-    const int item = cboDefaultEngine->findData(static_cast<int>(modSearch::FindDefaultEngine()));
+    const int item = engineModel_->RowOf(modSearch::FindDefaultEngine());
     if (item >= 0)
         cboDefaultEngine->setCurrentIndex(item);
 }
 
+// Engines' indices are 16-bit signed, and the engine list never grows past that range.
 qint16 frmOptions::SelectedEngine() const {
-    return EngineIndexAt(cboEngines);
+    return static_cast<qint16>(engineModel_->EngineIndex(cboEngines->currentIndex()));
 }
 
 qint16 frmOptions::SelectedDefaultEngine() const {
-    return EngineIndexAt(cboDefaultEngine);
+    return static_cast<qint16>(engineModel_->EngineIndex(cboDefaultEngine->currentIndex()));
 }
 
 bool frmOptions::Confirm(const QString& question) {

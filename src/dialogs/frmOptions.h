@@ -10,6 +10,7 @@
 
 #include <QDialog>
 
+class EngineListModel;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -96,4 +97,5 @@ class frmOptions : public QDialog {
 
     // The screen's twips per pixel, taken when the dialog is made.
     const platform::TwipsScale scale;
+    EngineListModel* engineModel_ = nullptr; // the entries of cboEngines and cboDefaultEngine
 };

@@ -1,7 +1,5 @@
 #include "platform/AtomicFile.h"
 
-#include "platform/FileBackend.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,10 +61,6 @@ void MarkPrivate(const QString& path) {
 
 QString TemporaryPathFor(const QString& finalPath) {
     return finalPath + QStringLiteral(".new");
-}
-
-bool ReplaceFileAtomically(const QString& path, const QByteArray& data, QString& error) {
-    return Files().Replace(path, data, error);
 }
 
 bool ReplaceDiskFileAtomically(const QString& path, const QByteArray& data, QString& error) {

@@ -13,10 +13,9 @@ namespace platform {
 // and its final target gets the new content. The file keeps its permission bits; a new
 // file gets 0666 less the umask (0600 for a private file, MarkPrivate). On failure the old
 // file is as it was, the temporary file is gone and `error` says what failed (the system's
-// words, "No space left on device"). Goes through the file backend in use (FileBackend.h):
-// the disk, as described here, unless the files are held in memory.
-bool ReplaceFileAtomically(const QString& path, const QByteArray& data, QString& error);
-// The disk's way of doing it, for the disk backend; everything else calls the one above.
+// words, "No space left on device"). This is the disk backend's save; the program saves
+// through ReplaceFileAtomically (FileBackend.h), which reaches it unless a test or a fuzz
+// target holds the files in memory.
 bool ReplaceDiskFileAtomically(const QString& path, const QByteArray& data, QString& error);
 
 // Files at this path (as later given to ReplaceFileAtomically) hold what is the user's

@@ -48,6 +48,10 @@ void SetFileBackend(FileBackend* backend) {
     current = backend ? backend : &disk;
 }
 
+bool ReplaceFileAtomically(const QString& path, const QByteArray& data, QString& error) {
+    return Files().Replace(path, data, error);
+}
+
 void MemoryFiles::Put(const QString& path, const QByteArray& data) {
     failingReads_.remove(path);
     files_.insert(path, data);

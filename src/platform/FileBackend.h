@@ -1,10 +1,10 @@
 #pragma once
 
-// Where the file functions of TextFile.h and AtomicFile.h take their bytes from and put
-// them: the disk, unless a test or a fuzz target installs files kept in memory. Every
-// public file function goes through the backend in use, so code above it reads and writes
-// memory exactly as it would the disk, and a fuzz target reaches the loaders and savers
-// without a file system call per input.
+// Where the file functions of TextFile.h and ReplaceFileAtomically below take their bytes
+// from and put them: the disk, unless a test or a fuzz target installs files kept in
+// memory. Every public file function goes through the backend in use, so code above it
+// reads and writes memory exactly as it would the disk, and a fuzz target reaches the
+// loaders and savers without a file system call per input.
 
 #include <QByteArray>
 #include <QHash>
@@ -31,6 +31,11 @@ FileBackend& Files();
 // Installs `backend` (not owned; it must outlive its use) for every later call; null
 // returns to the disk.
 void SetFileBackend(FileBackend* backend);
+
+// Replaces the whole file with `data` in one step through the backend in use: on the disk,
+// ReplaceDiskFileAtomically (AtomicFile.h). On failure the old file is as it was and
+// `error` says what failed.
+bool ReplaceFileAtomically(const QString& path, const QByteArray& data, QString& error);
 
 // Files held in memory by their path, with no folders: a fuzz target's or a test's disk.
 class MemoryFiles final : public FileBackend {

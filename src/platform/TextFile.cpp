@@ -1,6 +1,5 @@
 #include "platform/TextFile.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileBackend.h"
 

@@ -1,5 +1,6 @@
 #include "search/frmSearch.h"
 
+#include "EngineListModel.h"
 #include "ProgramInfo.h"
 #include "platform/TwipsScale.h"
 #include "platform/WindowSystem.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -152,7 +152,8 @@ void frmSearch::BuildControls() {
     cboEngines = new QComboBox(this);
     cboEngines->setObjectName(QStringLiteral("cboEngines"));
     cboEngines->setAccessibleName(QStringLiteral("at"));
-    cboEngines->setModel(new QStringListModel(cboEngines));
+    engineModel_ = new EngineListModel(EngineListModel::Rows::UsableThenWebsite, cboEngines);
+    cboEngines->setModel(engineModel_);
     cboEngines->setEditable(false);
 
     cmdSearch = new QPushButton(QStringLiteral("Search"), this);
@@ -244,31 +245,15 @@ void frmSearch::WatchCompleterList() {
 }
 
 void frmSearch::LoadEnginesList() {
-    // All entries go in with one swap of a plain string list: the box and its view react
-    // once, and no item object is made per engine. entryEngines_ keeps the Engines index
-    // each entry stands for, as unusable engines are left out.
-    const int count = std::min<int>(Engines.size(), MaxListEntries - 1);
-    QStringList names;
-    names.reserve(count + 1);
-    entryEngines_.clear();
-    entryEngines_.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const SearchEngine& engine = Engines.at(i);
-        if (!IsBlank(engine.Name) && !IsBlank(engine.UrlPrefix)) {
-            names.append(engine.Name);
-            entryEngines_.append(i);
-        }
-    }
-    names.append(QStringLiteral("Website"));
-    qobject_cast<QStringListModel*>(cboEngines->model())->setStringList(names);
-    const qsizetype selected = entryEngines_.indexOf(int(FindDefaultEngine()));
-    cboEngines->setCurrentIndex(selected >= 0 ? int(selected) : 0);
+    // All entries go in with one reset of the model: the box and its view react once, and
+    // no item object is made per engine.
+    engineModel_->Reload();
+    const int selected = engineModel_->RowOf(FindDefaultEngine());
+    cboEngines->setCurrentIndex(selected >= 0 ? selected : 0);
 }
 
 int frmSearch::EngineIndexOfEntry(int entry) const {
-    if (entry < 0 || entry >= entryEngines_.size() || entry + 1 >= cboEngines->count())
-        return -1;
-    return entryEngines_.at(entry);
+    return engineModel_->EngineIndex(entry);
 }
 
 void frmSearch::MakeAlwaysOnTop(bool on) {

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 
+class EngineListModel;
 class HistoryListModel;
 class QComboBox;
 class QLabel;
@@ -139,6 +140,5 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     bool historyWaitsForPaint_ = false;
     bool completerWatched_ = false;
     QPoint dragOffset_;
-    // The Engines index of each engine-box entry but the last ("Website").
-    QList<int> entryEngines_;
+    EngineListModel* engineModel_ = nullptr; // the engine box's entries
 };

@@ -55,10 +55,14 @@ class tst_EngineFile : public QObject {
             << QList<SearchEngine>{{QStringLiteral("G"), QStringLiteral("http://g/?q="),
                                     QStringLiteral("")}}
             << QByteArray("G|http://g/?q=|\r\n");
-        QTest::newRow("more than three pieces")
+        QTest::newRow("more than three pieces: a fourth of no meaning dropped, later ones kept")
             << QByteArray("A|p|s|x|y\r\n")
-            << QList<SearchEngine>{{QStringLiteral("A"), QStringLiteral("p"), QStringLiteral("s")}}
-            << QByteArray("A|p|s\r\n");
+            << QList<SearchEngine>{{QStringLiteral("A"),
+                                    QStringLiteral("p"),
+                                    QStringLiteral("s"),
+                                    Cp1252,
+                                    {QStringLiteral("y")}}}
+            << QByteArray("A|p|s||y\r\n");
         QTest::newRow("fourth field utf-8")
             << QByteArray("D|https://d/?q=||utf-8\r\nS|p|&x=1|utf-8\r\n")
             << QList<SearchEngine>{{QStringLiteral("D"), QStringLiteral("https://d/?q="),
@@ -73,11 +77,13 @@ class tst_EngineFile : public QObject {
                                    {QStringLiteral("B"), QStringLiteral("p"), QStringLiteral(""),
                                     Utf8}}
             << QByteArray("A|p||utf-8\r\nB|p||utf-8\r\n");
-        QTest::newRow("pieces after utf-8 dropped")
-            << QByteArray("A|p|s|utf-8|x\r\n")
-            << QList<SearchEngine>{{QStringLiteral("A"), QStringLiteral("p"), QStringLiteral("s"),
-                                    Utf8}}
-            << QByteArray("A|p|s|utf-8\r\n");
+        QTest::newRow("pieces after utf-8 kept") << QByteArray("A|p|s|utf-8|x\r\n")
+                                                 << QList<SearchEngine>{{QStringLiteral("A"),
+                                                                         QStringLiteral("p"),
+                                                                         QStringLiteral("s"),
+                                                                         Utf8,
+                                                                         {QStringLiteral("x")}}}
+                                                 << QByteArray("A|p|s|utf-8|x\r\n");
         QTest::newRow("any other fourth field is Windows-1252")
             << QByteArray("A|p|s|utf8\r\nB|p|s| utf-8\r\nC|p|s|\r\nD|p|utf-8\r\n")
             << QList<SearchEngine>{{QStringLiteral("A"), QStringLiteral("p"), QStringLiteral("s"),
@@ -143,10 +149,58 @@ class tst_EngineFile : public QObject {
         QVERIFY(core->failures.isEmpty());
     }
 
+    // Fields a later version wrote after the fourth: kept in their order, empty ones too,
+    // and written back as read; the fourth field is written as before ("utf-8", or nothing
+    // on a Windows-1252 engine), empty in front of later fields.
+    void laterFieldsKept_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<QStringList>>("laterFields");
+        QTest::addColumn<QByteArray>("saved");
+        const QByteArray same = "<same>";
+        QTest::newRow("UTF-8 engine, empty fields between and at the end")
+            << QByteArray("A|p|s|utf-8|icon.png||kw|\r\n")
+            << QList<QStringList>{{u"icon.png"_qs, u""_qs, u"kw"_qs, u""_qs}} << same;
+        QTest::newRow("one empty later field")
+            << QByteArray("A|p||utf-8|\r\n") << QList<QStringList>{{u""_qs}} << same;
+        QTest::newRow("Windows-1252 engine with later fields")
+            << QByteArray("A|p|s||x|y\r\nCaf\xe9|p|s||\xe9t\xe9\r\n")
+            << QList<QStringList>{{u"x"_qs, u"y"_qs}, {u"\u00e9t\u00e9"_qs}} << same;
+        QTest::newRow("UTF-8 line with later fields")
+            << QByteArray("\xe6\x9d\xb1|p|s|utf-8|\xe6\x9d\xb1\r\n")
+            << QList<QStringList>{{u"\u6771"_qs}} << same;
+        QTest::newRow("unknown fourth field written empty in front of later fields")
+            << QByteArray("A|p|s|utf8|x\r\nB|p|s| utf-8|\r\n")
+            << QList<QStringList>{{u"x"_qs}, {u""_qs}} << QByteArray("A|p|s||x\r\nB|p|s||\r\n");
+        QTest::newRow("no later fields: the line as before")
+            << QByteArray("A|p|s|utf8\r\nB|p|s|\r\nC|p|s|UTF-8\r\nD|p|s\r\n")
+            << QList<QStringList>{{}, {}, {}, {}}
+            << QByteArray("A|p|s\r\nB|p|s\r\nC|p|s|utf-8\r\nD|p|s\r\n");
+        QTest::newRow("unusable engine left out with its fields")
+            << QByteArray(" |p|s||x\r\nA|p|s||y\r\n") << QList<QStringList>{{u"x"_qs}, {u"y"_qs}}
+            << QByteArray("A|p|s||y\r\n");
+    }
+    void laterFieldsKept() {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<QStringList>, laterFields);
+        QFETCH(QByteArray, saved);
+        CoreFixture::Write(EnginesFilePath(), file);
+        LoadEngines();
+        QCOMPARE(Engines.size(), laterFields.size());
+        for (qsizetype i = 0; i < Engines.size(); ++i)
+            QCOMPARE(Engines.at(i).LaterFields, laterFields.at(i));
+        SaveEngines();
+        QCOMPARE(CoreFixture::Read(EnginesFilePath()), saved == "<same>" ? file : saved);
+        // What a save wrote, the next load and save keep the same way.
+        const QByteArray written = CoreFixture::Read(EnginesFilePath());
+        LoadEngines();
+        SaveEngines();
+        QCOMPARE(CoreFixture::Read(EnginesFilePath()), written);
+    }
+
     void roundTrip() {
         LoadDefaultEngines();
-        QVERIFY(AppendEngine(u"Pipe-free \u00e9"_qs, u"http://e/?a=1&q="_qs, u"&x"_qs));
-        QVERIFY(AppendEngine(u"Today"_qs, u"https://t/?q="_qs, QString(), Utf8));
+        QVERIFY(AppendEngine({u"Pipe-free \u00e9"_qs, u"http://e/?a=1&q="_qs, u"&x"_qs}));
+        QVERIFY(AppendEngine({u"Today"_qs, u"https://t/?q="_qs, QString(), Utf8}));
         const QList<SearchEngine> before = Engines;
         SaveEngines();
         SetEnginesEmpty();
@@ -192,15 +246,15 @@ class tst_EngineFile : public QObject {
                               {QStringLiteral("2"), QStringLiteral("p"), QStringLiteral("")},
                               {QStringLiteral("4"), QStringLiteral("p"), QStringLiteral("")},
                               {QStringLiteral("5"), QStringLiteral("p"), QStringLiteral("")}}));
-        ReplaceEngine(0, u"X"_qs, u"q"_qs, u"s"_qs, Utf8);
+        ReplaceEngine(0, {u"X"_qs, u"q"_qs, u"s"_qs, Utf8});
         QCOMPARE(Engines[0], (SearchEngine{QStringLiteral("X"), QStringLiteral("q"),
                                            QStringLiteral("s"), Utf8}));
-        ReplaceEngine(0, u"X"_qs, u"q"_qs, u"s"_qs, Cp1252);
+        ReplaceEngine(0, {u"X"_qs, u"q"_qs, u"s"_qs, Cp1252});
         QCOMPARE(Engines[0], (SearchEngine{QStringLiteral("X"), QStringLiteral("q"),
                                            QStringLiteral("s"), Cp1252}));
         QCOMPARE(Engines.size(), 4);
         RemoveEngine(99); // not an index: nothing happens
-        ReplaceEngine(-1, u"Y"_qs, u""_qs, u""_qs, Cp1252);
+        ReplaceEngine(-1, {u"Y"_qs, u""_qs, u""_qs, Cp1252});
         QCOMPARE(Engines.size(), 4);
     }
 
@@ -208,7 +262,7 @@ class tst_EngineFile : public QObject {
         Engines = {{QStringLiteral("Only"), QStringLiteral("p"), QStringLiteral("")}};
         RemoveEngine(0);
         QCOMPARE(Engines, QList<SearchEngine>{Empty});
-        QVERIFY(AppendEngine(u"New"_qs, u"http://n/?q="_qs, QString()));
+        QVERIFY(AppendEngine({u"New"_qs, u"http://n/?q="_qs, QString()}));
         QCOMPARE(Engines,
                  (QList<SearchEngine>{
                      Empty,
@@ -283,9 +337,9 @@ class tst_EngineFile : public QObject {
         Engines = QList<SearchEngine>(
             MaxListEntries - 1,
             SearchEngine{QStringLiteral("e"), QStringLiteral("p"), QStringLiteral("")});
-        QVERIFY(AppendEngine(u"last"_qs, u"p"_qs, QString()));
+        QVERIFY(AppendEngine({u"last"_qs, u"p"_qs, QString()}));
         QCOMPARE(Engines.size(), MaxListEntries);
-        QVERIFY(!AppendEngine(u"one too many"_qs, u"p"_qs, QString()));
+        QVERIFY(!AppendEngine({u"one too many"_qs, u"p"_qs, QString()}));
         QCOMPARE(Engines.size(), MaxListEntries);
         QCOMPARE(Engines.last().Name, u"last"_qs);
 

@@ -1,5 +1,6 @@
 #include "../support/Fakes.h"
 #include "CoreFixture.h"
+#include "SettingsTable.h"
 
 #include <memory>
 
@@ -247,6 +248,43 @@ class tst_SettingsFile : public QObject {
         // The window was loaded inside ComputeDefaultPosition, before the defaults.
         QVERIFY(window.loaded);
         QCOMPARE(window.settingsAtLoad, Settings{});
+    }
+
+    // Keys a later version adds, declared as it would: left out while they hold their
+    // first-run values, so a first run still writes the nine lines, and written in their
+    // places once they differ. A copy that does not know them skips their lines.
+    void laterKeysWrittenOnlyWhenChanged() {
+        using namespace settings;
+        QList<Key> keys(Keys().begin(), Keys().end());
+        keys.append({"NEW|", &Settings::AlwaysOnTop, 11, Written::UnlessFirstRunValue, true});
+        keys.append(
+            {"PATH|", &Settings::BrowserPath, 10, Written::UnlessFirstRunValue, u"firefox"_qs});
+        fakes::FakeStrip window;
+        window.Install();
+        LoadDefaultEngines();
+        Settings firstRun;
+        SetFirstRunValues(firstRun, keys);
+        QCOMPARE(firstRun.AlwaysOnTop, true);
+        QCOMPARE(firstRun.BrowserPath, u"firefox"_qs);
+        const QStringList nine = {u"T|0"_qs,       u"L|5844"_qs,     u"SM|False"_qs,
+                                  u"DB|True"_qs,   u"AOT|True"_qs,   u"LD|False"_qs,
+                                  u"DCM|False"_qs, u"BP|firefox"_qs, u"DE|AltaVista"_qs};
+        QCOMPARE(SavedLines(firstRun, keys), nine);
+
+        Settings changed = firstRun;
+        changed.AlwaysOnTop = false;
+        changed.BrowserPath.clear();
+        QStringList expected = SavedLines(changed, Keys());
+        QCOMPARE(expected.size(), 9);
+        expected << u"PATH|"_qs << u"NEW|False"_qs;
+        QCOMPARE(SavedLines(changed, keys), expected);
+
+        Settings read = firstRun;
+        ApplyLine(read, u"NEW|False"_qs, keys);
+        QCOMPARE(read.AlwaysOnTop, false);
+        Settings older = firstRun;
+        ApplyLine(older, u"NEW|False"_qs, Keys());
+        QCOMPARE(older, firstRun);
     }
 };
 

@@ -29,8 +29,8 @@ class tst_EngineEditorWindow : public QObject, EngineEditorFixture {
                      QStringLiteral("The URL was not formatted correctly.  Please try again."));
             QCOMPARE(message.icon, platform::MsgIcon::Exclamation);
         }
-        QCOMPARE(dialog->PendingPrefix(), QStringLiteral(" http://x.org/?q="));
-        QCOMPARE(dialog->PendingSuffix(), QStringLiteral("&r=1 "));
+        QCOMPARE(dialog->Pending().UrlPrefix, QStringLiteral(" http://x.org/?q="));
+        QCOMPARE(dialog->Pending().UrlSuffix, QStringLiteral("&r=1 "));
         QCOMPARE(dialog->txtTerms->text(), QStringLiteral("Seekstrip"));
         QCOMPARE(dialog->txtURL->text(), QStringLiteral(" http://x.org/?q=Seekstrip&r=1 "));
     }
@@ -40,8 +40,8 @@ class tst_EngineEditorWindow : public QObject, EngineEditorFixture {
         env->dialogs.inputAnswers = {QStringLiteral("|")};
         dialog->cmdAdvanced->click();
         QCOMPARE(dialog->txtURL->text(), QStringLiteral("Seekstrip"));
-        QCOMPARE(dialog->PendingPrefix(), QString());
-        QCOMPARE(dialog->PendingSuffix(), QString());
+        QCOMPARE(dialog->Pending().UrlPrefix, QString());
+        QCOMPARE(dialog->Pending().UrlSuffix, QString());
     }
 
     void advancedCancelledOrBlankChangesNothing_data() {
@@ -59,8 +59,8 @@ class tst_EngineEditorWindow : public QObject, EngineEditorFixture {
         QCOMPARE(env->dialogs.prompts.size(), 1);
         QVERIFY(env->dialogs.messages.isEmpty());
         QCOMPARE(dialog->txtURL->text(), url);
-        QCOMPARE(dialog->PendingPrefix(), Lycos.UrlPrefix);
-        QCOMPARE(dialog->PendingSuffix(), Lycos.UrlSuffix);
+        QCOMPARE(dialog->Pending().UrlPrefix, Lycos.UrlPrefix);
+        QCOMPARE(dialog->Pending().UrlSuffix, Lycos.UrlSuffix);
         // No change recorded: a new name alone still enables OK.
         Do(dialog.get(), QStringLiteral("name=Lycos 2"));
         QVERIFY(dialog->OKButton->isEnabled());
@@ -74,7 +74,7 @@ class tst_EngineEditorWindow : public QObject, EngineEditorFixture {
             box->insert(QStringLiteral("|c|d|")); // what a paste does
             QCOMPARE(box->text(), QStringLiteral("abcd"));
         }
-        QCOMPARE(dialog->PendingName(), QStringLiteral("abcd"));
+        QCOMPARE(dialog->Pending().Name, QStringLiteral("abcd"));
     }
 
     void startRunsModalOverItsOwnerAndEscapeCancels() {

@@ -213,11 +213,11 @@ class tst_frmAddEngineEasy : public QObject, EngineEditorFixture {
         dialog->txtTerms->setText(u"\u00e9"_qs);
         dialog->txtURL->setText(QStringLiteral("http://o.example/?q=%E9"));
         Do(dialog.get(), QStringLiteral("test"));
-        QCOMPARE(dialog->PendingCharset(), QueryCharset::Windows1252);
+        QCOMPARE(dialog->Pending().Charset, QueryCharset::Windows1252);
         Do(dialog.get(), QStringLiteral("terms=abc"));
         Do(dialog.get(), QStringLiteral("url=https://n.example/?q=abc"));
         Do(dialog.get(), QStringLiteral("test"));
-        QCOMPARE(dialog->PendingCharset(), QueryCharset::Utf8);
+        QCOMPARE(dialog->Pending().Charset, QueryCharset::Utf8);
 
         Engines.append(Today);
         auto edit = Open(2);
@@ -234,8 +234,8 @@ class tst_frmAddEngineEasy : public QObject, EngineEditorFixture {
             Do(dialog.get(), QString::fromLatin1(step));
         QCOMPARE(env->shell.Addresses(),
                  QStringList{QStringLiteral("http://x.org/?q=Hello+World&q2=hello+world")});
-        QCOMPARE(dialog->PendingPrefix(), QStringLiteral("http://x.org/?q="));
-        QCOMPARE(dialog->PendingSuffix(), QStringLiteral("&q2=hello+world"));
+        QCOMPARE(dialog->Pending().UrlPrefix, QStringLiteral("http://x.org/?q="));
+        QCOMPARE(dialog->Pending().UrlSuffix, QStringLiteral("&q2=hello+world"));
         // The test changes none of the boxes.
         QCOMPARE(dialog->txtURL->text(),
                  QStringLiteral("http://x.org/?q=hello+world&q2=hello+world"));
@@ -259,7 +259,7 @@ class tst_frmAddEngineEasy : public QObject, EngineEditorFixture {
             QVERIFY(message.caption.isEmpty()); // the program's title
         }
         QVERIFY(env->shell.Addresses().isEmpty());
-        QCOMPARE(dialog->PendingName(), QStringLiteral("First"));
+        QCOMPARE(dialog->Pending().Name, QStringLiteral("First"));
     }
 
     void editShowsTheEngineAndStoresANewNameWithTheOldAddress() {
@@ -283,6 +283,21 @@ class tst_frmAddEngineEasy : public QObject, EngineEditorFixture {
         dialog->OKButton->click();
         QCOMPARE(Engines[1].UrlPrefix, QStringLiteral("http://"));
         QCOMPARE(Engines[1].UrlSuffix, QStringLiteral(".example/?q=Seekstrip&x=33&y=7"));
+    }
+
+    // An edit changes the fields the editor shows and keeps every other one: an engine read
+    // with fields from a later version keeps them through a new name and a new address.
+    void editKeepsTheFieldsItDoesNotShow() {
+        Engines[1].LaterFields = {QStringLiteral("icon.png"), QString(), QStringLiteral("ly")};
+        auto dialog = Open(1);
+        Do(dialog.get(), QStringLiteral("name=Lycos Web"));
+        Do(dialog.get(), QStringLiteral("adv=http://l.example/?q=|&x=1"));
+        Do(dialog.get(), QStringLiteral("test"));
+        dialog->OKButton->click();
+        QCOMPARE(Engines[1].Name, QStringLiteral("Lycos Web"));
+        QCOMPARE(Engines[1].UrlPrefix, QStringLiteral("http://l.example/?q="));
+        QCOMPARE(Engines[1].LaterFields,
+                 (QStringList{QStringLiteral("icon.png"), QString(), QStringLiteral("ly")}));
     }
 
     void okRefusesABlankName() {

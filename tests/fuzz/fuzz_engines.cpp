@@ -1,7 +1,8 @@
 // Any bytes as the engine file: LoadEngines must neither crash nor fail, must keep one
 // element per line, and what it kept must survive SaveEngines and a second LoadEngines:
-// the usable elements in their order with their character sets, a CR or LF inside a field
-// written as a blank; an element with a blank name or prefix is left out by the save.
+// the usable elements in their order with their character sets and the fields after the
+// fourth, a CR or LF inside a field written as a blank; an element with a blank name or
+// prefix is left out by the save.
 
 #include "FuzzSupport.h"
 #include "modSearch.h"
@@ -33,18 +34,29 @@ QString Describe(const QList<SearchEngine>& list) {
                     .arg(fuzz::Show(e.Name), fuzz::Show(e.UrlPrefix), fuzz::Show(e.UrlSuffix),
                          e.Charset == modSearch::QueryCharset::Utf8 ? QStringLiteral(" | utf-8")
                                                                     : QString());
+        if (!e.LaterFields.isEmpty())
+            text += QStringLiteral(" + %1 later field(s)").arg(e.LaterFields.size());
+        for (qsizetype f = 0; f < e.LaterFields.size() && f < 5; ++f)
+            text += QStringLiteral(" | ") + fuzz::Show(e.LaterFields.at(f));
     }
     return text;
 }
 
 void CheckFields(const QList<SearchEngine>& list) {
     for (const SearchEngine& e : list) {
-        for (const QString& field : {e.Name, e.UrlPrefix, e.UrlSuffix}) {
+        for (const QString& field : QStringList{e.Name, e.UrlPrefix, e.UrlSuffix} + e.LaterFields) {
             if (field.contains(QLatin1Char('|')) || field.contains(QLatin1Char('\n')))
                 fuzz::Fail(QStringLiteral("a loaded field holds a \"|\" or LF: ") +
                            fuzz::Show(field));
         }
     }
+}
+
+// A line's "|": two between the first three fields, one before a fourth field (written for
+// a UTF-8 engine, or in front of later fields) and one before each later field.
+qsizetype BarsOf(const SearchEngine& e) {
+    const bool fourth = e.Charset == modSearch::QueryCharset::Utf8 || !e.LaterFields.isEmpty();
+    return 2 + (fourth ? 1 : 0) + e.LaterFields.size();
 }
 
 } // namespace
@@ -68,12 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckFields(kept);
 
     QList<SearchEngine> expected;
-    qsizetype utf8Lines = 0;
+    qsizetype bars = 0;
     for (const SearchEngine& e : kept) {
         if (Usable(e)) {
+            QStringList later;
+            for (const QString& field : e.LaterFields)
+                later.append(fuzz::OneLine(field));
             expected.append({fuzz::OneLine(e.Name), fuzz::OneLine(e.UrlPrefix),
-                             fuzz::OneLine(e.UrlSuffix), e.Charset});
-            utf8Lines += e.Charset == modSearch::QueryCharset::Utf8 ? 1 : 0;
+                             fuzz::OneLine(e.UrlSuffix), e.Charset, later});
+            bars += BarsOf(e);
         }
     }
     const qsizetype savedLines = expected.size();
@@ -83,10 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     modSearch::SaveEngines();
     const QByteArray saved = fuzz::ReadFile(path);
     fuzz::CheckSavedLines(saved, savedLines, QStringLiteral("engine"));
-    // Two per line, and a third before the "utf-8" of a UTF-8 engine.
-    if (saved.count('|') != 2 * savedLines + utf8Lines)
+    if (saved.count('|') != bars)
         fuzz::Fail(QStringLiteral("the saved engine file does not hold two \"|\" per line, "
-                                  "three on a UTF-8 engine's"));
+                                  "one more before a fourth field and each later field"));
 
     Engines = BeforeSecondLoad;
     modSearch::LoadEngines();

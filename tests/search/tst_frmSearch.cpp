@@ -1,6 +1,7 @@
 // The strip's boxes and its search: the history and engine lists, the query, the address
 // and where it goes.
 
+#include "EngineListModel.h"
 #include "StripFixture.h"
 
 #include <QAbstractItemView>
@@ -32,6 +33,7 @@ class tst_frmSearch : public QObject, StripFixture {
     void historyArrivesAfterTheFirstFrame();
     void loadEnginesList_data();
     void loadEnginesList();
+    void engineBoxCarriesTheWholeEngine();
     void blankQuery_data();
     void blankQuery();
     void searchWithEngine();
@@ -205,6 +207,26 @@ void tst_frmSearch::loadEnginesList() {
     QCOMPARE(Strip().cboEngines->currentIndex(), selected);
     QCOMPARE(Strip().IsWebsiteSelected(), selected + 1 == entries.size());
     QVERIFY(!Strip().cboEngines->isEditable());
+}
+
+// Each entry of the engine box carries the engine it stands for, every field of it; the
+// Website item carries none.
+void tst_frmSearch::engineBoxCarriesTheWholeEngine() {
+    const SearchEngine later{QStringLiteral("Later"), QStringLiteral("https://l.example/?q="),
+                             QStringLiteral("&a=1"), QueryCharset::Utf8,
+                             QStringList{QStringLiteral("icon.png"), QStringLiteral("kw")}};
+    UseEngines({{QStringLiteral(""), QStringLiteral("http://unusable/"), QStringLiteral("")},
+                later,
+                {QStringLiteral("Plain"), QStringLiteral("http://p.example/?q="), QString()}},
+               QString());
+    const QComboBox* box = Strip().cboEngines;
+    QCOMPARE(box->count(), 3);
+    QCOMPARE(box->itemData(0, EngineListModel::EngineRole).value<SearchEngine>(), later);
+    QCOMPARE(box->itemData(0, EngineListModel::IndexRole).toInt(), 1);
+    QCOMPARE(box->itemData(1, EngineListModel::EngineRole).value<SearchEngine>(), Engines.at(2));
+    QVERIFY(!box->itemData(2, EngineListModel::EngineRole).isValid());
+    QVERIFY(!box->itemData(2, EngineListModel::IndexRole).isValid());
+    QCOMPARE(box->itemText(2), QStringLiteral("Website"));
 }
 
 void tst_frmSearch::blankQuery_data() {

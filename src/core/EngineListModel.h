@@ -1,0 +1,48 @@
+#pragma once
+
+// The entries of an engine box: a view of Engines in which each row carries the whole
+// engine it stands for, so a box or its view reads any field (a role) and a new field
+// needs no list of its own. The rows keep the Engines index of their engine, as the boxes
+// leave some engines out; Reload makes them anew after every change of Engines.
+
+#include "modSearch.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+Q_DECLARE_METATYPE(modSearch::SearchEngine)
+
+class EngineListModel final : public QAbstractListModel {
+    Q_OBJECT
+
+  public:
+    enum Role {
+        IndexRole = Qt::UserRole, // int: the Engines index of the row's engine
+        EngineRole,               // modSearch::SearchEngine: the whole engine
+    };
+    // Which engines have a row, in the order of Engines.
+    enum class Rows {
+        // The strip's box: the usable engines (modSearch::IsUsableEngine), then the
+        // Website item, which stands for no engine and has neither role.
+        UsableThenWebsite,
+        // The options dialog's lists: every engine with a name.
+        Named,
+    };
+
+    explicit EngineListModel(Rows rows, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    // The display and edit roles give the engine's Name ("Website" for that item).
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // Engines has been replaced or changed: every row anew.
+    void Reload();
+    // The Engines index a row stands for; -1 for the Website item and a row of none.
+    int EngineIndex(int row) const;
+    // The row of the engine at an Engines index; -1 when it has none.
+    int RowOf(int engineIndex) const;
+
+  private:
+    Rows rows_;
+    QList<int> engineIndices_; // of each row but the Website item
+};

@@ -1,4 +1,5 @@
-// The settings file: nine "key|value" lines that keep AppSettings between runs.
+// The settings file: nine "key|value" lines that keep AppSettings between runs, and a tenth
+// when the history is not kept.
 
 #include "DecimalNumber.h"
 #include "FileAccess.h"
@@ -22,7 +23,7 @@ struct SettingsLine {
 };
 
 // Every settings line, in the order a read tests the prefixes; the first match applies.
-const std::array<SettingsLine, 9> Lines = {{
+const std::array<SettingsLine, 10> Lines = {{
     {"L|", &Settings::LeftPos},
     {"T|", &Settings::TopPos},
     {"SM|", &Settings::StartMinimized},
@@ -32,10 +33,15 @@ const std::array<SettingsLine, 9> Lines = {{
     {"DE|", &Settings::DefaultEngine},
     {"AOT|", &Settings::AlwaysOnTop},
     {"DCM|", &Settings::DblClickMinimize},
+    {"KH|", &Settings::KeepHistory},
 }};
 
 // The order in which a save writes them (indices into Lines).
-constexpr std::array<int, 9> WriteOrder = {1, 0, 2, 3, 7, 5, 8, 4, 6};
+constexpr std::array<int, 10> WriteOrder = {1, 0, 2, 3, 7, 5, 8, 4, 6, 9};
+// "KH|" is written only when the history is not kept: the files of users who keep it (the
+// first run's nine lines among them) stay as they were, and a file without the line, from
+// before the setting or edited by hand, keeps the history.
+constexpr int KeepHistoryLine = 9;
 
 // Whether a value reads as a boolean, and which; for ConvertBoolean and the loader, which
 // hands it a view of the line rather than a copy of the value.
@@ -113,12 +119,15 @@ void LoadSettings() {
         AppSettings.AlwaysOnTop = true;
         AppSettings.DefaultEngine = Engines.isEmpty() ? QString() : Engines.first().Name;
         AppSettings.DblClickMinimize = false;
+        AppSettings.KeepHistory = true;
         SaveSettings();
         return;
     }
     QStringList lines;
     if (!files::Read(path, lines))
         return;
+    // Its line is written only when off: a file without it says on.
+    AppSettings.KeepHistory = true;
     for (const QString& line : lines)
         ApplyLine(line);
 }
@@ -127,6 +136,8 @@ void SaveSettings() {
     QStringList lines;
     lines.reserve(WriteOrder.size());
     for (int index : WriteOrder) {
+        if (index == KeepHistoryLine && AppSettings.KeepHistory)
+            continue;
         const SettingsLine& entry = Lines[index];
         lines.append(QLatin1String(entry.prefix) + Written(entry.field));
     }

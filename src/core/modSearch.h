@@ -218,6 +218,9 @@ void FinishLoadingHistory();
 void AddToHistory(const QString& text);
 void SaveHistory();
 void ClearHistory();
+// Takes one entry out of History and rewrites the history file at once; the other lines
+// keep their bytes. The last entry gone leaves the empty state.
+void RemoveFromHistory(qsizetype index);
 
 // ---------------------------------------------------------------------------------------
 // Start-up: empty states, history, engines, settings, then the strip; the history file is

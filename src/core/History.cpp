@@ -66,6 +66,16 @@ void SaveHistory() {
     files::WriteBytes(HistoryFilePath(), History.FileBytes());
 }
 
+void RemoveFromHistory(qsizetype index) {
+    FinishLoadingHistory();
+    if (index < 0 || index >= History.size())
+        return;
+    History.removeAt(index);
+    if (History.isEmpty())
+        History.append(QString());
+    SaveHistory();
+}
+
 void ClearHistory() {
     SetHistoryEmpty();
 }

@@ -434,6 +434,53 @@ void HistoryList::removeLast() {
         image_.chop(written + LineEndBytes);
 }
 
+std::pair<qsizetype, qsizetype> HistoryList::LineInImage(qsizetype i) const {
+    const auto lineBytes = [this](const Entry& entry) -> qsizetype {
+        if (entry.blank())
+            return 0;
+        if (entry.heldApart())
+            return heldApart_.at(qsizetype(entry.offset())).writtenSize + LineEndBytes;
+        return qsizetype(entry.size()) + LineEndBytes;
+    };
+    const auto placeOf = [this](const Entry& entry) {
+        return qsizetype((entry.offset() - base_) & PositionMask);
+    };
+    const Entry& entry = EntryAt(i);
+    if (!entry.heldApart() && !entry.blank())
+        return {placeOf(entry), lineBytes(entry)};
+    // A held-apart entry keeps no place: its line follows the newer entries' lines, found
+    // from the nearest newer entry that does keep one.
+    qsizetype place = 0;
+    for (qsizetype newer = i - 1; newer >= 0; --newer) {
+        const Entry& before = EntryAt(newer);
+        if (!before.heldApart() && !before.blank()) {
+            place += placeOf(before) + lineBytes(before);
+            break;
+        }
+        place += lineBytes(before);
+    }
+    return {place, lineBytes(entry)};
+}
+
+void HistoryList::removeAt(qsizetype i) {
+    const auto [place, bytes] = LineInImage(i);
+    const qsizetype index = entries_.size() - 1 - i;
+    const Entry entry = entries_.at(index);
+    blankCount_ -= entry.blank();
+    if (entry.heldApart())
+        heldApart_[qsizetype(entry.offset())] = {};
+    entries_.remove(index);
+    if (bytes == 0)
+        return;
+    image_.remove(place, bytes);
+    // The older entries' lines (before `index` in entries_) move up by the removed bytes.
+    for (qsizetype k = 0; k < index; ++k) {
+        Entry& older = entries_[k];
+        if (!older.heldApart() && !older.blank())
+            older.SetOffset(older.offset() - quint64(bytes));
+    }
+}
+
 void HistoryList::clear() {
     *this = HistoryList();
 }

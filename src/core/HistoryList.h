@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
+#include <utility>
 
 class QDebug;
 
@@ -59,6 +60,8 @@ class HistoryList {
     void prepend(const QString& text);
     void append(const QString& text);
     void removeLast();
+    // Takes entry i out; the file's other lines keep their bytes exactly.
+    void removeAt(qsizetype i);
     void clear();
 
     QStringList toStringList() const;
@@ -99,6 +102,9 @@ class HistoryList {
     // Fills entries_ (sized for the file's lines) from a file that is as a save writes it
     // and returns how many of its bytes the entries keep; -1 for any other file.
     qsizetype TakeWrittenLines(const char* data, qsizetype size);
+    // Where entry i's line begins in image_, and how many bytes it has with its CR LF
+    // (0 for a blank entry, which has none).
+    std::pair<qsizetype, qsizetype> LineInImage(qsizetype i) const;
     // The entry for a text, and in `written` what the image gets for it.
     Entry MakeEntry(const QString& text, QByteArray& written);
 

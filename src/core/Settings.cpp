@@ -1,5 +1,6 @@
-// The settings file: nine "key|value" lines that keep AppSettings between runs, one for
-// each key of the table (SettingsTable.h).
+// The settings file: "key|value" lines that keep AppSettings between runs, one for each
+// key of the table (SettingsTable.h): the nine that are always written, and those written
+// only when they differ from their first-run value.
 
 #include "DecimalNumber.h"
 #include "FileAccess.h"
@@ -93,7 +94,7 @@ namespace settings {
 Table Keys() {
     using enum Written;
     // In the order a read tries the prefixes; place is the order of a save.
-    static const std::array<Key, 9> keys = {{
+    static const std::array<Key, 10> keys = {{
         {"L|", &Settings::LeftPos, 2, Always, qint32(0), [] { return Value(DefaultLeftPos()); }},
         {"T|", &Settings::TopPos, 1, Always, qint32(0)},
         {"SM|", &Settings::StartMinimized, 3, Always, false},
@@ -104,6 +105,7 @@ Table Keys() {
          [] { return Value(FirstEngineName()); }},
         {"AOT|", &Settings::AlwaysOnTop, 5, Always, true},
         {"DCM|", &Settings::DblClickMinimize, 7, Always, false},
+        {"KH|", &Settings::KeepHistory, 10, UnlessFirstRunValue, true},
     }};
     return keys;
 }
@@ -135,6 +137,13 @@ QStringList SavedLines(const Settings& settings, Table keys) {
         lines.append(QLatin1String(key->prefix) + Text(value));
     }
     return lines;
+}
+
+void SetUnwrittenValues(Settings& settings, Table keys) {
+    for (const Key& key : keys) {
+        if (key.written == Written::UnlessFirstRunValue)
+            Store(settings, key.field, key.firstRun);
+    }
 }
 
 void SetFirstRunValues(Settings& settings, Table keys) {
@@ -172,6 +181,9 @@ void LoadSettings() {
     QStringList lines;
     if (!files::Read(path, lines))
         return;
+    // A file without the line of such a key (older, edited by hand, or saved while the key
+    // held its first-run value) means that value.
+    settings::SetUnwrittenValues(AppSettings, settings::Keys());
     for (const QString& line : lines)
         settings::ApplyLine(AppSettings, line, settings::Keys());
 }

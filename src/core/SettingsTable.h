@@ -45,6 +45,9 @@ Table Keys();
 void ApplyLine(Settings& settings, const QString& line, Table keys);
 // The lines a save writes for `settings`, in the order of their places.
 QStringList SavedLines(const Settings& settings, Table keys);
+// Every key written only when it differs from its first-run value gets that value: what a
+// file without its line means. Called before an existing file's lines are read.
+void SetUnwrittenValues(Settings& settings, Table keys);
 // Every key's first-run value, worked out in the table's order before any is stored, so
 // that what works one out (the strip's first load) still sees the settings as they were.
 void SetFirstRunValues(Settings& settings, Table keys);

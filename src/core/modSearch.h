@@ -35,8 +35,9 @@ namespace modSearch {
 // ---------------------------------------------------------------------------------------
 // State
 
-// The nine settings, in their declared order. Before anything is loaded every field
-// holds its zero value (0, false, empty).
+// The nine settings, in their declared order, and KeepHistory. Before anything is loaded
+// every field holds its zero value (0, false, empty), except KeepHistory: a settings file
+// holds its line only when it is off, so a file without the line means on.
 struct Settings {
     qint32 LeftPos = 0; // left edge of the strip, twips
     qint32 TopPos = 0;  // top edge of the strip, twips
@@ -47,6 +48,8 @@ struct Settings {
     QString BrowserPath;
     QString DefaultEngine;
     bool DblClickMinimize = false;
+    // Off: a search adds nothing to History or to the history file.
+    bool KeepHistory = true;
 
     bool operator==(const Settings&) const = default;
 };
@@ -214,6 +217,9 @@ void FinishLoadingHistory();
 void AddToHistory(const QString& text);
 void SaveHistory();
 void ClearHistory();
+// Takes one entry out of History and rewrites the history file at once; the other lines
+// keep their bytes. The last entry gone leaves the empty state.
+void RemoveFromHistory(qsizetype index);
 
 // ---------------------------------------------------------------------------------------
 // Start-up: empty states, history, engines, settings, then the strip; the history file is

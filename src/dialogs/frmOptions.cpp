@@ -166,6 +166,7 @@ QWidget* frmOptions::BuildOtherSettingsTab() {
     chkDblClickMinimize = MakeControl<QCheckBox>(
         page, "chkDblClickMinimize", QStringLiteral("Double-click on Seekstrip to minimize"));
     fraBrowsers = MakeControl<QGroupBox>(page, "fraBrowsers", QStringLiteral("Web Browsers"));
+
     // The original caption names another system's browser setting.
     optWindowsBrowser = MakeControl<QRadioButton>(fraBrowsers, "optWindowsBrowser",
                                                   QStringLiteral("Use system default web browser"));
@@ -176,8 +177,11 @@ QWidget* frmOptions::BuildOtherSettingsTab() {
                                                 "or click Browse to look for it.  "));
     txtBrowserPath = MakeControl<QLineEdit>(fraBrowsers, "txtBrowserPath");
     cmdBrowse = MakeControl<QPushButton>(fraBrowsers, "cmdBrowse", QStringLiteral("Browse..."));
+    // Made last, so that Tab reaches it after the browser controls above it.
+    chkKeepHistory = MakeControl<QCheckBox>(page, "chkKeepHistory",
+                                            QStringLiteral("Keep a history of searches"));
 
-    for (QCheckBox* box : {chkStartMinimized, chkAlwaysOnTop, chkDblClickMinimize})
+    for (QCheckBox* box : {chkStartMinimized, chkAlwaysOnTop, chkDblClickMinimize, chkKeepHistory})
         SetDesignMinimum(box, 3990, 255, scale);
     SetDesignMinimum(fraBrowsers, 3990, 2895, scale);
     SetDesignMinimum(optWindowsBrowser, 3480, 255, scale);
@@ -214,6 +218,9 @@ QWidget* frmOptions::BuildOtherSettingsTab() {
     layout->addWidget(chkDblClickMinimize);
     layout->addSpacing(scale.ToPixelsY(345));
     layout->addWidget(fraBrowsers);
+    // Below the frame, where the tab has room: the controls above keep their places.
+    layout->addSpacing(scale.ToPixelsY(105));
+    layout->addWidget(chkKeepHistory);
     layout->addStretch(1);
     return page;
 }
@@ -312,6 +319,7 @@ void frmOptions::LoadOptions() {
     txtBrowserPath->setEnabled(!settings.UseDefaultBrowser);
     cmdBrowse->setEnabled(!settings.UseDefaultBrowser);
     chkDblClickMinimize->setChecked(settings.DblClickMinimize);
+    chkKeepHistory->setChecked(settings.KeepHistory);
 }
 
 // Both boxes list the engines that have a name, from one model whose rows each stand for
@@ -461,6 +469,7 @@ void frmOptions::cmdOK_Click() {
     modSearch::Settings& settings = modSearch::AppSettings;
     settings.StartMinimized = chkStartMinimized->isChecked();
     settings.DblClickMinimize = chkDblClickMinimize->isChecked();
+    settings.KeepHistory = chkKeepHistory->isChecked();
     const qint16 defaultEngine = SelectedDefaultEngine();
     settings.DefaultEngine = defaultEngine >= 0 && defaultEngine < modSearch::Engines.size()
                                  ? modSearch::Engines.at(defaultEngine).Name

@@ -50,6 +50,7 @@ class frmOptions : public QDialog {
     QCheckBox* chkStartMinimized = nullptr;
     QCheckBox* chkAlwaysOnTop = nullptr;
     QCheckBox* chkDblClickMinimize = nullptr;
+    QCheckBox* chkKeepHistory = nullptr;
     QGroupBox* fraBrowsers = nullptr;
     QRadioButton* optWindowsBrowser = nullptr;
     QRadioButton* optChooseBrowser = nullptr;

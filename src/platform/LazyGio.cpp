@@ -39,7 +39,13 @@ const GioFunctions* Load() {
         Resolve(library, "g_app_info_supports_uris", functions.appInfoSupportsUris) &&
         Resolve(library, "g_file_new_for_path", functions.fileNewForPath) &&
         Resolve(library, "g_file_query_default_handler", functions.fileQueryDefaultHandler) &&
-        Resolve(library, "g_file_get_uri", functions.fileGetUri);
+        Resolve(library, "g_file_get_uri", functions.fileGetUri) &&
+        Resolve(library, "g_app_info_get_id", functions.appInfoGetId) &&
+        Resolve(library, "g_desktop_app_info_new", functions.desktopAppInfoNew) &&
+        Resolve(library, "g_desktop_app_info_get_filename", functions.desktopAppInfoGetFilename) &&
+        Resolve(library, "g_desktop_app_info_list_actions", functions.desktopAppInfoListActions) &&
+        Resolve(library, "g_desktop_app_info_get_action_name",
+                functions.desktopAppInfoGetActionName);
     return complete ? &functions : nullptr;
 }
 

@@ -12,6 +12,7 @@
 #endif
 #pragma push_macro("signals")
 #undef signals
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 #pragma pop_macro("signals")
 
@@ -27,6 +28,12 @@ struct GioFunctions {
     decltype(&g_file_new_for_path) fileNewForPath = nullptr;
     decltype(&g_file_query_default_handler) fileQueryDefaultHandler = nullptr;
     decltype(&g_file_get_uri) fileGetUri = nullptr;
+    // For private windows: the default handler's desktop entry and its actions.
+    decltype(&g_app_info_get_id) appInfoGetId = nullptr;
+    decltype(&g_desktop_app_info_new) desktopAppInfoNew = nullptr;
+    decltype(&g_desktop_app_info_get_filename) desktopAppInfoGetFilename = nullptr;
+    decltype(&g_desktop_app_info_list_actions) desktopAppInfoListActions = nullptr;
+    decltype(&g_desktop_app_info_get_action_name) desktopAppInfoGetActionName = nullptr;
 };
 
 // Loads GIO on the first call and keeps it loaded. Null when the library or one of its

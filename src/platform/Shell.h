@@ -20,6 +20,15 @@ inline constexpr int OpenFailed = 5;       // any other failure
 
 enum class StartResult { Started, NotFound, Failed };
 
+// How a private window of the default browser went.
+enum class PrivateOpenResult {
+    Started,
+    NoHandler,       // no default handler for the address's scheme (or no scheme)
+    NoPrivateWindow, // the handler's desktop entry has no private-window action
+    NotFound,        // the action's program is not there
+    Failed,          // any other failure to start it
+};
+
 class Shell {
   public:
     virtual ~Shell() = default;
@@ -33,6 +42,12 @@ class Shell {
     // Starts `program` with `arguments`, detached; does not wait for it.
     // NotFound when the program file does not exist or is not found in PATH.
     virtual StartResult StartProgram(const QString& program, const QStringList& arguments) = 0;
+
+    // Opens a web address in a private window of the default handler of its scheme: the
+    // action of the handler's desktop entry whose id or name says private or incognito,
+    // its Exec line run with the address as one argument (platform/DesktopAction.h),
+    // through StartProgram. Never a normal window: without such an action nothing starts.
+    virtual PrivateOpenResult OpenPrivate(const QString& address) = 0;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/SystemShell.h"
 
+#include "platform/DesktopAction.h"
 #include "platform/LazyGio.h"
 
 #include <QDir>
@@ -144,7 +145,73 @@ StartResult SpawnDetached(const QString& executable, const QStringList& argument
     return StartResult::Started;
 }
 
+// The Exec line of the desktop entry's private-window action, split into words as a shell
+// would split it (no shell runs it); empty when there is none.
+QStringList PrivateActionWords(const GioFunctions& gio, GDesktopAppInfo* entry) {
+    const char* const* actions = gio.desktopAppInfoListActions(entry);
+    const char* file = gio.desktopAppInfoGetFilename(entry);
+    if (!actions || !file)
+        return {};
+    for (; *actions; ++actions) {
+        char* name = gio.desktopAppInfoGetActionName(entry, *actions);
+        const bool isPrivate =
+            IsPrivateWindowAction(QString::fromUtf8(*actions), QString::fromUtf8(name));
+        g_free(name);
+        if (!isPrivate)
+            continue;
+        // GIO launches an action without an address; its Exec line is read here so that
+        // the address can go into it.
+        GKeyFile* keys = g_key_file_new();
+        QStringList words;
+        const QByteArray group = QByteArray("Desktop Action ") + *actions;
+        if (g_key_file_load_from_file(keys, file, G_KEY_FILE_NONE, nullptr)) {
+            char* exec = g_key_file_get_string(keys, group.constData(), "Exec", nullptr);
+            gchar** argv = nullptr;
+            if (exec && g_shell_parse_argv(exec, nullptr, &argv, nullptr)) {
+                for (gchar** word = argv; *word; ++word)
+                    words.append(QString::fromUtf8(*word));
+            }
+            g_strfreev(argv);
+            g_free(exec);
+        }
+        g_key_file_free(keys);
+        if (!words.isEmpty())
+            return words;
+    }
+    return {};
+}
+
 } // namespace
+
+PrivateOpenResult SystemShell::OpenPrivate(const QString& address) {
+    const GioFunctions* gio = Gio();
+    if (!gio)
+        return PrivateOpenResult::Failed;
+    const QByteArray bytes = address.toUtf8();
+    char* scheme = g_uri_parse_scheme(bytes.constData());
+    if (!scheme)
+        return PrivateOpenResult::NoHandler;
+    GObjectPtr<GAppInfo> handler(gio->appInfoGetDefaultForUriScheme(scheme));
+    g_free(scheme);
+    if (!handler)
+        return PrivateOpenResult::NoHandler;
+    const char* id = gio->appInfoGetId(handler.get());
+    GObjectPtr<GDesktopAppInfo> entry(id ? gio->desktopAppInfoNew(id) : nullptr);
+    const QStringList words = entry ? PrivateActionWords(*gio, entry.get()) : QStringList();
+    if (words.isEmpty())
+        return PrivateOpenResult::NoPrivateWindow;
+    QStringList arguments = ExpandExecForAddress(words, address);
+    const QString program = arguments.takeFirst();
+    switch (StartProgram(program, arguments)) {
+    case StartResult::Started:
+        return PrivateOpenResult::Started;
+    case StartResult::NotFound:
+        return PrivateOpenResult::NotFound;
+    case StartResult::Failed:
+        break;
+    }
+    return PrivateOpenResult::Failed;
+}
 
 int SystemShell::Open(QObject* /*owner*/, const QString& address, const QString& directory) {
     const GioFunctions* gio = Gio();

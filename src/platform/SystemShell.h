@@ -10,6 +10,7 @@ class SystemShell final : public Shell {
   public:
     int Open(QObject* owner, const QString& address, const QString& directory) override;
     StartResult StartProgram(const QString& program, const QStringList& arguments) override;
+    PrivateOpenResult OpenPrivate(const QString& address) override;
 };
 
 } // namespace platform

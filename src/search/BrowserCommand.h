@@ -23,6 +23,18 @@ struct BrowserCommand {
 BrowserCommand ParseBrowserCommand(const QString& browserPath, const QString& address,
                                    const std::function<bool(const QString&)>& isExistingFile);
 
+// The argument that opens a private window, for the browsers known to have one, found by
+// the program's file name (firefox: "--private-window", chromium: "--incognito" ...);
+// empty for any other program.
+QString PrivateWindowArgument(const QString& program);
+
+// The command for a private window: ParseBrowserCommand's, with the browser's private-window
+// argument right before the address (once: not again when BrowserPath already holds it).
+// Empty Program when the browser has no such argument.
+BrowserCommand
+ParsePrivateBrowserCommand(const QString& browserPath, const QString& address,
+                           const std::function<bool(const QString&)>& isExistingFile);
+
 // Splits at blanks (spaces and tabs), double quotes grouping; an empty pair of quotes is
 // an empty word.
 QStringList SplitCommandWords(const QString& text);

@@ -72,3 +72,18 @@ void HistoryListModel::EntryAdded() {
     ++rows_;
     endInsertRows();
 }
+
+void HistoryListModel::RemoveRow(int row) {
+    const int entry = HistoryIndex(row);
+    if (entry < 0 || entry >= History.size())
+        return;
+    beginRemoveRows({}, row, row);
+    RemoveFromHistory(entry);
+    --rows_;
+    if (mapped_) {
+        historyRows_.removeAt(row);
+        for (qsizetype later = row; later < historyRows_.size(); ++later)
+            --historyRows_[later];
+    }
+    endRemoveRows();
+}

@@ -27,6 +27,9 @@ class HistoryListModel final : public QAbstractListModel {
     // the oldest one at the limit): one row in front, the last one gone at the limit. When
     // the rows were not in step with History before it, they are all made anew.
     void EntryAdded();
+    // Takes the entry of `row` out of History and the history file (RemoveFromHistory), and
+    // the row out of the list; the rows after it move up.
+    void RemoveRow(int row);
 
   private:
     int HistoryIndex(int row) const;

@@ -23,6 +23,14 @@ const QString Title = QStringLiteral(SEEKSTRIP_TITLE);
 } // namespace
 
 void frmSearch::cmdSearch_Click() {
+    Search(false);
+}
+
+void frmSearch::SearchInPrivateWindow() {
+    Search(true);
+}
+
+void frmSearch::Search(bool privateWindow) {
     const QString query = cboHistory->currentText();
     if (IsBlank(query)) {
         ShowMessage(this, QStringLiteral("You did not enter any words to search for."), Title,
@@ -42,20 +50,31 @@ void frmSearch::cmdSearch_Click() {
         engineName = engine.Name;
     }
 
-    // Recorded before the browser starts, so a failed start leaves the search kept.
-    AddToHistory(query);
-    SaveHistory();
+    if (privateWindow) {
+        // Nothing of a private search is kept: not in History, its file or the settings.
+        ShowSearchNotKept();
+        OpenInPrivateWindow(address);
+        return;
+    }
+    // Recorded before the browser starts, so a failed start leaves the search kept. With
+    // the history off, neither History nor its file changes.
+    const bool keep = AppSettings.KeepHistory;
+    if (keep) {
+        AddToHistory(query);
+        SaveHistory();
+    }
+    const auto showSearch = [this, keep] { keep ? ShowNewestSearch() : ShowSearchNotKept(); };
 
     if (AppSettings.UseDefaultBrowser) {
         // A failed open is reported inside, so the box is brought up to date before it.
-        ShowNewestSearch();
+        showSearch();
         OpenInDefaultBrowser(this, address, 0);
     } else {
         // The browser first, the box after: the start lets the new process run before the
         // strip's own work, and bringing the box up to date is a fifth of a millisecond
         // that the browser need not wait for. The box is still up to date before any
         // message about the start, and it is drawn only after this handler anyway.
-        OpenInChosenBrowser(address, [this] { ShowNewestSearch(); });
+        OpenInChosenBrowser(address, showSearch);
     }
 
     if (AppSettings.RememberLastEngine && !website)
@@ -67,6 +86,55 @@ void frmSearch::ShowNewestSearch() {
     HistoryModel()->EntryAdded();
     cboHistory->setCurrentIndex(0);
     cboHistory->lineEdit()->selectAll();
+}
+
+void frmSearch::ShowSearchNotKept() {
+    cboHistory->lineEdit()->selectAll();
+}
+
+void frmSearch::OpenInPrivateWindow(const QString& address) {
+    const QString caption = QStringLiteral("Private Window");
+    const auto tell = [this, &caption](const QString& text) {
+        ShowMessage(this, text, caption, platform::MsgIcon::Exclamation);
+    };
+    platform::Shell* shell = CurrentServices().shell;
+    if (!AppSettings.UseDefaultBrowser) {
+        const BrowserCommand command =
+            ParsePrivateBrowserCommand(AppSettings.BrowserPath, address, [](const QString& path) {
+                return QFileInfo(path).isFile();
+            });
+        if (command.Program.isEmpty()) {
+            tell(QStringLiteral("Seekstrip does not know how to open a private window of the "
+                                "web browser you chose, so nothing was opened."));
+            return;
+        }
+        const platform::StartResult result =
+            shell ? shell->StartProgram(command.Program, command.Arguments)
+                  : platform::StartResult::Failed;
+        if (result != platform::StartResult::Started)
+            tell(QStringLiteral("Seekstrip could not start the web browser you chose. Check "
+                                "its path in the Options window."));
+        return;
+    }
+    const platform::PrivateOpenResult result =
+        shell ? shell->OpenPrivate(address) : platform::PrivateOpenResult::Failed;
+    switch (result) {
+    case platform::PrivateOpenResult::Started:
+        return;
+    case platform::PrivateOpenResult::NoHandler:
+        tell(QStringLiteral("Seekstrip could not find a web browser for this address, so "
+                            "nothing was opened."));
+        return;
+    case platform::PrivateOpenResult::NoPrivateWindow:
+        tell(QStringLiteral("Your default web browser offers no private window that Seekstrip "
+                            "can open, so nothing was opened."));
+        return;
+    case platform::PrivateOpenResult::NotFound:
+    case platform::PrivateOpenResult::Failed:
+        tell(QStringLiteral("Seekstrip could not start the private window of your default "
+                            "web browser."));
+        return;
+    }
 }
 
 void frmSearch::OpenInChosenBrowser(const QString& address,

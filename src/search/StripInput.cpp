@@ -4,10 +4,12 @@
 
 #include "modSearch.h"
 #include "platform/WindowSystem.h"
+#include "search/HistoryListModel.h"
 #include "search/PopupMenu.h"
 #include "search/frmSearch.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
 
 using namespace modSearch;
 
@@ -43,6 +46,14 @@ bool IsMenuKey(const QEvent* event) {
            (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
 }
 
+bool IsShiftDelete(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_Delete &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+}
+
 bool IsMouseEvent(const QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -61,10 +72,18 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
     if (IsEnterKey(event)) {
         if (watched == cboHistory->completer()->popup())
             cboHistory->completer()->popup()->hide();
-        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->isAutoRepeat())
+            return true;
+        if (key->modifiers() & Qt::ShiftModifier)
+            SearchInPrivateWindow();
+        else
             cmdSearch_Click();
         return true;
     }
+    if (IsShiftDelete(event) &&
+        (watched == cboHistory->view() || watched == cboHistory->completer()->popup()))
+        return RemoveHighlightedEntry(static_cast<QAbstractItemView*>(watched));
     if (IsMenuKey(event) && watched->isWidgetType() &&
         Controls().contains(static_cast<QWidget*>(watched))) {
         // The strip's menu, not the field's own edit menu (which stays on the right
@@ -88,6 +107,47 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool frmSearch::RemoveHighlightedEntry(QAbstractItemView* list) {
+    const QModelIndex highlighted = list->currentIndex();
+    if (!highlighted.isValid())
+        return false;
+    // The completer's list shows the matching entries only: its rows map to the box's.
+    QModelIndex row = highlighted;
+    if (auto* matches = qobject_cast<QAbstractProxyModel*>(list->model()))
+        row = matches->mapToSource(highlighted);
+    if (!row.isValid() || row.model() != cboHistory->model())
+        return false;
+    // The field keeps what it shows; the box would otherwise put another entry there when
+    // its own current entry goes.
+    QLineEdit* field = cboHistory->lineEdit();
+    const QString shown = field->text();
+    const int cursor = field->cursorPosition();
+    const int place = highlighted.row();
+    const int rowHeight = list->visualRect(highlighted).height();
+    const bool allRowsShown = list->model()->rowCount() <= cboHistory->maxVisibleItems();
+    HistoryModel()->RemoveRow(row.row());
+    if (field->text() != shown) {
+        field->setText(shown);
+        field->setCursorPosition(cursor);
+    }
+    // The list stays open on the entry that took the removed one's place (the last one
+    // when the removed one was last). The completer's list is made anew after a change.
+    const int rows = list->model()->rowCount();
+    if (rows > 0 && !list->currentIndex().isValid())
+        list->setCurrentIndex(list->model()->index(std::min(place, rows - 1), 0));
+    if (list == cboHistory->view()) {
+        // The box's own list keeps its size by itself: it closes when it is empty, and
+        // loses the removed row's height while it shows every row.
+        if (rows == 0) {
+            cboHistory->hidePopup();
+        } else if (allRowsShown) {
+            QWidget* popup = list->window();
+            popup->resize(popup->width(), popup->height() - rowHeight);
+        }
+    }
+    return true;
 }
 
 void frmSearch::mousePressEvent(QMouseEvent* event) {

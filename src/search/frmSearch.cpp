@@ -148,6 +148,8 @@ void frmSearch::BuildControls() {
     // differs only in case.
     completer->setCaseSensitivity(Qt::CaseSensitive);
     completer->setFilterMode(Qt::MatchStartsWith);
+    // Shift+Delete in the box's own list takes out the highlighted entry.
+    cboHistory->view()->installEventFilter(this);
 
     cboEngines = new QComboBox(this);
     cboEngines->setObjectName(QStringLiteral("cboEngines"));
@@ -159,7 +161,13 @@ void frmSearch::BuildControls() {
     cmdSearch = new QPushButton(QStringLiteral("Search"), this);
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
     cmdSearch->setDefault(true);
-    connect(cmdSearch, &QPushButton::clicked, this, &frmSearch::cmdSearch_Click);
+    connect(cmdSearch, &QPushButton::clicked, this, [this] {
+        // Shift+click: the search in a private window.
+        if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)
+            SearchInPrivateWindow();
+        else
+            cmdSearch_Click();
+    });
 
     for (QWidget* widget : Controls())
         widget->installEventFilter(this);

@@ -14,6 +14,7 @@
 
 class EngineListModel;
 class HistoryListModel;
+class QAbstractItemView;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -40,6 +41,12 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
 
     // The search command: the Click of cmdSearch, also Enter anywhere in the strip.
     void cmdSearch_Click();
+    // The search in the browser's private window: Shift+click on Search, Shift+Enter. It
+    // leaves no trace: nothing goes into the history, and the engine is not remembered.
+    void SearchInPrivateWindow();
+    // Shift+Delete in the search box's list: takes the highlighted entry out of the list
+    // and the history file; false (nothing done) when no entry is highlighted.
+    bool RemoveHighlightedEntry(QAbstractItemView* list);
     // Starts BrowserPath with the address, runs afterStart, then reports a browser that is
     // not there.
     void OpenInChosenBrowser(const QString& address, const std::function<void()>& afterStart);
@@ -93,8 +100,14 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
 
     void Form_Load();
     void Form_Unload();
+    // The search in a normal or a private window.
+    void Search(bool privateWindow);
+    // Opens the address in a private window, or says why it cannot; opens nothing then.
+    void OpenInPrivateWindow(const QString& address);
     // The search box after a search: the new History entry listed first and shown selected.
     void ShowNewestSearch();
+    // The search box after a search that History did not take: the text shown selected.
+    void ShowSearchNotKept();
     void BuildControls();
     // The controls that take the keyboard focus: the search box and its field, the engine
     // box and Search.

@@ -261,6 +261,55 @@ class tst_HistoryBytes : public QObject {
         }
     }
 
+    // Taking any one entry out leaves the others and their bytes as they were, whatever kind
+    // of entry it is (plain, blank, held apart, added by a search); the list takes searches
+    // and further removals afterwards.
+    void removeAtEveryPlace_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("searches");
+        QTest::newRow("as written") << QByteArray("one\r\ntwo\r\nthree\r\n") << QStringList{};
+        QTest::newRow("blank lines, LF, UTF-8")
+            << QByteArray("a\n  \r\ncaf\xc3\xa9\r\n\r\nb\r\x0d\nlast") << QStringList{u"x"_qs};
+        QTest::newRow("held apart among searches")
+            << QByteArray("old\r\n")
+            << QStringList{u"a\r\nb"_qs, u"new"_qs,    QString(QChar(0xD800)),
+                           u"   "_qs,    u"\u6771"_qs, u"newest"_qs};
+    }
+    void removeAtEveryPlace() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, searches);
+        HistoryList start = HistoryList::FromFileBytes(file, 100);
+        for (const QString& text : searches)
+            start.prepend(text);
+        const QStringList all = start.toStringList();
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            HistoryList list = start;
+            QStringList expected = all;
+            list.removeAt(i);
+            expected.removeAt(i);
+            QCOMPARE(list.toStringList(), expected);
+            QCOMPARE(list.BlankCount(), BlanksOf(expected).count(true));
+            QCOMPARE(list.FileBytes(), LineWriterBytes(expected));
+            list.prepend(u"after"_qs);
+            expected.prepend(u"after"_qs);
+            list.removeAt(expected.size() - 1);
+            expected.removeLast();
+            QCOMPARE(list.toStringList(), expected);
+            QCOMPARE(list.FileBytes(), LineWriterBytes(expected));
+        }
+    }
+
+    void removeAtCutsOnlyItsLine() {
+        const QByteArray file("first\r\nsecond \xe9\r\nthird\r\n");
+        HistoryList list = HistoryList::FromFileBytes(file, 10);
+        list.removeAt(1);
+        QCOMPARE(list.FileBytes(), QByteArray("first\r\nthird\r\n"));
+        list.removeAt(0);
+        list.removeAt(0);
+        QCOMPARE(list.size(), 0);
+        QCOMPARE(list.FileBytes(), QByteArray());
+    }
+
     void clearLeavesNoEntries() {
         HistoryList list = HistoryList::FromFileBytes("a\r\n \r\n", 10);
         list.clear();

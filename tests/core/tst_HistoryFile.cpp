@@ -134,6 +134,20 @@ class tst_HistoryFile : public QObject {
         QCOMPARE(CoreFixture::Read(HistoryFilePath()), QByteArray());
     }
 
+    void removeOneEntrySavesAtOnce() {
+        CoreFixture::Write(HistoryFilePath(), "first\r\nsecond\r\nthird \xe9\r\n");
+        BeginLoadingHistory(); // still pending: the removal reads the file first
+        RemoveFromHistory(1);
+        QCOMPARE(History, (QStringList{u"first"_qs, u"third \u00e9"_qs}));
+        QCOMPARE(CoreFixture::Read(HistoryFilePath()), QByteArray("first\r\nthird \xe9\r\n"));
+        RemoveFromHistory(5); // no such entry: nothing changes
+        RemoveFromHistory(0);
+        RemoveFromHistory(0);
+        QCOMPARE(History, QStringList{QString()});
+        QCOMPARE(CoreFixture::Read(HistoryFilePath()), QByteArray());
+        QVERIFY(core->failures.isEmpty());
+    }
+
     void listLimitKeepsTheNewest() {
         History.clear();
         for (int i = 0; i < MaxListEntries; ++i)

@@ -123,6 +123,44 @@ class tst_SettingsFile : public QObject {
         QCOMPARE(CoreFixture::Read(SettingsFilePath()), file); // reading never writes
     }
 
+    // The history setting's line is there only when it is off; a file without it, an old one
+    // or one the user edited, keeps the history even when it was off before the read.
+    void keepHistoryLine_data() {
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("expected");
+        const QByteArray nine("T|0\r\nL|5844\r\nSM|False\r\nDB|True\r\nAOT|True\r\nLD|False\r\n"
+                              "DCM|False\r\nBP|\r\nDE|AltaVista\r\n");
+        QTest::newRow("nine lines, was off") << false << nine << true;
+        QTest::newRow("KH|False") << true << nine + "KH|False\r\n" << false;
+        QTest::newRow("KH|0 first") << true << "KH|0\r\n" + nine << false;
+        QTest::newRow("KH|True, was off") << false << QByteArray("KH|True\r\n") << true;
+        QTest::newRow("kh|False is another key") << true << QByteArray("kh|False\r\n") << true;
+        QTest::newRow("KH| does not convert") << false << QByteArray("KH|\r\n") << true;
+    }
+    void keepHistoryLine() {
+        QFETCH(bool, before);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, expected);
+        AppSettings.KeepHistory = before;
+        CoreFixture::Write(SettingsFilePath(), file);
+        LoadSettings();
+        QCOMPARE(AppSettings.KeepHistory, expected);
+        SaveSettings();
+        const QByteArray saved = CoreFixture::Read(SettingsFilePath());
+        QCOMPARE(saved.count('\n'), expected ? 9 : 10);
+        QCOMPARE(saved.endsWith("\r\nKH|False\r\n"), !expected);
+    }
+
+    void firstRunAfterHistoryWasOff() {
+        // The file deleted while the strip was hidden: the new file is the first run's.
+        LoadDefaultEngines();
+        AppSettings.KeepHistory = false;
+        LoadSettings();
+        QVERIFY(AppSettings.KeepHistory);
+        QCOMPARE(CoreFixture::Read(SettingsFilePath()).count('\n'), 9);
+    }
+
     void convertInteger_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<std::optional<qint32>>("expected");

@@ -145,6 +145,38 @@ class tst_frmOptions : public QObject, OptionsFixture {
         QCOMPARE(env->strip.selectedEngine, QStringLiteral("E2"));
     }
 
+    // Ticked by default; unticked it applies at OK like the tab's other boxes, and only then
+    // does the settings file get its line.
+    void keepHistoryAppliesAtOk() {
+        frmOptions* dialog = Open();
+        QCOMPARE(dialog->chkKeepHistory->text(), QStringLiteral("Keep a history of searches"));
+        QVERIFY(dialog->chkKeepHistory->isChecked());
+        dialog->tabOptions->setCurrentIndex(1);
+        dialog->chkKeepHistory->click();
+        QVERIFY(AppSettings.KeepHistory);
+        CloseBox(dialog);
+        QVERIFY(AppSettings.KeepHistory); // closed without OK: lost
+
+        dialog = Open();
+        QVERIFY(dialog->chkKeepHistory->isChecked());
+        dialog->chkKeepHistory->click();
+        dialog->cmdOK->click();
+        Flush();
+        QVERIFY(!AppSettings.KeepHistory);
+        const QByteArray saved = ReadFile(modSearch::SettingsFilePath());
+        QVERIFY(saved.startsWith("T|"));
+        QVERIFY(saved.endsWith("\r\nKH|False\r\n"));
+        QCOMPARE(saved.count('\n'), 10);
+
+        dialog = Open();
+        QVERIFY(!dialog->chkKeepHistory->isChecked());
+        dialog->chkKeepHistory->click();
+        dialog->cmdOK->click();
+        Flush();
+        QVERIFY(AppSettings.KeepHistory);
+        QCOMPARE(ReadFile(modSearch::SettingsFilePath()).count('\n'), 9);
+    }
+
     void enterPressesOk() {
         frmOptions* dialog = Open();
         dialog->chkStartMinimized->setChecked(true);

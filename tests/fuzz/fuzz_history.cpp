@@ -1,6 +1,7 @@
 // Any bytes as the history file: LoadHistory must neither crash nor fail, must keep one
 // entry per line, and what it kept must survive SaveHistory and a second LoadHistory: the
 // entries that are not blank in their order, a CR inside an entry written as a blank.
+// Taking one entry out must leave the others' bytes as they were.
 
 #include "FuzzSupport.h"
 #include "modSearch.h"
@@ -42,6 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QString& entry : kept) {
         if (entry.contains(QLatin1Char('\n')))
             fuzz::Fail(QStringLiteral("a loaded entry holds a LF: ") + fuzz::Show(entry));
+    }
+
+    // Taking one entry out (Shift+Delete in the list) leaves the others, and the bytes a
+    // list made of those others writes.
+    if (!kept.isEmpty()) {
+        const qsizetype index =
+            static_cast<qsizetype>(size % static_cast<std::size_t>(kept.size()));
+        modSearch::HistoryList fewer = History;
+        fewer.removeAt(index);
+        QStringList others = kept;
+        others.removeAt(index);
+        if (fewer.toStringList() != others ||
+            fewer.FileBytes() != modSearch::HistoryList(others).FileBytes())
+            fuzz::Fail(
+                QStringLiteral("removing entry %1 changed the others\n  kept: %2\n  left: %3")
+                    .arg(index)
+                    .arg(Describe(kept), Describe(fewer.toStringList())));
     }
 
     QStringList expected;

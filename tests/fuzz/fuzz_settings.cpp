@@ -57,15 +57,21 @@ QByteArrayView Word(bool value) {
     return value ? QByteArrayView("True") : QByteArrayView("False");
 }
 
-// The nine lines, each with CR LF, in the fixed order; numbers and booleans exactly as
-// written, texts without a line break in them (their bytes are checked by the reload).
+// The nine lines, each with CR LF, in the fixed order, and "KH|False" after them when the
+// history is off; numbers and booleans exactly as written, texts without a line break in
+// them (their bytes are checked by the reload).
 // The lines are looked at in place: this runs for every input.
 void CheckSavedForm(QByteArrayView saved, const Settings& s) {
     if (!saved.endsWith("\r\n"))
         fuzz::Fail(QStringLiteral("the saved settings file does not end with CR LF"));
     const qsizetype lineCount = saved.count('\n');
-    if (lineCount != 9)
-        fuzz::Fail(QStringLiteral("the saved settings file has %1 lines, not 9").arg(lineCount));
+    const int lines = s.KeepHistory ? 9 : 10;
+    if (lineCount != lines)
+        fuzz::Fail(QStringLiteral("the saved settings file has %1 lines, not %2")
+                       .arg(lineCount)
+                       .arg(lines));
+    if (!s.KeepHistory && !saved.endsWith("\r\nKH|False\r\n"))
+        fuzz::Fail(QStringLiteral("the saved settings file does not end with KH|False"));
     char top[16];
     char left[16];
     const QByteArrayView fixed[7][2] = {

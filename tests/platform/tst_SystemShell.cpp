@@ -26,6 +26,8 @@ class tst_SystemShell : public QObject {
     void startProgram();
     void startProgramNotFound_data();
     void startProgramNotFound();
+    void openPrivate();
+    void openPrivateWithoutAction();
 
   private:
     QStringList WaitForRecording();
@@ -67,12 +69,27 @@ void tst_SystemShell::initTestCase() {
             .arg(script_)
             .toUtf8());
     desktop.close();
+    // A browser with a private-window action after another one, whose Exec line quotes a
+    // word and carries field codes besides the address's.
+    QFile browser(data + QStringLiteral("/applications/seekstrip-private.desktop"));
+    QVERIFY(browser.open(QIODevice::WriteOnly));
+    browser.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Browser\nExec=%1 %u\n"
+                                 "MimeType=x-scheme-handler/seekstripprivate;\n"
+                                 "Actions=new-window;new-private-window;\n\n"
+                                 "[Desktop Action new-window]\nName=New Window\n"
+                                 "Exec=%1 --new-window %u\n\n"
+                                 "[Desktop Action new-private-window]\nName=New Private Window\n"
+                                 "Exec=%1 \"two words\" %i --private-window %u 100%%\n")
+                      .arg(script_)
+                      .toUtf8());
+    browser.close();
     QFile mimeapps(config + QStringLiteral("/mimeapps.list"));
     QVERIFY(mimeapps.open(QIODevice::WriteOnly));
     mimeapps.write(
         "[Default Applications]\nx-scheme-handler/seekstriptest=seekstrip-recorder.desktop\n"
         "text/plain=seekstrip-recorder.desktop\n"
-        "application/octet-stream=seekstrip-recorder.desktop\n");
+        "application/octet-stream=seekstrip-recorder.desktop\n"
+        "x-scheme-handler/seekstripprivate=seekstrip-private.desktop\n");
     mimeapps.close();
 
     // Before GIO is first used: it reads these once.
@@ -186,6 +203,24 @@ void tst_SystemShell::startProgramNotFound() {
     QFETCH(QString, program);
     QCOMPARE(shell_.StartProgram(program, {QStringLiteral("http://e.example/")}),
              platform::StartResult::NotFound);
+}
+
+void tst_SystemShell::openPrivate() {
+    const QString address = QStringLiteral("seekstripprivate://e.example/?q=a b;$(id)");
+    QCOMPARE(shell_.OpenPrivate(address), platform::PrivateOpenResult::Started);
+    QCOMPARE(WaitForRecording(),
+             (QStringList{QStringLiteral("two words"), QStringLiteral("--private-window"), address,
+                          QStringLiteral("100%"), QStringLiteral("END")}));
+}
+
+void tst_SystemShell::openPrivateWithoutAction() {
+    QCOMPARE(shell_.OpenPrivate(QStringLiteral("seekstriptest://x")),
+             platform::PrivateOpenResult::NoPrivateWindow);
+    QCOMPARE(shell_.OpenPrivate(QStringLiteral("seekstripnohandler://x")),
+             platform::PrivateOpenResult::NoHandler);
+    QCOMPARE(shell_.OpenPrivate(QStringLiteral("no scheme at all")),
+             platform::PrivateOpenResult::NoHandler);
+    QVERIFY(!QTest::qWaitFor([this] { return QFile::exists(record_); }, 300));
 }
 
 QTEST_GUILESS_MAIN(tst_SystemShell)

@@ -10,6 +10,8 @@ class tst_BrowserCommand : public QObject {
   private slots:
     void parse_data();
     void parse();
+    void privateWindow_data();
+    void privateWindow();
 };
 
 void tst_BrowserCommand::parse_data() {
@@ -66,6 +68,45 @@ void tst_BrowserCommand::parse() {
         ParseBrowserCommand(browserPath, address, [&](const QString& path) {
             return !existingFile.isEmpty() && path == existingFile;
         });
+    QCOMPARE(command.Program, program);
+    QCOMPARE(command.Arguments, arguments);
+}
+
+void tst_BrowserCommand::privateWindow_data() {
+    QTest::addColumn<QString>("browserPath");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    const QString address = QStringLiteral("http://e.example/?q=a");
+    QTest::newRow("firefox in PATH") << "firefox"
+                                     << "firefox" << QStringList{u"--private-window"_qs, address};
+    QTest::newRow("path and own options")
+        << "/usr/lib/chromium/chromium --new-window"
+        << "/usr/lib/chromium/chromium"
+        << QStringList{u"--new-window"_qs, u"--incognito"_qs, address};
+    QTest::newRow("argument already given")
+        << "google-chrome-stable --incognito"
+        << "google-chrome-stable" << QStringList{u"--incognito"_qs, address};
+    QTest::newRow("edge") << "microsoft-edge"
+                          << "microsoft-edge" << QStringList{u"--inprivate"_qs, address};
+    QTest::newRow("epiphany") << "/usr/bin/epiphany"
+                              << "/usr/bin/epiphany"
+                              << QStringList{u"--incognito-mode"_qs, address};
+    QTest::newRow("unknown browser") << "/opt/mybrowser/run"
+                                     << "" << QStringList{};
+    QTest::newRow("name only in a folder") << "/opt/firefox/browser"
+                                           << "" << QStringList{};
+    QTest::newRow("case matters") << "Firefox"
+                                  << "" << QStringList{};
+    QTest::newRow("empty path") << ""
+                                << "" << QStringList{};
+}
+
+void tst_BrowserCommand::privateWindow() {
+    QFETCH(QString, browserPath);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    const BrowserCommand command = ParsePrivateBrowserCommand(
+        browserPath, QStringLiteral("http://e.example/?q=a"), [](const QString&) { return false; });
     QCOMPARE(command.Program, program);
     QCOMPARE(command.Arguments, arguments);
 }

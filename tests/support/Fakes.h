@@ -124,6 +124,8 @@ class FakeShell final : public platform::Shell {
     int openResult = platform::OpenSucceeded;
     QList<OpenCall> opens;
     platform::StartResult startResult = platform::StartResult::Started;
+    platform::PrivateOpenResult privateResult = platform::PrivateOpenResult::Started;
+    QStringList privateOpens; // the addresses handed to OpenPrivate, in order
     // Called as each program is started, to see the program's state at that moment.
     std::function<void()> whenStarted;
     QList<StartCall> starts;
@@ -146,6 +148,10 @@ class FakeShell final : public platform::Shell {
         if (whenStarted)
             whenStarted();
         return startResult;
+    }
+    platform::PrivateOpenResult OpenPrivate(const QString& address) override {
+        privateOpens.append(address);
+        return privateResult;
     }
 };
 

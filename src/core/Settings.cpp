@@ -117,7 +117,8 @@ void LoadSettings() {
         return;
     }
     QStringList lines;
-    if (!files::Read(path, lines))
+    // A save writes one line a setting, each at most a field long.
+    if (!files::Read(path, lines, qint64(Lines.size()) * files::MaxLineBytes))
         return;
     for (const QString& line : lines)
         ApplyLine(line);

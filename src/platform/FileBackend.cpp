@@ -4,7 +4,13 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -13,18 +19,42 @@ namespace {
 class DiskFiles final : public FileBackend {
   public:
     bool IsFile(const QString& path) override {
-        const QFileInfo info(path);
-        return info.exists() && info.isFile();
+        // The path itself, not what a link names: a link whose target is missing (a volume
+        // not mounted yet) is a file that cannot be read, never a missing one that a first
+        // save may create over it. Anything but ENOENT (a folder that cannot be searched)
+        // counts as there too. Only a real folder is no file.
+        struct stat entry = {};
+        if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+            return errno != ENOENT && errno != ENOTDIR;
+        return !S_ISDIR(entry.st_mode);
     }
 
     std::unique_ptr<QIODevice> OpenForReading(const QString& path, QString& error) override {
-        if (QFileInfo(path).isDir()) {
-            error = QStringLiteral("It is a folder, not a file.");
+        const QByteArray name = QFile::encodeName(path);
+        if (!CheckLinkOwner(name, error))
+            return nullptr;
+        // Refused before it is opened: opening a device or a FIFO may already do something.
+        struct stat target = {};
+        if (::stat(name.constData(), &target) == 0 && !CheckRegular(target, error))
+            return nullptr;
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
             return nullptr;
         }
-        auto file = std::make_unique<QFile>(path);
-        if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        // And again on what was opened, which may have been swapped in meanwhile.
+        if (::fstat(fd, &target) != 0 || !CheckRegular(target, error) ||
+            !CheckNotSystemView(fd, error)) {
+            if (error.isEmpty())
+                error = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            return nullptr;
+        }
+        auto file = std::make_unique<QFile>();
+        if (!file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                        QFileDevice::AutoCloseHandle)) {
             error = file->errorString();
+            ::close(fd);
             return nullptr;
         }
         return file;
@@ -84,6 +114,38 @@ std::unique_ptr<QIODevice> MemoryFiles::OpenForReading(const QString& path, QStr
     buffer->setData(*found);
     buffer->open(QIODevice::ReadOnly);
     return buffer;
+}
+
+bool CheckLinkOwner(const QByteArray& path, QString& error) {
+    struct stat entry = {};
+    if (::lstat(path.constData(), &entry) != 0 || !S_ISLNK(entry.st_mode) ||
+        entry.st_uid == ::geteuid())
+        return true;
+    error = QStringLiteral("It is a link that another user owns. Seekstrip reads and saves "
+                           "only through links of your own.");
+    return false;
+}
+
+bool CheckRegular(const struct stat& target, QString& error) {
+    if (S_ISREG(target.st_mode))
+        return true;
+    error = S_ISDIR(target.st_mode)
+                ? QStringLiteral("It is a folder, not a file.")
+                : QStringLiteral("It is not a regular file (a device, a FIFO or a socket). "
+                                 "Seekstrip reads and saves only regular files.");
+    return false;
+}
+
+bool CheckNotSystemView(int fd, QString& error) {
+    // /proc and /sys show the system as files that tell no size and may never end
+    // (/proc/self/pagemap): none of them is a file the program wrote.
+    struct statfs system = {};
+    if (::fstatfs(fd, &system) != 0 ||
+        (system.f_type != PROC_SUPER_MAGIC && system.f_type != SYSFS_MAGIC))
+        return true;
+    error = QStringLiteral("It is a view of the system (/proc or /sys), not a file Seekstrip "
+                           "wrote.");
+    return false;
 }
 
 bool MemoryFiles::Replace(const QString& path, const QByteArray& data, QString&) {

@@ -12,12 +12,24 @@
 #include <QString>
 #include <memory>
 
+struct stat;
+
 namespace platform {
+
+// The checks a read and a save of the disk make, each false with `error` saying why: a
+// link at `path` (the name in the program folder) must be the user's own, since another
+// user could point it at any of the user's files; and what is read or replaced must be a
+// regular file, never a device, a FIFO, a socket or a folder.
+bool CheckLinkOwner(const QByteArray& path, QString& error);
+bool CheckRegular(const struct stat& target, QString& error);
+// Also false for a file of /proc or /sys, open as `fd`.
+bool CheckNotSystemView(int fd, QString& error);
 
 class FileBackend {
   public:
     virtual ~FileBackend() = default;
-    // True only for an existing regular file.
+    // True when something other than a folder stands at the path, even a link whose target
+    // is missing or a device: a file the program may not create anew (its read says why).
     virtual bool IsFile(const QString& path) = 0;
     // The file opened for reading from its start, or null with `error` saying why (a
     // folder of that name is an error too).

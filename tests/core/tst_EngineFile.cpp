@@ -78,8 +78,17 @@ class tst_EngineFile : public QObject {
             << QList<SearchEngine>{{QStringLiteral("A"), QStringLiteral("p"), QStringLiteral("s"),
                                     Utf8}}
             << QByteArray("A|p|s|utf-8\r\n");
+        QTest::newRow("blanks around the fourth field")
+            << QByteArray("A|p|s| utf-8\r\nB|p|s|utf-8 \r\nC|p|s|\tUTF-8  \r\n")
+            << QList<SearchEngine>{{QStringLiteral("A"), QStringLiteral("p"), QStringLiteral("s"),
+                                    Utf8},
+                                   {QStringLiteral("B"), QStringLiteral("p"), QStringLiteral("s"),
+                                    Utf8},
+                                   {QStringLiteral("C"), QStringLiteral("p"), QStringLiteral("s"),
+                                    Utf8}}
+            << QByteArray("A|p|s|utf-8\r\nB|p|s|utf-8\r\nC|p|s|utf-8\r\n");
         QTest::newRow("any other fourth field is Windows-1252")
-            << QByteArray("A|p|s|utf8\r\nB|p|s| utf-8\r\nC|p|s|\r\nD|p|utf-8\r\n")
+            << QByteArray("A|p|s|utf8\r\nB|p|s|utf -8\r\nC|p|s|\r\nD|p|utf-8\r\n")
             << QList<SearchEngine>{{QStringLiteral("A"), QStringLiteral("p"), QStringLiteral("s"),
                                     Cp1252},
                                    {QStringLiteral("B"), QStringLiteral("p"), QStringLiteral("s"),

@@ -153,6 +153,9 @@ int main(int argc, char* argv[]) {
             QString(), platform::MsgIcon::Exclamation, platform::MsgButtons::Ok);
     });
     HandleTerminationSignals(&app);
+    // Why the files beside the program are not used, or that they were copied: said once.
+    if (const QString note = platform::ProgramFolderNote(); !note.isEmpty())
+        modSearch::ShowMessage(nullptr, note, QString(), platform::MsgIcon::Information);
 
     modSearch::Main();
     startupDone = true;

@@ -9,6 +9,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
+#include "platform/x11/LaunchFeedback.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "search/frmSearch.h"
 
@@ -118,8 +119,25 @@ int main(int argc, char* argv[]) {
     // files is read, so that it ends without having touched them.
     const QString folder = platform::ProgramFolder();
     platform::SingleInstance single(folder);
-    if (single.ClaimOrSignal() == platform::SingleInstance::Claim::OtherRunning)
+    const platform::Activation ownLauncher = platform::Activation::FromEnvironment();
+    switch (single.ClaimOrSignal(ownLauncher)) {
+    case platform::SingleInstance::Claim::OtherRunning:
         return EXIT_SUCCESS;
+    case platform::SingleInstance::Claim::NoAnswer:
+        // A copy runs on these files but did not answer (stopped, or hanging): a second copy
+        // beside it would lose searches, so this start ends, says why and stops the
+        // launcher's busy cursor, which no window of this start will ever end.
+        std::fprintf(stderr,
+                     SEEKSTRIP_TITLE ": Seekstrip is already running for the files in %s, "
+                                     "but it did not answer. This start ends; end the "
+                                     "running copy or wait for it, then start again.\n",
+                     qUtf8Printable(folder));
+        platform::EndLaunchFeedback(ownLauncher.X11StartupId());
+        return EXIT_FAILURE;
+    case platform::SingleInstance::Claim::Claimed:
+    case platform::SingleInstance::Claim::Failed:
+        break;
+    }
 
     PreferX11();
     QApplication app(argc, argv);

@@ -46,7 +46,7 @@ QString HomeFolder() {
     return home;
 }
 
-QString ConfigFolder() {
+QString ChooseConfigFolder() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     struct stat entry = {};
     // Another user's XDG_CONFIG_HOME (sudo -E) is no place for this user's files either.
@@ -83,6 +83,10 @@ QStringList CopyEarlierFiles(const QString& from, const QString& to, QStringList
 }
 
 } // namespace
+
+QString ConfigFolder() {
+    return ChooseConfigFolder();
+}
 
 bool IsWritableFolder(const QString& folder) {
     if (!QFileInfo(folder).isDir())
@@ -135,7 +139,7 @@ QString ChooseProgramFolder(const QString& executableFolder, QString* note) {
     const bool writable = portable && IsWritableFolder(executableFolder);
     if (writable && IsPrivateFolder(executableFolder))
         return executableFolder;
-    const QString folder = ConfigFolder();
+    const QString folder = ChooseConfigFolder();
     const bool existed = QFileInfo(folder).isDir();
     QDir().mkpath(folder);
     if (!besideProgram || !HoldsProgramFiles(executableFolder))

@@ -29,6 +29,10 @@ QString ExecutableFolder();
 // originals kept); `note` (when given) gets what to tell the user.
 QString ChooseProgramFolder(const QString& executableFolder, QString* note = nullptr);
 
+// $XDG_CONFIG_HOME/seekstrip or ~/.config/seekstrip as the rule above picks it, not
+// created.
+QString ConfigFolder();
+
 // The folders that installed programs live in: the bin folder of the prefix the program
 // was built for, /usr/bin, /usr/local/bin and /bin.
 QStringList SystemProgramFolders();

@@ -204,8 +204,9 @@ class FileFaultsTest(ProgramTestCase):
                     status, errors = self.end_by_signal(user.boxes)
                     self.assertEqual(errors, [])
                 self.assertEqual(status, 0)
-                # Told once, at the read; the file is whole and no other file was left.
-                self.assertEqual(len(user.told), 1, unreadable)
+                # Told at the read, and once more at the first save it refused; the file is
+                # whole and no other file was left.
+                self.assertEqual(len(user.told), 2, unreadable)
                 self.assertEqual(snapshot(folder)[unreadable], before[unreadable])
                 self.assertEqual(os.stat(os.path.join(folder, unreadable)).st_mode & 0o777, 0)
                 self.assertEqual(sorted(os.listdir(folder)), sorted(PROGRAM_FILES))

@@ -161,9 +161,9 @@ class tst_ProgramFolder : public QObject {
         qunsetenv("XDG_CONFIG_HOME");
         const passwd* root = ::getpwuid(0);
         QVERIFY(root);
-        QCOMPARE(platform::ChooseProgramFolder(QString()),
-                 QDir::cleanPath(QFile::decodeName(root->pw_dir) +
-                                 QStringLiteral("/.config/seekstrip")));
+        // Asked without creating it: the test leaves root's own home alone.
+        QCOMPARE(platform::ConfigFolder(), QDir::cleanPath(QFile::decodeName(root->pw_dir) +
+                                                           QStringLiteral("/.config/seekstrip")));
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral(".config"))));
     }
 

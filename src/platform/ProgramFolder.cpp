@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,15 +182,30 @@ QString ExecutableFolder() {
     // The kernel's link to the running executable, symlinks already resolved. Read
     // directly rather than through QCoreApplication, so that the folder is known before
     // the GUI is loaded: a second start asks the running copy and ends before that.
-    QString executable = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", target, sizeof target);
+    if (length <= 0 || size_t(length) >= sizeof target)
+        return {};
+    QByteArray executable(target, length);
     // An executable replaced while it runs (an upgrade) is linked as "PATH (deleted)";
     // its folder is still the program's.
-    const QString deleted = QStringLiteral(" (deleted)");
-    if (executable.endsWith(deleted) && !QFileInfo::exists(executable))
+    const QByteArray deleted = " (deleted)";
+    struct stat entry = {};
+    if (executable.endsWith(deleted) && ::stat(executable.constData(), &entry) != 0)
         executable.chop(deleted.size());
-    if (executable.isEmpty())
+    const qsizetype slash = executable.lastIndexOf('/');
+    if (slash < 0)
         return {};
-    return QFileInfo(QFileInfo(executable).path()).canonicalFilePath();
+    const QByteArray folder = slash == 0 ? QByteArray("/") : executable.left(slash);
+    const QString named = QFile::decodeName(folder);
+    if (QFile::encodeName(named) == folder)
+        return QFileInfo(named).canonicalFilePath();
+    // A name that is no UTF-8 has no text that names it again. The folder is reached
+    // through a descriptor held open for the run, by the kernel's name for it.
+    const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    return QStringLiteral("/proc/self/fd/%1").arg(fd);
 }
 
 namespace {

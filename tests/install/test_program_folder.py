@@ -105,6 +105,19 @@ class ProgramFolderTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(folder)), sorted(("seekstrip",) + PROGRAM_FILES))
         self.assertFalse(os.path.exists(self.config_folder))
 
+    def test_portable_program_in_a_folder_whose_name_is_not_utf8(self):
+        # A folder named in another encoding (Latin-1 "\xe9"): the files stay beside the
+        # program instead of moving to the config folder without a word.
+        folder = os.fsdecode(os.path.join(os.fsencode(self.home), b"portable-caf\xe9"))
+        os.mkdir(folder)
+        self.run_as.give(folder)
+        binary = shutil.copy2(os.environ["SEEKSTRIP_BIN"], folder)
+        self.start(binary)
+        self.wait_files(folder)
+        self.stop_and_check_settings(folder)
+        self.assertEqual(sorted(os.listdir(folder)), sorted(("seekstrip",) + PROGRAM_FILES))
+        self.assertFalse(os.path.exists(self.config_folder))
+
     def test_copy_in_a_system_folder_run_as_root_writes_nothing_beside_itself(self):
         # Root may write into /usr/local/bin, yet a program there keeps its files in the
         # user's folder. The test's own folder stands in for /usr/local/bin in a mount
@@ -196,8 +209,10 @@ class ProgramFolderTest(unittest.TestCase):
         poll("the strip to be active", lambda: self.d.active_window() == strip["id"])
         self.d.type_text("planted")
         self.d.key("Return")
-        poll("the search in the history", lambda: open(
-            os.path.join(self.config_folder, "history.dat"), "rb").read() == b"planted\r\n")
+        def history():
+            with open(os.path.join(self.config_folder, "history.dat"), "rb") as f:
+                return f.read()
+        poll("the search in the history", lambda: history() == b"planted\r\n")
         self.answer_boxes_until("no box", lambda: not self.boxes())
         self.stop_and_check_settings(self.config_folder)
         with open(notes, "rb") as f:

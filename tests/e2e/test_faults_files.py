@@ -298,10 +298,10 @@ class FileFaultsTest(ProgramTestCase):
                 os.symlink(target, d.program_file("history.dat"))
                 boxes = BoxCounter(d)
                 d.start_program()
-                strip = boxes.answer_until("the strip", lambda: [
+                boxes.answer_until("the strip", lambda: [
                     w for w in d.program_windows() if w["state"] == "IsViewable"
-                    and w["w"] > 300 and w["h"] <= 80])[0]
-                d.wait_search_box_focused(strip)
+                    and w["w"] > 300 and w["h"] <= 80])
+                # The history is read once the strip shows: its box may take the focus.
                 boxes.answer_until("the history's box", lambda: boxes.named("history.dat"))
                 if kind == "later":
                     write_crlf(target, ["mounted", "later"])

@@ -166,6 +166,7 @@ class ProgramFolderTest(unittest.TestCase):
         def step():
             for box in self.boxes():
                 self.told.append(box)
+                self.d.screenshot("folder-box")
                 self.d.xdotool("windowactivate", "--sync", box["id"])
                 self.d.xdotool("key", "--clearmodifiers", "Return")
                 poll("the box to close", lambda: self.d.window_gone(box["id"]))

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <pwd.h>
@@ -148,6 +149,31 @@ class tst_ProgramFolder : public QObject {
             platform::ChooseProgramFolder(program, &note);
             QVERIFY2(!note.contains(QStringLiteral("copied")), qPrintable(note));
         }
+    }
+
+    // A folder whose file system has no inodes left is still the user's folder: its files
+    // are used (and a save that fails then is reported), not passed over without a word.
+    void folderOutOfInodesIsStillUsed() {
+        if (::geteuid() != 0)
+            QSKIP("needs root to mount a small file system");
+        QTemporaryDir dir;
+        const QString mounted = dir.filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(mounted));
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("nr_inodes=4,mode=0700"), QStringLiteral("tmpfs"),
+                               mounted}) != 0)
+            QSKIP("cannot mount tmpfs here");
+        const QString program = mounted + QStringLiteral("/program");
+        bool full = QDir().mkpath(program);
+        for (int i = 0; full && i < 8; ++i)
+            full = QFile(program + QStringLiteral("/f%1").arg(i)).open(QIODevice::WriteOnly);
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        const QString chosen = platform::ChooseProgramFolder(program);
+        QProcess::execute(QStringLiteral("umount"), {mounted});
+        QVERIFY(!full); // the inodes ran out
+        QCOMPARE(chosen, program);
     }
 
     // Root started with another user's HOME (sudo -E) keeps its files in its own home,

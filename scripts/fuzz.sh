@@ -9,6 +9,8 @@
 #   bash scripts/fuzz.sh --campaign --runs N  (or --seconds N) a campaign, see below
 #   --until TIME                              with --campaign: every target ends by then
 #                                             (anything `date -d` reads), done or not
+#   --targets "A B"                           with --campaign: only these targets (the readers
+#                                             a change touched); the others keep their lines
 #   --build-dir DIR                           build folder (default: build-fuzz/)
 #   --werror                                  compiler warnings are errors (the test command)
 #
@@ -30,12 +32,14 @@ seconds=""
 campaign=""
 until=""
 werror=OFF
+only=""
 while (($#)); do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
     --campaign) campaign=1; shift ;;
     --until) until=$(date -d "$2" +%s); shift 2 ;;
+    --targets) only="$2"; shift 2 ;;
     --build-dir) build_dir="$2"; shift 2 ;;
     --werror) werror=ON; shift ;;
     *) echo "usage: $0 [--campaign [--until TIME]] [--runs N | --seconds N]" \
@@ -132,6 +136,12 @@ campaign_target() {
 # Two at a time: the machine's two cores, one target each; the slowest two first, so that
 # each core's pair ends near the same time.
 pending=(engines settings history encoder)
+if [[ -n "$only" ]]; then
+  pending=()
+  for target in engines settings history encoder; do
+    [[ " $only " == *" $target "* ]] && pending+=("$target")
+  done
+fi
 while ((${#pending[@]})); do
   while (($(jobs -rp | wc -l) >= 2)); do wait -n || true; done
   campaign_target "${pending[0]}" &
@@ -151,6 +161,10 @@ failed=0
   echo "- Machine: $(nproc) cores, $(clang++ --version | head -n 1)"
   echo
   for target in "${targets[@]}"; do
+    if [[ -n "$only" && " $only " != *" $target "* ]]; then
+      echo "$target: not run in this campaign  "
+      continue
+    fi
     line=$(cat "$work/$target.line" 2>/dev/null || echo "$target: did not finish")
     [[ "$line" == *"no findings" ]] || failed=1 # an interrupted run too
     echo "$line  "

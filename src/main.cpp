@@ -10,6 +10,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/SystemShell.h"
 #include "platform/TerminationSignals.h"
+#include "platform/x11/LaunchFeedback.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "search/ProgramLifetime.h"
 #include "search/frmSearch.h"
@@ -18,6 +19,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -51,8 +53,25 @@ int main(int argc, char* argv[]) {
     // files is read, so that it ends without having touched them.
     const QString folder = platform::ProgramFolder();
     platform::SingleInstance single(folder);
-    if (single.ClaimOrSignal() == platform::SingleInstance::Claim::OtherRunning)
+    const platform::Activation ownLauncher = platform::Activation::FromEnvironment();
+    switch (single.ClaimOrSignal(ownLauncher)) {
+    case platform::SingleInstance::Claim::OtherRunning:
         return EXIT_SUCCESS;
+    case platform::SingleInstance::Claim::NoAnswer:
+        // A copy runs on these files but did not answer (stopped, or hanging): a second copy
+        // beside it would lose searches, so this start ends, says why and stops the
+        // launcher's busy cursor, which no window of this start will ever end.
+        std::fprintf(stderr,
+                     SEEKSTRIP_TITLE ": Seekstrip is already running for the files in %s, "
+                                     "but it did not answer. This start ends; end the "
+                                     "running copy or wait for it, then start again.\n",
+                     qUtf8Printable(folder));
+        platform::EndLaunchFeedback(ownLauncher.X11StartupId());
+        return EXIT_FAILURE;
+    case platform::SingleInstance::Claim::Claimed:
+    case platform::SingleInstance::Claim::Failed:
+        break;
+    }
 
     PreferX11();
     QApplication app(argc, argv);
@@ -80,6 +99,9 @@ int main(int argc, char* argv[]) {
     // SIGTERM, SIGINT and SIGHUP end the program the way "E&xit" does.
     const platform::TerminationSignals endSignals([&lifetime] { lifetime.RequestEnd(); });
     platform::CatchFileSizeSignal();
+    // Why the files beside the program are not used, or that they were copied: said once.
+    if (const QString note = platform::ProgramFolderNote(); !note.isEmpty())
+        modSearch::ShowMessage(nullptr, note, QString(), platform::MsgIcon::Information);
 
     modSearch::Main();
     if (lifetime.FinishStartup())

@@ -50,11 +50,12 @@ qsizetype IndexOf(QByteArrayView bytes, char c) {
     const auto* found = static_cast<const char*>(std::memchr(bytes.data(), c, bytes.size()));
     return found ? found - bytes.data() : -1;
 }
+// Blanks around the word are not part of it: "utf-8 " in a file edited by hand.
 bool IsUtf8Field(QStringView piece) {
-    return piece.compare(Utf8Field, Qt::CaseInsensitive) == 0;
+    return piece.trimmed().compare(Utf8Field, Qt::CaseInsensitive) == 0;
 }
 bool IsUtf8Field(QByteArrayView piece) {
-    return QLatin1StringView(piece).compare(Utf8Field, Qt::CaseInsensitive) == 0;
+    return QLatin1StringView(piece.trimmed()).compare(Utf8Field, Qt::CaseInsensitive) == 0;
 }
 
 // Fills `engine`, a new element of the list: no engine is made first and then moved.
@@ -121,17 +122,21 @@ void LoadEngines() {
         SaveEngines();
         return;
     }
+    // A save writes three fields of a field's length and "|utf-8" on a line.
+    constexpr qint64 maxLineBytes = 3 * (files::MaxLineBytes - 2) + 8;
     QByteArray bytes;
-    if (!files::ReadBytes(path, bytes))
+    if (!files::ReadBytes(path, bytes, qint64(MaxListEntries) * maxLineBytes))
         return;
 
     QList<SearchEngine> loaded;
     // One element a line, allocated once. The lines are counted the way they are read, from
     // line end to line end (memchr): a byte-by-byte count of a thousand-engine file costs as
     // much as reading its lines.
+    // One line past the limit is counted, to tell that the file holds more.
     qsizetype lineCount = 0;
-    ForEachFileLine(bytes, [&lineCount](QByteArrayView) { return ++lineCount < MaxListEntries; });
-    loaded.reserve(lineCount);
+    ForEachFileLine(bytes, [&lineCount](QByteArrayView) { return ++lineCount <= MaxListEntries; });
+    const bool cut = lineCount > MaxListEntries;
+    loaded.reserve(std::min<qsizetype>(lineCount, MaxListEntries));
     ForEachFileLine(bytes, [&loaded](QByteArrayView line) {
         if (IsAscii(line)) {
             // Nearly every engine line: the same characters in both code pages, so the
@@ -147,6 +152,13 @@ void LoadEngines() {
     if (loaded.isEmpty())
         loaded.append(SearchEngine{});
     Engines = std::move(loaded);
+    if (cut)
+        files::ListCut(path);
+}
+
+void ResetEnginesToDefaults() {
+    LoadDefaultEngines();
+    files::UserReplaces(EnginesFilePath());
 }
 
 void SaveEngines() {

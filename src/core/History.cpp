@@ -41,10 +41,14 @@ void LoadHistory() {
         return;
     }
     QByteArray bytes;
-    if (!files::ReadBytes(path, bytes, HistoryList::RoomInFront))
+    if (!files::ReadBytes(path, bytes, files::MaxListFileBytes, HistoryList::RoomInFront))
         return;
     // No more entries than a list can hold (a 16-bit index): the first lines, the newest.
-    HistoryList lines = HistoryList::FromFileBytes(std::move(bytes), MaxListEntries);
+    // The older ones stay in the file, which is then not saved over in this run.
+    bool cut = false;
+    HistoryList lines = HistoryList::FromFileBytes(std::move(bytes), MaxListEntries, &cut);
+    if (cut)
+        files::ListCut(path);
     if (lines.isEmpty())
         lines.append(QString());
     History = std::move(lines);
@@ -78,6 +82,7 @@ void RemoveFromHistory(qsizetype index) {
 
 void ClearHistory() {
     SetHistoryEmpty();
+    files::UserReplaces(HistoryFilePath());
 }
 
 } // namespace modSearch

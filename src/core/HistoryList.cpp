@@ -210,13 +210,16 @@ HistoryList::HistoryList(std::initializer_list<QString> entries) {
         append(text);
 }
 
-HistoryList HistoryList::FromFileBytes(QByteArray bytes, qsizetype maxEntries) {
+HistoryList HistoryList::FromFileBytes(QByteArray bytes, qsizetype maxEntries, bool* cut) {
     HistoryList list;
     const char* const data = bytes.constData();
     const FileScan scan = ScanFile(data, bytes.size());
     const bool openLast = !bytes.isEmpty() && !bytes.endsWith('\n');
+    const qsizetype fileLines = scan.lineEnds + (openLast ? 1 : 0);
+    if (cut)
+        *cut = fileLines > maxEntries;
     // Oldest entry first, so the file's last line is filled in first.
-    qsizetype lines = std::min(maxEntries, scan.lineEnds + (openLast ? 1 : 0));
+    qsizetype lines = std::min(maxEntries, fileLines);
     list.entries_.reserve(lines + EntriesRoom);
     list.entries_.resize(lines);
 

@@ -39,7 +39,8 @@ class HistoryList {
     // The lines of a history file, newest first, at most `maxEntries` of them (the first
     // ones). A line ends at LF, a CR right before it dropped; a last line without a line
     // end counts too; a file without bytes has no entries.
-    static HistoryList FromFileBytes(QByteArray bytes, qsizetype maxEntries);
+    // `cut`, when given, tells whether the file held more lines than `maxEntries`.
+    static HistoryList FromFileBytes(QByteArray bytes, qsizetype maxEntries, bool* cut = nullptr);
     // The room to read a file's bytes with, free in front of them: the searches put there
     // do not copy the whole file (platform::ReadFileBytes).
     static constexpr qsizetype RoomInFront = 32 * 1024;

@@ -179,7 +179,8 @@ void LoadSettings() {
         return;
     }
     QStringList lines;
-    if (!files::Read(path, lines))
+    // A save writes one line a setting, each at most a field long.
+    if (!files::Read(path, lines, qint64(settings::Keys().size()) * files::MaxLineBytes))
         return;
     // A file without the line of such a key (older, edited by hand, or saved while the key
     // held its first-run value) means that value.

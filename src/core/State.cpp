@@ -123,20 +123,24 @@ bool Exists(const QString& path) {
     return platform::FileExists(path);
 }
 
-bool Read(const QString& path, QStringList& lines) {
+bool Read(const QString& path, QStringList& lines, qint64 maxBytes) {
     QString error;
-    if (platform::ReadTextLines(path, lines, error))
+    if (platform::ReadTextLines(path, lines, error, maxBytes)) {
+        ReadSucceeded(path);
         return true;
+    }
     ReadFailed(path, error);
     return false;
 }
 
-bool ReadList(const QString& path, QStringList& lines) {
+bool ReadList(const QString& path, QStringList& lines, qint64 maxBytes) {
     QStringList read;
-    if (!Read(path, read))
+    if (!Read(path, read, maxBytes))
         return false;
-    if (read.size() > MaxListEntries)
+    if (read.size() > MaxListEntries) {
         read.resize(MaxListEntries);
+        ListCut(path);
+    }
     lines = std::move(read);
     return true;
 }
@@ -145,8 +149,19 @@ namespace {
 
 // A write that the guard against unread files allows, with its failure reported.
 template <typename Writer> bool GuardedWrite(const QString& path, Writer write) {
-    if (!MayWrite(path))
+    if (!MayWrite(path)) {
+        // Once per file: the refusal is told when it happens, not only the failed read
+        // before it (which may have been answered long ago).
+        const QString refused = path + QStringLiteral("\n(not saved)");
+        if (!reportedFiles.contains(refused)) {
+            reportedFiles.insert(refused);
+            ReportNow(path, QStringLiteral("A change was not saved: Seekstrip did not read "
+                                           "all of this file at start, and saving would "
+                                           "replace what it holds. Restart Seekstrip to "
+                                           "save changes again."));
+        }
         return false;
+    }
     QString error;
     if (write(error))
         return true;
@@ -161,10 +176,12 @@ bool Write(const QString& path, const QStringList& lines) {
         path, [&](QString& error) { return platform::WriteTextLines(path, lines, error); });
 }
 
-bool ReadBytes(const QString& path, QByteArray& bytes, qsizetype roomInFront) {
+bool ReadBytes(const QString& path, QByteArray& bytes, qint64 maxBytes, qsizetype roomInFront) {
     QString error;
-    if (platform::ReadFileBytes(path, bytes, error, roomInFront))
+    if (platform::ReadFileBytes(path, bytes, error, roomInFront, maxBytes)) {
+        ReadSucceeded(path);
         return true;
+    }
     ReadFailed(path, error);
     return false;
 }
@@ -184,12 +201,22 @@ void ReadFailed(const QString& path, const QString& error) {
     Report(path, reason);
 }
 
+void ReadSucceeded(const QString& path) {
+    // Memory now holds what the file holds: saving it loses nothing.
+    unreadFiles.remove(path);
+}
+
+void ListCut(const QString& path) {
+    ReadFailed(path, QStringLiteral("It holds more than %1 lines; only the first %1 are used.")
+                         .arg(MaxListEntries));
+}
+
+void UserReplaces(const QString& path) {
+    unreadFiles.remove(path);
+}
+
 bool MayWrite(const QString& path) {
-    const auto unread = unreadFiles.constFind(path);
-    if (unread == unreadFiles.cend())
-        return true;
-    Report(path, *unread); // told once already, with the failed read
-    return false;
+    return !unreadFiles.contains(path);
 }
 
 void Report(const QString& path, const QString& reason) {
@@ -198,6 +225,10 @@ void Report(const QString& path, const QString& reason) {
     if (reportedFiles.contains(path))
         return;
     reportedFiles.insert(path);
+    ReportNow(path, reason);
+}
+
+void ReportNow(const QString& path, const QString& reason) {
     if (fileErrorReporter) {
         fileErrorReporter(path, reason);
     } else {

@@ -182,6 +182,9 @@ void SetEnginesEmpty(); // the empty state
 void LoadEngines();
 void SaveEngines();
 void LoadDefaultEngines();
+// "Reset search engine list to defaults": the built-in list, which the user chose to save
+// over the engine file, even one that could not be read whole.
+void ResetEnginesToDefaults();
 qint16 FindDefaultEngine();
 // Appends an engine; false (and nothing stored) when the list already holds
 // MaxListEntries entries.

@@ -21,12 +21,29 @@ QString TestAddress(const modSearch::SearchEngine& engine) {
     return engine.UrlPrefix + modSearch::EncodeQuery(TestWords, engine.Charset) + engine.UrlSuffix;
 }
 
+namespace {
+
+// True when the UTF-8 form of the words stands in the address around the Windows-1252 form
+// found at `at`: "%B0C" (°C) is the tail of "%C2%B0C". The address then holds UTF-8, and
+// cutting at the Windows-1252 form would leave "%C2" at the end of the prefix.
+bool InsideUtf8Form(const QString& address, qsizetype at, const QString& classic,
+                    const QString& utf8) {
+    for (qsizetype start = at + classic.size() - utf8.size(); start <= at; ++start) {
+        if (start >= 0 && QStringView(address).sliced(start).startsWith(utf8, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<WordsInAddress> FindWordsInAddress(const QString& address, const QString& words) {
     using modSearch::QueryCharset;
     const QString classic = modSearch::EncodeQuery(words, QueryCharset::Windows1252);
     const QString utf8 = modSearch::EncodeQuery(words, QueryCharset::Utf8);
     const bool telling = classic != utf8;
-    if (const std::optional<UrlCut> cut = CutAroundWords(address, classic))
+    if (const std::optional<UrlCut> cut = CutAroundWords(address, classic);
+        cut && !(telling && InsideUtf8Form(address, cut->Prefix.size(), classic, utf8)))
         return WordsInAddress{*cut, classic,
                               telling ? std::optional(QueryCharset::Windows1252) : std::nullopt};
     if (telling) {

@@ -425,7 +425,7 @@ void frmOptions::cmdResetList_Click() {
     if (!Confirm(QStringLiteral("Are you sure you want to reset the search engine list?  All "
                                 "changes you have made will be permanently lost!")))
         return;
-    modSearch::LoadDefaultEngines();
+    modSearch::ResetEnginesToDefaults();
     FillEngineLists();
     modSearch::MainWindow().LoadEnginesList();
     modSearch::SaveEngines();

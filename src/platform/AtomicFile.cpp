@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileChecks.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,12 +70,17 @@ bool ReplaceDiskFileAtomically(const QString& path, const QByteArray& data, QStr
     const QByteArray target = QFile::encodeName(finalPath);
     const QByteArray temporary = QFile::encodeName(TemporaryPathFor(finalPath));
 
+    if (!CheckLinkOwner(QFile::encodeName(path), error))
+        return false;
     struct stat old = {};
     const bool replacing = ::stat(target.constData(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode)) {
         error = QStringLiteral("Filename refers to a directory");
         return false;
     }
+    // A device, a FIFO or a socket is never replaced by a file, not even by root.
+    if (replacing && !CheckRegular(old, error))
+        return false;
 
     // One fixed temporary name per file is safe because only one copy of the program ever
     // saves in a folder (platform/SingleInstance.h). A name of its own per save would leave

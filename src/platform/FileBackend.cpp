@@ -1,10 +1,17 @@
 #include "platform/FileBackend.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileChecks.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -13,18 +20,42 @@ namespace {
 class DiskFiles final : public FileBackend {
   public:
     bool IsFile(const QString& path) override {
-        const QFileInfo info(path);
-        return info.exists() && info.isFile();
+        // The path itself, not what a link names: a link whose target is missing (a volume
+        // not mounted yet) is a file that cannot be read, never a missing one that a first
+        // save may create over it. Anything but ENOENT (a folder that cannot be searched)
+        // counts as there too. Only a real folder is no file.
+        struct stat entry = {};
+        if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+            return errno != ENOENT && errno != ENOTDIR;
+        return !S_ISDIR(entry.st_mode);
     }
 
     std::unique_ptr<QIODevice> OpenForReading(const QString& path, QString& error) override {
-        if (QFileInfo(path).isDir()) {
-            error = QStringLiteral("It is a folder, not a file.");
+        const QByteArray name = QFile::encodeName(path);
+        if (!CheckLinkOwner(name, error))
+            return nullptr;
+        // Refused before it is opened: opening a device or a FIFO may already do something.
+        struct stat target = {};
+        if (::stat(name.constData(), &target) == 0 && !CheckRegular(target, error))
+            return nullptr;
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
             return nullptr;
         }
-        auto file = std::make_unique<QFile>(path);
-        if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        // And again on what was opened, which may have been swapped in meanwhile.
+        if (::fstat(fd, &target) != 0 || !CheckRegular(target, error) ||
+            !CheckNotSystemView(fd, error)) {
+            if (error.isEmpty())
+                error = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            return nullptr;
+        }
+        auto file = std::make_unique<QFile>();
+        if (!file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                        QFileDevice::AutoCloseHandle)) {
             error = file->errorString();
+            ::close(fd);
             return nullptr;
         }
         return file;

@@ -17,7 +17,8 @@ namespace platform {
 class FileBackend {
   public:
     virtual ~FileBackend() = default;
-    // True only for an existing regular file.
+    // True when something other than a folder stands at the path, even a link whose target
+    // is missing or a device: a file the program may not create anew (its read says why).
     virtual bool IsFile(const QString& path) = 0;
     // The file opened for reading from its start, or null with `error` saying why (a
     // folder of that name is an error too).

@@ -2,16 +2,19 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
+#include <QFile>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -26,20 +29,63 @@ constexpr char kStartupIdField[] = "DESKTOP_STARTUP_ID";
 constexpr char kActivationTokenField[] = "XDG_ACTIVATION_TOKEN";
 constexpr char kReply[] = "ok\n";
 constexpr int kReplyTimeoutMs = 5000;
+// The whole request, from its accept: the window thread waits no longer for any client.
 constexpr int kRequestTimeoutMs = 200;
+// How long a later start keeps trying to reach a copy that holds the lock but whose socket
+// is not there (starting, or ending just now).
+constexpr int kClaimAttempts = 50;
+constexpr int kClaimPauseMs = 100;
 
-// Builds the abstract address: sun_path starts with a NUL, the name follows without one.
-socklen_t MakeAddress(const QByteArray& name, sockaddr_un& address) {
+// A path in sun_path; false when it does not fit.
+bool MakeAddress(const QByteArray& path, sockaddr_un& address, socklen_t& length) {
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
-    const auto length = std::min<qsizetype>(name.size(), sizeof address.sun_path - 1);
-    std::memcpy(address.sun_path + 1, name.constData(), static_cast<size_t>(length));
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+    return true;
 }
 
-// Abstract names have no owner or permissions: any local user may bind or connect to
-// ours. On a connected socket this gives the other end's user (the listener's, seen from
-// the connecting side).
+// The folder for the lock and the socket, one that only this user may use: no other user
+// can take the name first or listen in our place. $XDG_RUNTIME_DIR (the user's, mode 0700)
+// when set; otherwise a folder of the user's own in /tmp, made 0700 and used only when it
+// is still the user's alone (someone may have made it first). Empty when neither is.
+QByteArray PrivateRuntimeFolder() {
+    const auto isPrivate = [](const QByteArray& folder) {
+        struct stat entry = {};
+        return ::lstat(folder.constData(), &entry) == 0 && S_ISDIR(entry.st_mode) &&
+               entry.st_uid == ::geteuid() && (entry.st_mode & 077) == 0;
+    };
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && isPrivate(runtime))
+        return runtime;
+    const QByteArray fallback = "/tmp/seekstrip-" + QByteArray::number(::geteuid());
+    ::mkdir(fallback.constData(), 0700);
+    return isPrivate(fallback) ? fallback : QByteArray();
+}
+
+// What tells the folder apart: its device and inode, the same under every path that
+// reaches it (a link, a bind mount). A folder that is not there yet goes by its path.
+QByteArray FolderKey(const QString& programFolder) {
+    struct stat entry = {};
+    if (::stat(QFile::encodeName(programFolder).constData(), &entry) == 0)
+        return QByteArray::number(quint64(entry.st_dev), 16) + '-' +
+               QByteArray::number(quint64(entry.st_ino), 16);
+    const QString path = QDir::cleanPath(QDir(programFolder).absolutePath());
+    return QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+}
+
+QByteArray RuntimeName(const QString& programFolder, const char* suffix) {
+    const QByteArray folder = PrivateRuntimeFolder();
+    if (folder.isEmpty())
+        return {};
+    return folder + "/seekstrip-" + FolderKey(programFolder) + suffix;
+}
+
+// On a connected socket this gives the other end's user (the listener's, seen from the
+// connecting side). The socket lives in a folder of the user's own, so this holds anyway;
+// it is checked all the same.
 bool PeerIsSameUser(int fd) {
     ucred credentials{};
     socklen_t size = sizeof credentials;
@@ -102,14 +148,15 @@ Activation ParseFields(const QByteArray& fields) {
     return launcher;
 }
 
-// Reads until as many bytes as `expected` came, the peer closed, or the time ran out; the
-// request and the reply are tiny, but a stream socket may still hand them over in pieces.
-Received ReceiveLine(int fd, const char* expected, int timeoutMs) {
+// Reads until as many bytes as `expected` came, the peer closed, or the deadline passed;
+// the request and the reply are tiny, but a stream socket may still hand them over in
+// pieces.
+Received ReceiveLine(int fd, const char* expected, const QDeadlineTimer& deadline) {
     const size_t size = std::strlen(expected);
     char buffer[32] = {};
     size_t got = 0;
     while (got < size) {
-        if (!WaitFor(fd, POLLIN, timeoutMs)) {
+        if (!WaitFor(fd, POLLIN, int(deadline.remainingTime()))) {
             return Received::TimedOut;
         }
         const ssize_t n = ::recv(fd, buffer + got, size - got, MSG_DONTWAIT);
@@ -124,18 +171,16 @@ Received ReceiveLine(int fd, const char* expected, int timeoutMs) {
     return std::memcmp(buffer, expected, size) == 0 ? Received::Expected : Received::Other;
 }
 
-// Reads a later start's request within `timeoutMs` in all: its first line must be the
-// request's; the fields after it are read up to the empty line that ends them (or until
-// the peer stops sending).
-bool ReceiveRequest(int fd, int timeoutMs, Activation& launcher) {
-    if (ReceiveLine(fd, kRequest, timeoutMs) != Received::Expected)
+// Reads a later start's request by the deadline: its first line must be the request's; the
+// fields after it are read up to the empty line that ends them (or until the peer stops
+// sending, or the deadline passes: a client that sends a byte at a time holds no one up).
+bool ReceiveRequest(int fd, const QDeadlineTimer& deadline, Activation& launcher) {
+    if (ReceiveLine(fd, kRequest, deadline) != Received::Expected)
         return false;
     constexpr qsizetype kMaxFields = 2 * (Activation::kMaxLength + 64);
     QByteArray fields;
-    QElapsedTimer clock;
-    clock.start();
     while (!fields.startsWith('\n') && !fields.contains("\n\n") && fields.size() < kMaxFields) {
-        const int left = timeoutMs - int(clock.elapsed());
+        const int left = int(deadline.remainingTime());
         if (left <= 0 || !WaitFor(fd, POLLIN, left))
             break;
         char buffer[256];
@@ -163,22 +208,24 @@ QByteArray Activation::X11StartupId() const {
 }
 
 SingleInstance::SingleInstance(const QString& programFolder, QObject* parent)
-    : QObject(parent), name_(SocketName(programFolder)) {}
+    : QObject(parent), name_(SocketName(programFolder)), lockName_(LockName(programFolder)) {}
 
 SingleInstance::~SingleInstance() {
     if (listenFd_ >= 0) {
+        // Removed while the lock is still held: no later copy has bound its own there yet.
+        ::unlink(name_.constData());
         ::close(listenFd_);
     }
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
 }
 
 QByteArray SingleInstance::SocketName(const QString& programFolder) {
-    QString canonical = QFileInfo(programFolder).canonicalFilePath();
-    if (canonical.isEmpty()) {
-        canonical = QDir::cleanPath(QDir(programFolder).absolutePath());
-    }
-    const QByteArray hash =
-        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return "seekstrip/" + QByteArray::number(getuid()) + "/" + hash;
+    return RuntimeName(programFolder, ".socket");
+}
+
+QByteArray SingleInstance::LockName(const QString& programFolder) {
+    return RuntimeName(programFolder, ".lock");
 }
 
 void SingleInstance::SetComeForwardHandler(std::function<void(const Activation&)> handler) {
@@ -200,55 +247,60 @@ void SingleInstance::Listen() {
 
 SingleInstance::Claim SingleInstance::ClaimOrSignal(const Activation& launcher) {
     sockaddr_un address{};
-    const socklen_t length = MakeAddress(name_, address);
-
-    // The holder may be ending just now; its name is free the moment its socket closes.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        // Close-on-exec: a browser started by this copy must not keep the name alive
-        // after the copy has ended.
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0) {
+    socklen_t length = 0;
+    if (lockName_.isEmpty() || !MakeAddress(name_, address, length))
+        return Claim::Failed;
+    // The lock decides which copy is the one: the kernel releases it when its holder dies,
+    // also by SIGKILL, and it is held open close-on-exec, so that a browser started by the
+    // copy does not keep it after the copy has ended.
+    lockFd_ = ::open(lockName_.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd_ < 0)
+        return Claim::Failed;
+    for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
+        if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0)
+            return Bind(address, length);
+        if (errno != EWOULDBLOCK && errno != EINTR)
             return Claim::Failed;
-        }
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
-            if (::listen(fd, 8) != 0) {
-                ::close(fd);
-                return Claim::Failed;
-            }
-            listenFd_ = fd;
-            if (QCoreApplication::instance())
-                Listen();
-            return Claim::Claimed;
-        }
-        const int bindError = errno;
-        ::close(fd);
-        if (bindError != EADDRINUSE) {
-            return Claim::Failed;
-        }
         switch (SignalRunning(launcher)) {
         case Reached::Answered:
             return Claim::OtherRunning;
         case Reached::Silent:
-            // A copy of ours holds the name but does not answer (stopped, or busy):
-            // starting a second copy on the same files would lose data.
-            return Claim::OtherRunning;
         case Reached::Foreign:
-            // Another user's process squats on the name; it must not keep this user's
-            // Seekstrip from starting.
-            return Claim::Failed;
+            // A copy holds the lock but does not answer (stopped, or busy): starting a
+            // second copy on the same files would lose data.
+            return Claim::NoAnswer;
         case Reached::Unreachable:
+            // Its socket is not there yet (starting) or any more (ending): try again.
             break;
         }
-        ::usleep(100 * 1000);
+        ::usleep(kClaimPauseMs * 1000);
     }
-    // The name stays taken but every try was turned away: no copy of ours does that for
-    // long (it answers, or it ends and frees the name within moments).
-    return Claim::Failed;
+    return Claim::NoAnswer;
+}
+
+SingleInstance::Claim SingleInstance::Bind(const sockaddr_un& address, socklen_t length) {
+    // A socket left by a copy that was killed is in the way; only the lock's holder removes
+    // it.
+    ::unlink(name_.constData());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return Claim::Claimed; // the one copy all the same; later starts find no one to ask
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+        ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return Claim::Claimed;
+    }
+    listenFd_ = fd;
+    if (QCoreApplication::instance())
+        Listen();
+    return Claim::Claimed;
 }
 
 SingleInstance::Reached SingleInstance::SignalRunning(const Activation& launcher) {
     sockaddr_un address{};
-    const socklen_t length = MakeAddress(name_, address);
+    socklen_t length = 0;
+    if (!MakeAddress(name_, address, length))
+        return Reached::Unreachable;
     // Non-blocking, so that a holder whose queue is full (stopped, with many later starts
     // waiting) cannot hang this start in connect.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -267,7 +319,7 @@ SingleInstance::Reached SingleInstance::SignalRunning(const Activation& launcher
                ssize_t(request.size())) {
         result = Reached::Unreachable; // the holder closed its end: it is ending
     } else {
-        switch (ReceiveLine(fd, kReply, kReplyTimeoutMs)) {
+        switch (ReceiveLine(fd, kReply, QDeadlineTimer(kReplyTimeoutMs))) {
         case Received::Expected:
             result = Reached::Answered;
             break;
@@ -293,11 +345,11 @@ void SingleInstance::AcceptPending() {
             return; // EAGAIN: nothing more waiting
         }
         // Only a process of this user may call the strip forward. The request is a few
-        // short lines sent right after connecting; a peer that sends nothing within a
-        // moment is dropped rather than waited for.
+        // short lines sent right after connecting; a peer that has not sent it all within
+        // a moment of the accept is dropped rather than waited for.
+        const QDeadlineTimer deadline(kRequestTimeoutMs);
         Activation launcher;
-        const bool valid =
-            PeerIsSameUser(client) && ReceiveRequest(client, kRequestTimeoutMs, launcher);
+        const bool valid = PeerIsSameUser(client) && ReceiveRequest(client, deadline, launcher);
         if (valid) {
             ::send(client, kReply, sizeof kReply - 1, MSG_NOSIGNAL);
         }

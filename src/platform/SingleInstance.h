@@ -2,13 +2,16 @@
 
 // One Seekstrip per program folder. Two copies working on the same three files would lose
 // data: each keeps its own history in memory and rewrites the whole file after every
-// search. The first copy claims a name derived from the program folder; a later start
-// for the same folder finds it taken, asks the running copy to come forward and ends.
+// search. The first copy takes a lock named from the program folder's device and inode
+// (the same folder under any path, a bind mount included) and listens on a socket named
+// alike; a later start for the same folder finds the lock taken, asks the running copy
+// through the socket to come forward and ends.
 //
-// The name is an abstract Unix socket (Linux): it lives only as long as the process that
-// bound it, so it is released when that process dies, also by SIGKILL, and claiming it
-// writes nothing into the program folder. Claiming and asking need no QCoreApplication and
-// no display: a second start decides before it loads the GUI.
+// Both live in the user's runtime folder ($XDG_RUNTIME_DIR, or a folder of the user's own
+// in /tmp), which no other user may enter: no one else can take the name first or answer
+// in the copy's place. The lock is released when its holder dies, also by SIGKILL, and
+// nothing is written into the program folder. Claiming and asking need no
+// QCoreApplication and no display: a second start decides before it loads the GUI.
 //
 // The request carries what the launcher gave the later start to activate a window with
 // (a desktop shortcut's startup id): the running copy, not the later start, shows the
@@ -19,6 +22,7 @@
 #include <functional>
 
 class QSocketNotifier;
+struct sockaddr_un;
 
 namespace platform {
 
@@ -43,16 +47,16 @@ class SingleInstance : public QObject {
     Q_OBJECT
 
   public:
-    enum class Claim { Claimed, OtherRunning, Failed };
+    enum class Claim { Claimed, OtherRunning, NoAnswer, Failed };
 
     explicit SingleInstance(const QString& programFolder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Tries to become the one copy for the folder. Claimed: this process owns the name and
-    // listens for later starts. OtherRunning: another copy of this user holds it and has
-    // been asked to come forward, with `launcher` passed on (or holds it and does not
-    // answer). Failed: the name could not be claimed or is held by another user's process
-    // (the caller goes on as if alone).
+    // Tries to become the one copy for the folder. Claimed: this process holds the lock and
+    // listens for later starts. OtherRunning: another copy holds it and has been asked to
+    // come forward, with `launcher` passed on. NoAnswer: another copy holds it but did not
+    // answer in time (stopped, or hanging); this start must not run beside it. Failed: no
+    // lock could be made (no private runtime folder; the caller goes on as if alone).
     Claim ClaimOrSignal(const Activation& launcher = Activation::FromEnvironment());
 
     // Answers later starts from the UI thread's event loop. Needs the QCoreApplication:
@@ -65,17 +69,22 @@ class SingleInstance : public QObject {
     // set is handed to it once it is set (the latest one, if several came).
     void SetComeForwardHandler(std::function<void(const Activation&)> handler);
 
-    // The socket name used for a folder (without the leading NUL of the abstract space).
+    // The socket's and the lock's paths for a folder (empty without a private runtime
+    // folder).
     static QByteArray SocketName(const QString& programFolder);
+    static QByteArray LockName(const QString& programFolder);
 
   private:
     enum class Reached { Answered, Silent, Foreign, Unreachable };
 
+    Claim Bind(const sockaddr_un& address, unsigned int length);
     void AcceptPending();
     void ComeForward(const Activation& launcher);
     Reached SignalRunning(const Activation& launcher);
 
     QByteArray name_;
+    QByteArray lockName_;
+    int lockFd_ = -1;
     int listenFd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     std::function<void(const Activation&)> comeForward_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -21,7 +22,10 @@ namespace {
 // Calls `each` with every line of the open file (without its line end), reading it a
 // chunk at a time into `chunk`; a line that runs over a chunk's end is gathered in a buffer
 // of its own.
-template <typename Each> bool ForEachLine(QIODevice& file, QByteArray& chunk, Each each) {
+// False on a failed read, and with `tooLarge` set when more than `maxBytes` came.
+template <typename Each>
+bool ForEachLine(QIODevice& file, QByteArray& chunk, qint64 maxBytes, bool& tooLarge, Each each) {
+    qint64 total = 0;
     QByteArray carried; // the start of a line begun in an earlier chunk
     const auto take = [&](const char* begin, const char* end, bool terminated) {
         if (!carried.isEmpty()) {
@@ -40,6 +44,11 @@ template <typename Each> bool ForEachLine(QIODevice& file, QByteArray& chunk, Ea
             return false;
         if (got == 0)
             break;
+        total += got;
+        if (total > maxBytes) {
+            tooLarge = true;
+            return false;
+        }
         const char* p = chunk.constData();
         const char* const end = p + got;
         while (p < end) {
@@ -57,13 +66,12 @@ template <typename Each> bool ForEachLine(QIODevice& file, QByteArray& chunk, Ea
     return true;
 }
 
-} // namespace
-
-bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error, qsizetype roomInFront) {
-    const std::unique_ptr<QIODevice> opened = Files().OpenForReading(path, error);
-    if (!opened)
+bool ReadBytesFrom(QIODevice& file, QByteArray& bytes, QString& error, qsizetype roomInFront,
+                   qint64 maxBytes) {
+    if (file.size() > maxBytes) {
+        error = FileTooLargeText(maxBytes);
         return false;
-    QIODevice& file = *opened;
+    }
     // One buffer of the file's size, read into in place and held as it is: a history file
     // is near a megabyte. A file that grows meanwhile is read to its end.
     QByteArray read(roomInFront + file.size(), Qt::Uninitialized);
@@ -84,6 +92,10 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error, qsize
         }
         if (got == 0)
             break;
+        if (used - roomInFront + got > maxBytes) {
+            error = FileTooLargeText(maxBytes);
+            return false;
+        }
         if (filled)
             read.append(into, got);
         if (filled && more.isEmpty())
@@ -97,11 +109,11 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error, qsize
     return true;
 }
 
-bool ReadTextLines(const QString& path, QStringList& lines, QString& error) {
-    const std::unique_ptr<QIODevice> opened = Files().OpenForReading(path, error);
-    if (!opened)
+bool ReadLinesFrom(QIODevice& file, QStringList& lines, QString& error, qint64 maxBytes) {
+    if (file.size() > maxBytes) {
+        error = FileTooLargeText(maxBytes);
         return false;
-    QIODevice& file = *opened;
+    }
     // A chunk no bigger than the file, as most files are far below a chunk; the one byte
     // more sees the end in the same read. A size of 0 may be a file that tells none (/proc).
     const qint64 size = file.size();
@@ -110,23 +122,61 @@ bool ReadTextLines(const QString& path, QStringList& lines, QString& error) {
     // Two passes over the file: the first counts the lines so that the list is allocated
     // once at its final size; the second decodes them.
     qsizetype count = 0;
-    if (!ForEachLine(file, chunk, [&count](const char*, const char*) { ++count; }) ||
+    bool tooLarge = false;
+    if (!ForEachLine(file, chunk, maxBytes, tooLarge,
+                     [&count](const char*, const char*) { ++count; }) ||
         !file.seek(0)) {
-        error = file.errorString();
+        error = tooLarge ? FileTooLargeText(maxBytes) : file.errorString();
         return false;
     }
     QStringList read;
     read.reserve(count);
-    const bool complete = ForEachLine(file, chunk, [&read](const char* begin, const char* end) {
-        // A view of the bytes, not a copy: DecodeLine makes the one copy that is kept.
-        read.append(DecodeLine(QByteArray::fromRawData(begin, end - begin)));
-    });
+    const bool complete =
+        ForEachLine(file, chunk, maxBytes, tooLarge, [&read](const char* begin, const char* end) {
+            // A view of the bytes, not a copy: DecodeLine makes
+            // the one copy that is kept.
+            read.append(DecodeLine(QByteArray::fromRawData(begin, end - begin)));
+        });
     if (!complete) {
-        error = file.errorString();
+        error = tooLarge ? FileTooLargeText(maxBytes) : file.errorString();
         return false;
     }
     lines = std::move(read);
     return true;
+}
+
+// Runs a read of the opened file; memory that runs out (a file that grew past what can be
+// held) fails the read like any other reason, and never ends the program.
+template <typename Read> bool ReadOpened(const QString& path, QString& error, Read read) {
+    const std::unique_ptr<QIODevice> opened = Files().OpenForReading(path, error);
+    if (!opened)
+        return false;
+    try {
+        return read(*opened);
+    } catch (const std::bad_alloc&) {
+        error = QStringLiteral("It is too large to be read into memory.");
+        return false;
+    }
+}
+
+} // namespace
+
+QString FileTooLargeText(qint64 maxBytes) {
+    return QStringLiteral("It is larger than any file Seekstrip writes (more than %1 bytes), "
+                          "so it was not read.")
+        .arg(maxBytes);
+}
+
+bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error, qsizetype roomInFront,
+                   qint64 maxBytes) {
+    return ReadOpened(path, error, [&](QIODevice& file) {
+        return ReadBytesFrom(file, bytes, error, roomInFront, maxBytes);
+    });
+}
+
+bool ReadTextLines(const QString& path, QStringList& lines, QString& error, qint64 maxBytes) {
+    return ReadOpened(path, error,
+                      [&](QIODevice& file) { return ReadLinesFrom(file, lines, error, maxBytes); });
 }
 
 namespace {

@@ -11,20 +11,29 @@
 
 #include <QString>
 #include <QStringList>
+#include <limits>
 
 namespace platform {
 
-// True only for an existing regular file (a folder of that name is not a file).
+inline constexpr qint64 NoSizeLimit = std::numeric_limits<qint64>::max();
+// The reason a read gives for a file over its limit.
+QString FileTooLargeText(qint64 maxBytes);
+
+// True when anything but a folder stands at the path: a link whose target is missing, or
+// something that is no regular file, is there but cannot be read (FileBackend::IsFile).
 bool FileExists(const QString& path);
 
 // Reads every line of the file into `lines`. On failure `lines` is left untouched and
 // `error` says why. A last line without a line end is read too; an empty file has no lines.
-bool ReadTextLines(const QString& path, QStringList& lines, QString& error);
+// A file of more than `maxBytes` bytes is refused (FileTooLargeText) without being read
+// whole, as is one that memory cannot hold: a file that never ends (/proc) included.
+bool ReadTextLines(const QString& path, QStringList& lines, QString& error,
+                   qint64 maxBytes = NoSizeLimit);
 // Reads the whole file into `bytes`, as they are. On failure `bytes` is left untouched and
 // `error` says why. `roomInFront` bytes stay allocated and free before the data, so that
-// bytes put in front of it later are not copied with all of it.
+// bytes put in front of it later are not copied with all of it. `maxBytes` as above.
 bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error,
-                   qsizetype roomInFront = 0);
+                   qsizetype roomInFront = 0, qint64 maxBytes = NoSizeLimit);
 
 // The file is read in pieces of this size, never held whole beside its lines: a full
 // history file is near a megabyte.

@@ -84,8 +84,17 @@ class tst_EngineFile : public QObject {
                                                                          Utf8,
                                                                          {QStringLiteral("x")}}}
                                                  << QByteArray("A|p|s|utf-8|x\r\n");
+        QTest::newRow("blanks around the fourth field")
+            << QByteArray("A|p|s| utf-8\r\nB|p|s|utf-8 \r\nC|p|s|\tUTF-8  \r\n")
+            << QList<SearchEngine>{{QStringLiteral("A"), QStringLiteral("p"), QStringLiteral("s"),
+                                    Utf8},
+                                   {QStringLiteral("B"), QStringLiteral("p"), QStringLiteral("s"),
+                                    Utf8},
+                                   {QStringLiteral("C"), QStringLiteral("p"), QStringLiteral("s"),
+                                    Utf8}}
+            << QByteArray("A|p|s|utf-8\r\nB|p|s|utf-8\r\nC|p|s|utf-8\r\n");
         QTest::newRow("any other fourth field is Windows-1252")
-            << QByteArray("A|p|s|utf8\r\nB|p|s| utf-8\r\nC|p|s|\r\nD|p|utf-8\r\n")
+            << QByteArray("A|p|s|utf8\r\nB|p|s|utf -8\r\nC|p|s|\r\nD|p|utf-8\r\n")
             << QList<SearchEngine>{{QStringLiteral("A"), QStringLiteral("p"), QStringLiteral("s"),
                                     Cp1252},
                                    {QStringLiteral("B"), QStringLiteral("p"), QStringLiteral("s"),
@@ -169,7 +178,7 @@ class tst_EngineFile : public QObject {
             << QByteArray("\xe6\x9d\xb1|p|s|utf-8|\xe6\x9d\xb1\r\n")
             << QList<QStringList>{{u"\u6771"_qs}} << same;
         QTest::newRow("unknown fourth field written empty in front of later fields")
-            << QByteArray("A|p|s|utf8|x\r\nB|p|s| utf-8|\r\n")
+            << QByteArray("A|p|s|utf8|x\r\nB|p|s|utf -8|\r\n")
             << QList<QStringList>{{u"x"_qs}, {u""_qs}} << QByteArray("A|p|s||x\r\nB|p|s||\r\n");
         QTest::newRow("no later fields: the line as before")
             << QByteArray("A|p|s|utf8\r\nB|p|s|\r\nC|p|s|UTF-8\r\nD|p|s\r\n")

@@ -72,16 +72,17 @@ class tst_SaveFailure : public QObject {
         if (out.isNull())
             return;
 
-        // The program went on, each file was reported once (the history's read and its
-        // failed saves together), and the old files are whole.
+        // The program went on, each file was reported once for what failed first (the
+        // history's read, the others' saves), the history's first refused save once more
+        // when it was refused, and the old files are whole.
         if (::geteuid() == 0) // a user of its own may read its own file whatever its mode
             QVERIFY2(out.contains(u"HISTORY mine\n"_qs), qPrintable(out));
         QVERIFY2(out.contains(u"DONE new"_qs), qPrintable(out));
         const QStringList reports = out.split(QLatin1Char('\n')).filter(QStringLiteral("REPORT "));
-        QCOMPARE(reports.size(), 3);
+        QCOMPARE(reports.size(), 4);
         for (const QString& path : {SettingsFilePath(), EnginesFilePath(), HistoryFilePath()})
             QCOMPARE(reports.filter(QStringLiteral("REPORT ") + path + QStringLiteral(": ")).size(),
-                     1);
+                     path == HistoryFilePath() ? 2 : 1);
         QCOMPARE(CoreFixture::Read(SettingsFilePath()), settings);
         QCOMPARE(CoreFixture::Read(EnginesFilePath()), engines);
         QCOMPARE(CoreFixture::Read(HistoryFilePath()), history);
@@ -117,8 +118,9 @@ class tst_SaveFailure : public QObject {
         if (out.isNull())
             return;
 
+        // Each unreadable file twice: its failed read, and its first refused save.
         const QStringList reports = out.split(QLatin1Char('\n')).filter(QStringLiteral("REPORT "));
-        QCOMPARE(reports.size(), unreadable.size());
+        QCOMPARE(reports.size(), 2 * unreadable.size());
         for (const auto& [path, bytes] : files) {
             const bool unread = unreadable.contains(QFileInfo(path).fileName());
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -127,11 +129,15 @@ class tst_SaveFailure : public QObject {
                 QVERIFY2(now != bytes, qPrintable(path)); // saved as usual
                 continue;
             }
-            QCOMPARE(now, bytes);
-            // Told once, with the reason and what it means for the user's changes.
+            // The probe's "Clear search history" at its end replaces the history it could not
+            // read: the user chose to.
+            QCOMPARE(now, path == HistoryFilePath() ? QByteArray() : bytes);
+            // Told at the read, with the reason and what it means for the user's changes,
+            // and once more when a change was not saved.
             const QStringList told =
                 reports.filter(QStringLiteral("REPORT ") + path + QStringLiteral(": "));
-            QCOMPARE(told.size(), 1);
+            QCOMPARE(told.size(), 2);
+            QVERIFY2(told.last().contains(u"A change was not saved"_qs), qPrintable(told.last()));
             QVERIFY2(told.first().contains(u"Permission denied"_qs), qPrintable(told.first()));
             QVERIFY2(told.first().contains(u"Changes to this file are not saved"_qs),
                      qPrintable(told.first()));

@@ -105,6 +105,24 @@ class tst_EngineByExample : public QObject {
             << "http://x.org/?a=%E2%82%AC&q=%80" << u"\u20ac"_qs << "windows-1252"
             << "http://x.org/?a=%E2%82%AC&q="
             << "";
+        // The Windows-1252 form of a sign from U+00A0 to U+00BF is the tail of its UTF-8
+        // form: found inside it, it must not cut the address there.
+        QTest::newRow("degree sign in UTF-8")
+            << "https://x.org/?q=%C2%B0C&t=1" << u"\u00b0C"_qs << "utf-8"
+            << "https://x.org/?q="
+            << "&t=1";
+        QTest::newRow("pound sign in UTF-8, small hex letters")
+            << "https://x.org/s?q=%c2%a3100" << u"\u00a3100"_qs << "utf-8"
+            << "https://x.org/s?q="
+            << "";
+        QTest::newRow("inverted exclamation mark in UTF-8, two words")
+            << "https://x.org/?q=%C2%A1Hola%21+amigo" << u"\u00a1Hola! amigo"_qs << "utf-8"
+            << "https://x.org/?q="
+            << "";
+        QTest::newRow("degree sign in Windows-1252 only")
+            << "http://x.org/?q=%B0C&t=1" << u"\u00b0C"_qs << "windows-1252"
+            << "http://x.org/?q="
+            << "&t=1";
         QTest::newRow("ASCII words prove nothing") << "https://x.org/?q=hello+world"
                                                    << "hello world"
                                                    << "-"

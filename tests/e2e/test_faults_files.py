@@ -4,6 +4,7 @@ says once per file what failed, and keeps what it held."""
 import os
 import shutil
 import signal
+import stat
 import time
 
 from program import (TWIPS_PER_PIXEL, ProgramTestCase, main, parse_settings, settings_lines,
@@ -71,8 +72,9 @@ class FileFaultsTest(ProgramTestCase):
         write_crlf(os.path.join(folder, "engines.dat"), ENGINES)
         write_crlf(os.path.join(folder, "history.dat"), ["older"])
         give_handler(d, config)
-        d.start_program(folder=binary_folder)  # copies the executable in before the folder locks
-        d.stop_program()
+        # The executable copied in before the folder locks; not started there, as a start
+        # may get far enough to write its first files beside it before it is stopped.
+        shutil.copy2(os.environ["SEEKSTRIP_BIN"], binary_folder)
         before = snapshot(folder)
         remount_read_only(ro)
         self.assertFalse(os.access(binary_folder, os.W_OK))
@@ -191,7 +193,9 @@ class FileFaultsTest(ProgramTestCase):
                     and w["state"] == "IsViewable"])[0]
                 d.xdotool("windowactivate", "--sync", options["id"])
                 d.key("Return")
-                poll("the options window to close", lambda: d.window_gone(options["id"]))
+                # OK saves the settings: a refused save is told as it is refused.
+                user.answer_until("the options window to close",
+                                  lambda: d.window_gone(options["id"]))
                 if ending == "Exit":
                     menu("x")
                     user.answer_until("the end", lambda: d.program.poll() is not None)
@@ -204,8 +208,9 @@ class FileFaultsTest(ProgramTestCase):
                     status, errors = self.end_by_signal(user.boxes)
                     self.assertEqual(errors, [])
                 self.assertEqual(status, 0)
-                # Told once, at the read; the file is whole and no other file was left.
-                self.assertEqual(len(user.told), 1, unreadable)
+                # Told at the read, and once more at the first save it refused; the file is
+                # whole and no other file was left.
+                self.assertEqual(len(user.told), 2, unreadable)
                 self.assertEqual(snapshot(folder)[unreadable], before[unreadable])
                 self.assertEqual(os.stat(os.path.join(folder, unreadable)).st_mode & 0o777, 0)
                 self.assertEqual(sorted(os.listdir(folder)), sorted(PROGRAM_FILES))
@@ -274,6 +279,45 @@ class FileFaultsTest(ProgramTestCase):
         self.assertEqual(os.listdir(history), ["inside"])
         self.assertEqual(d.file("history.dat/inside"), b"kept\r\n")
         self.assertEqual(parse_settings(d.file("seekstrip.ini"))["DE"], "Test")
+
+    def test_history_linked_to_a_device_or_to_a_target_that_comes_later(self):
+        """A save never replaces what a link names unless it is a regular file: a link to a
+        device (root's doing) stays a link to the device; a link whose target is missing
+        (a volume mounted later) counts as unreadable, so the target that appears meanwhile
+        is not saved over with the new searches alone."""
+        d = self.d
+        for kind in ("device", "later"):
+            if kind == "device" and os.geteuid() != 0:
+                continue  # only root can make a device node
+            with self.subTest(kind=kind):
+                d.fresh_program()
+                d.prepare(settings_lines(DE="Test"), ENGINES)
+                target = os.path.join(d.tmp, f"target-{kind}")
+                if kind == "device":
+                    os.mknod(target, 0o600 | stat.S_IFCHR, os.makedev(1, 3))
+                os.symlink(target, d.program_file("history.dat"))
+                boxes = BoxCounter(d)
+                d.start_program()
+                boxes.answer_until("the strip", lambda: [
+                    w for w in d.program_windows() if w["state"] == "IsViewable"
+                    and w["w"] > 300 and w["h"] <= 80])
+                # The history is read once the strip shows: its box may take the focus.
+                boxes.answer_until("the history's box", lambda: boxes.named("history.dat"))
+                if kind == "later":
+                    write_crlf(target, ["mounted", "later"])
+                focus_search_box(d)
+                search(d, "one")
+                self.assertEqual(boxes.recorded(1), [ADDRESS + "one"])
+                self.exit_by_menu(boxes)
+                # The failed read, then the first save it refused.
+                self.assertEqual(len(boxes.named("history.dat")), 2, boxes.seen)
+                self.assertTrue(os.path.islink(d.program_file("history.dat")))
+                if kind == "device":
+                    self.assertTrue(stat.S_ISCHR(os.stat(target).st_mode))
+                else:
+                    self.assertEqual(d.file("history.dat"), b"mounted\r\nlater\r\n")
+                os.remove(d.program_file("history.dat"))
+                os.remove(target)
 
     def test_full_disk(self):
         d = self.d

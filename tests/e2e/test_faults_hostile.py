@@ -11,7 +11,6 @@ from faults_util import (BoxCounter, argv_records, focus_search_box, make_argv_r
                          program_ended, put_on_clipboard, search)
 
 ENGINES = ["Test|http://search.example/find?q=|", "Other|http://other.example/?s=|"]
-MAX_ENTRIES = 32767
 
 
 def type_literally(d, text):
@@ -158,26 +157,42 @@ class HostileInputTest(ProgramTestCase):
         with open(d.program_file("engines.dat"), "wb") as f:
             f.write(crlf(engines))
         engines_before = d.file("engines.dat")
+        history_before = d.file("history.dat")
         # Listing every entry through the accessibility bus takes too long here: the strip
-        # is found through X alone, and the address shows the engine chosen.
+        # and the boxes are found through X alone, and the address shows the engine chosen.
+        told = []
+
+        def answer_boxes():
+            for w in d.program_windows():
+                if (w["state"] == "IsViewable" and w["name"] == "Seekstrip"
+                        and ("DIALOG" in w["type"] or w["h"] > 80)):
+                    told.append(w["id"])
+                    d.xdotool("windowactivate", "--sync", w["id"])
+                    d.xdotool("key", "--clearmodifiers", "Return")
+                    poll("the box to close", lambda: d.window_gone(w["id"]))
+
+        def strip_shown():
+            answer_boxes()
+            return [w for w in d.program_windows() if w["state"] == "IsViewable"
+                    and w["w"] > 300 and w["h"] <= 80 and "DIALOG" not in w["type"]]
+
         d.start_program()
-        strip = d.strip_window()
+        strip = poll("the strip", strip_shown, timeout=60)[0]
+        # Both lists hold more lines than a list takes: each is told of once, read up to
+        # the limit, and not saved over, so that the lines past the limit stay.
+        poll("the history's box", lambda: answer_boxes() or len(told) >= 2, timeout=60)
+        d.click(strip["x"] + 120, strip["y"] + strip["h"] // 2)
         poll("the strip to be the active window", lambda: d.active_window() == strip["id"])
+        d.key("ctrl+a")
         search(d, "new")
-        self.assertEqual(d.wait_recorded(1), ["http://search.example/find?q=new"])
-        # What was loaded (the first 32,767 lines) is written back byte for byte, under the
-        # new search, which takes the place of the last one.
-        expected = crlf([b"new"] + history[:MAX_ENTRIES - 1])
-        poll("the history file written", lambda: d.file("history.dat").startswith(b"new\r\n"),
-             timeout=60)
-        got = d.file("history.dat")
-        self.assertEqual(len(got), len(expected))
-        self.assertTrue(got == expected, "the history file differs from what was loaded: "
-                        + repr([(a[:40], b[:40]) for a, b in zip(got.split(b"\r\n"),
-                                                                 expected.split(b"\r\n"))
-                                if a != b][:5]))
+        poll("the search", lambda: answer_boxes() or d.recorded(), timeout=60)
+        self.assertEqual(d.recorded(), ["http://search.example/find?q=new"])
+        # The history's refused save is told as it is refused.
+        poll("the refused save's box", lambda: answer_boxes() or len(told) >= 3, timeout=60)
         d.program.send_signal(signal.SIGTERM)
         self.assertEqual(program_ended(d, timeout=60), 0)
+        self.assertEqual(len(told), 3)
+        self.assertTrue(d.file("history.dat") == history_before, "the history file changed")
         self.assertEqual(d.file("engines.dat"), engines_before)
 
 

@@ -6,7 +6,7 @@ import signal
 
 from program import ProgramTestCase, main, settings_lines, write_crlf
 from session import poll
-from single_copies import folder_state, start_again, wait_strips
+from single_copies import RootMessages, folder_state, start_again, wait_strips
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 
@@ -36,11 +36,18 @@ class SingleRestartTest(ProgramTestCase):
         strip = self.start()
         before = folder_state(d.program_dir())
         d.program.send_signal(signal.SIGSTOP)
+        listener = RootMessages(d.display)
         try:
-            # Whatever happens to the files now is the later start's doing.
-            self.assertEqual(start_again(d), 0)
+            # Whatever happens to the files now is the later start's doing. It says why it
+            # ends, ends with a failure, and ends its launcher's busy cursor, as no window
+            # of its own will.
+            startup_id = f"e2e-launcher/stopped/{os.getpid()}_TIME{listener.server_time()}"
+            self.assertNotEqual(start_again(d, {"DESKTOP_STARTUP_ID": startup_id}), 0)
+            listener.wait_text(f'remove: ID="{startup_id}"')
+            self.assertIn("did not answer", d.log("seekstrip-again"))
             self.assertEqual(folder_state(d.program_dir()), before)
         finally:
+            listener.close()
             d.program.send_signal(signal.SIGCONT)
         d.wait_search_box_focused(strip)
         self.assertEqual([s["id"] for s in wait_strips(d, 1)], [strip["id"]])

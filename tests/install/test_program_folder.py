@@ -105,6 +105,19 @@ class ProgramFolderTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(folder)), sorted(("seekstrip",) + PROGRAM_FILES))
         self.assertFalse(os.path.exists(self.config_folder))
 
+    def test_portable_program_in_a_folder_whose_name_is_not_utf8(self):
+        # A folder named in another encoding (Latin-1 "\xe9"): the files stay beside the
+        # program instead of moving to the config folder without a word.
+        folder = os.fsdecode(os.path.join(os.fsencode(self.home), b"portable-caf\xe9"))
+        os.mkdir(folder)
+        self.run_as.give(folder)
+        binary = shutil.copy2(os.environ["SEEKSTRIP_BIN"], folder)
+        self.start(binary)
+        self.wait_files(folder)
+        self.stop_and_check_settings(folder)
+        self.assertEqual(sorted(os.listdir(folder)), sorted(("seekstrip",) + PROGRAM_FILES))
+        self.assertFalse(os.path.exists(self.config_folder))
+
     def test_copy_in_a_system_folder_run_as_root_writes_nothing_beside_itself(self):
         # Root may write into /usr/local/bin, yet a program there keeps its files in the
         # user's folder. The test's own folder stands in for /usr/local/bin in a mount
@@ -113,6 +126,9 @@ class ProgramFolderTest(unittest.TestCase):
             self.skipTest("only root may write into a system folder for programs")
         if subprocess.run(["unshare", "--mount", "true"], capture_output=True).returncode:
             self.skipTest("no private mount namespace can be made here")
+        # Root's own home this time: with another user's, root keeps its files in its own.
+        for folder, _, _ in os.walk(self.home):
+            os.chown(folder, 0, 0)
         system_bin = temp_root("usr-local-bin")
         self.addCleanup(shutil.rmtree, system_bin, True)
         shutil.copy2(self.installed, system_bin)
@@ -138,6 +154,108 @@ class ProgramFolderTest(unittest.TestCase):
         self.wait_files(self.config_folder)
         self.stop_and_check_settings(self.config_folder)
         self.assertEqual(os.listdir(folder), ["seekstrip"])
+
+    def boxes(self):
+        """The program's open boxes, found through X alone (the other user's program is
+        not on the desktop's accessibility bus)."""
+        return [w for w in self.d.program_windows()
+                if w["state"] == "IsViewable" and w["name"] == "Seekstrip"
+                and ("DIALOG" in w["type"] or w["h"] > 80)]
+
+    def answer_boxes_until(self, what, probe):
+        def step():
+            for box in self.boxes():
+                self.told.append(box)
+                self.d.screenshot("folder-box")
+                self.d.xdotool("windowactivate", "--sync", box["id"])
+                self.d.xdotool("key", "--clearmodifiers", "Return")
+                poll("the box to close", lambda: self.d.window_gone(box["id"]))
+            return probe()
+        return poll(what, step)
+
+    def test_portable_folder_others_may_write_to_is_not_trusted(self):
+        # Another user plants, in a portable folder everyone may write to, a link to the
+        # owner's notes as the history and a settings file naming their program as the
+        # browser. The program keeps its files in the config folder instead, says why once,
+        # and a search neither replaces the notes nor runs the planted program.
+        if not self.run_as.as_root:
+            self.skipTest("planting files as another user needs root")
+        self.told = []
+        folder = os.path.join(self.home, "shared")
+        os.mkdir(folder)
+        self.run_as.give(folder)
+        os.chmod(folder, 0o1777)
+        binary = shutil.copy2(os.environ["SEEKSTRIP_BIN"], folder)
+        notes = os.path.join(self.home, "notes.txt")
+        with open(notes, "wb") as f:
+            f.write(b"my notes\n")
+        self.run_as.give(notes)
+        marker = os.path.join(self.home, "planted-ran")
+        planted = os.path.join(self.home, "planted.sh")
+        with open(planted, "w") as f:
+            f.write(f"#!/bin/sh\ntouch {marker}\n")
+        os.chmod(planted, 0o755)
+        os.symlink(notes, os.path.join(folder, "history.dat"))  # root's: another user's
+        with open(os.path.join(folder, "seekstrip.ini"), "wb") as f:
+            f.write(f"DB|False\r\nBP|{planted}\r\n".encode())
+
+        self.d.start_program(binary, in_place=True, env=self.env,
+                             wrapper=self.run_as.argv([]), cwd=self.home)
+        strip = self.answer_boxes_until("the strip", lambda: [
+            w for w in self.d.program_windows() if w["state"] == "IsViewable"
+            and w["w"] > 300 and w["h"] <= 80 and "DIALOG" not in w["type"]])[0]
+        self.assertEqual(len(self.told), 1, "told once why the folder is not used")
+        self.wait_files(self.config_folder)
+        self.d.click(strip["x"] + 120, strip["y"] + strip["h"] // 2)
+        poll("the strip to be active", lambda: self.d.active_window() == strip["id"])
+        self.d.type_text("planted")
+        self.d.key("Return")
+        def history():
+            with open(os.path.join(self.config_folder, "history.dat"), "rb") as f:
+                return f.read()
+        poll("the search in the history", lambda: history() == b"planted\r\n")
+        self.answer_boxes_until("no box", lambda: not self.boxes())
+        self.stop_and_check_settings(self.config_folder)
+        with open(notes, "rb") as f:
+            self.assertEqual(f.read(), b"my notes\n")
+        self.assertFalse(os.path.exists(marker))
+        self.assertTrue(os.path.islink(os.path.join(folder, "history.dat")))
+
+    def test_upgrade_copies_the_files_kept_beside_an_installed_copy(self):
+        # An earlier version kept its files beside an installed executable it could write
+        # beside (root with a packaged copy, a user-writable prefix). This one copies them
+        # into the empty config folder once, keeps the originals and says so.
+        bin_dir = os.path.dirname(self.installed)
+        os.chmod(bin_dir, 0o755)
+        kept = {"seekstrip.ini": b"T|0\r\nL|0\r\nDE|Mine\r\n",
+                "engines.dat": b"Mine|http://mine.example/?q=|\r\n",
+                "history.dat": b"earlier\r\nsearches\r\n"}
+        for name, data in kept.items():
+            path = os.path.join(bin_dir, name)
+            with open(path, "wb") as f:
+                f.write(data)
+            os.chmod(path, 0o600)
+            self.run_as.give(path)
+        self.told = []
+        try:
+            self.d.start_program(self.installed, in_place=True, env=self.env,
+                                 wrapper=self.run_as.argv([]), cwd=self.home)
+            self.answer_boxes_until("the strip", lambda: [
+                w for w in self.d.program_windows() if w["state"] == "IsViewable"
+                and w["w"] > 300 and w["h"] <= 80 and "DIALOG" not in w["type"]])
+            self.assertEqual(len(self.told), 1, "told once where the files came from")
+            self.stop_and_check_settings(self.config_folder)
+            with open(os.path.join(self.config_folder, "engines.dat"), "rb") as f:
+                self.assertEqual(f.read(), kept["engines.dat"])
+            with open(os.path.join(self.config_folder, "history.dat"), "rb") as f:
+                self.assertEqual(f.read(), kept["history.dat"])
+            for name, data in kept.items():
+                with open(os.path.join(bin_dir, name), "rb") as f:
+                    self.assertEqual(f.read(), data)
+        finally:
+            for name in kept:
+                os.remove(os.path.join(bin_dir, name))
+            self.run_as.read_only(bin_dir)
 
 
 if __name__ == "__main__":

@@ -5,18 +5,23 @@
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -32,6 +37,8 @@ const char* ClaimName(SingleInstance::Claim claim) {
         return "Claimed";
     case SingleInstance::Claim::OtherRunning:
         return "OtherRunning";
+    case SingleInstance::Claim::NoAnswer:
+        return "NoAnswer";
     case SingleInstance::Claim::Failed:
         return "Failed";
     }
@@ -43,11 +50,24 @@ void Say(const QByteArray& line) {
     std::fflush(stdout);
 }
 
+// A socket path, or with a leading "@" a name in the abstract space (where the program
+// once listened, and any user may bind).
 socklen_t Address(const QByteArray& name, sockaddr_un& address) {
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
-    return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const bool abstract = name.startsWith('@');
+    std::memcpy(address.sun_path + (abstract ? 1 : 0), name.constData() + (abstract ? 1 : 0),
+                size_t(name.size() - (abstract ? 1 : 0)));
+    return socklen_t(offsetof(sockaddr_un, sun_path) + name.size() + (abstract ? 0 : 1));
+}
+
+// The abstract name earlier versions claimed for a folder, which another user could take.
+QByteArray OldAbstractName(const QString& folder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return "@seekstrip/" + QByteArray::number(::getuid()) + "/" +
+           QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256)
+               .toHex()
+               .left(32);
 }
 
 // The other ends of the tests, run as separate processes:
@@ -59,9 +79,12 @@ socklen_t Address(const QByteArray& name, sockaddr_un& address) {
 //   (both claim as the program does: before any QCoreApplication exists)
 //   request NAME          connects to a raw socket name and sends a well-formed request,
 //                         saying "answered" or "unanswered" (a peer of another user)
+//   trickle NAME          sends a well-formed request a byte at a time, a byte each 100 ms,
+//                         and says "sent" (a slow client of the same user)
 //   squat NAME            binds a raw socket name and answers every request "ok"
-//   ending NAME           binds a raw socket name, and once a request waits, ends without
-//                         answering it (a copy whose Exit was chosen a moment earlier)
+//   ending FOLDER         takes the folder's lock, binds its socket, and once a request
+//                         waits, ends without answering it (a copy whose Exit was chosen
+//                         a moment earlier)
 int Helper(int argc, char** argv) {
     const QString mode = QString::fromLocal8Bit(argv[2]);
     const QString arg = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
@@ -85,8 +108,16 @@ int Helper(int argc, char** argv) {
         return app.exec();
     }
     QCoreApplication app(argc, argv);
+    int lock = -1;
+    if (mode == u"ending") {
+        lock = ::open(SingleInstance::LockName(arg).constData(), O_RDWR | O_CREAT, 0600);
+        if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0)
+            return 2;
+        ::unlink(SingleInstance::SocketName(arg).constData());
+    }
     sockaddr_un address{};
-    const socklen_t length = Address(arg.toLocal8Bit(), address);
+    const socklen_t length =
+        Address(mode == u"ending" ? SingleInstance::SocketName(arg) : arg.toLocal8Bit(), address);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (mode == u"request") {
         char reply[8] = {};
@@ -96,6 +127,17 @@ int Helper(int argc, char** argv) {
                               ::send(fd, "come-forward\n", 13, MSG_NOSIGNAL) == 13 &&
                               ::recv(fd, reply, sizeof reply - 1, 0) > 0;
         Say(answered ? "answered" : "unanswered");
+        return 0;
+    }
+    if (mode == u"trickle") {
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0)
+            return 2;
+        for (char c : QByteArray("come-forward\nDESKTOP_STARTUP_ID=slow_TIME1\n\n")) {
+            if (::send(fd, &c, 1, MSG_NOSIGNAL) != 1)
+                break; // dropped: the holder gave up on it
+            ::usleep(100 * 1000);
+        }
+        Say("sent");
         return 0;
     }
     if (mode == u"ending") {
@@ -142,6 +184,8 @@ class tst_SingleInstance : public QObject {
     void launcherTokensArePassedOn();
     void requestWithoutFieldsIsAnswered();
     void otherUsersAreNotObeyed();
+    void slowClientHoldsNoOne();
+    void bindMountIsTheSameFolder();
 
   private:
     QProcess* Start(const QStringList& arguments, const QString& program = QString(),
@@ -310,8 +354,9 @@ void tst_SingleInstance::silentHolderStillKeepsASecondCopyOut() {
     ::kill(pid_t(holder->processId()), SIGSTOP);
 
     {
+        // Said as such: the caller ends with a failure instead of as if all went well.
         SingleInstance single(folder_);
-        QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::OtherRunning);
+        QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::NoAnswer);
     }
     // Later starts fill the stopped holder's queue; the next one must neither hang in
     // connect nor become a second copy.
@@ -327,7 +372,7 @@ void tst_SingleInstance::silentHolderStillKeepsASecondCopyOut() {
     QCOMPARE_LT(waiting.size(), 64);
     {
         SingleInstance single(folder_);
-        QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::OtherRunning);
+        QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::NoAnswer);
     }
     for (int fd : waiting)
         ::close(fd);
@@ -337,8 +382,7 @@ void tst_SingleInstance::silentHolderStillKeepsASecondCopyOut() {
 void tst_SingleInstance::startDuringTheHoldersExitBecomesTheCopy() {
     // A start that reaches the copy just as it ends must not end as well: that would leave
     // the user with no strip at all.
-    QProcess* ending = Start(
-        {QStringLiteral("ending"), QString::fromLocal8Bit(SingleInstance::SocketName(folder_))});
+    QProcess* ending = Start({QStringLiteral("ending"), folder_});
     QCOMPARE(WaitLine(ending), QByteArray("listening"));
     SingleInstance single(folder_);
     QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
@@ -455,16 +499,72 @@ void tst_SingleInstance::otherUsersAreNotObeyed() {
         QCOMPARE(calls, 0);
     }
     {
-        // Another user holding our name and answering must not stop this user's start.
-        QProcess* squatter = Start(
-            asNobody + QStringList{QStringLiteral("squat"), QString::fromLocal8Bit(name)}, runuser);
+        // Another user holding the name earlier versions used, and answering, neither stops
+        // this user's start nor lets a later start run as a second copy.
+        QProcess* squatter =
+            Start(asNobody + QStringList{QStringLiteral("squat"),
+                                         QString::fromLocal8Bit(OldAbstractName(folder_))},
+                  runuser);
         QCOMPARE(WaitLine(squatter), QByteArray("squatting"));
         SingleInstance single(folder_);
-        QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Failed);
+        int calls = 0;
+        single.SetComeForwardHandler([&calls](const Activation&) { ++calls; });
+        QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
+        QCOMPARE(RunToEnd({QStringLiteral("claim"), folder_}), QByteArray("OtherRunning"));
+        QTRY_COMPARE(calls, 1);
+        // And that user cannot reach the copy's own name.
+        QProcess* peer =
+            Start(asNobody + QStringList{QStringLiteral("request"), QString::fromLocal8Bit(name)},
+                  runuser);
+        QCOMPARE(WaitLine(peer), QByteArray("unanswered"));
         // runuser forwards SIGTERM to the helper; kill() would end runuser alone.
         squatter->terminate();
         QVERIFY(squatter->waitForFinished(5000));
     }
+}
+
+// A client that sends its request a byte at a time holds the window thread no longer than
+// the one deadline of a request, counted from its accept.
+void tst_SingleInstance::slowClientHoldsNoOne() {
+    SingleInstance single(folder_);
+    int calls = 0;
+    single.SetComeForwardHandler([&calls](const Activation&) { ++calls; });
+    QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
+    // The longest the event loop went without turning, while the client trickled.
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&] { longest = std::max(longest, sinceTick.restart()); });
+    QProcess* client = Start(
+        {QStringLiteral("trickle"), QString::fromLocal8Bit(SingleInstance::SocketName(folder_))});
+    sinceTick.start();
+    tick.start(10);
+    QCOMPARE(WaitLine(client), QByteArray("sent"));
+    tick.stop();
+    // The whole request takes over 4 s to come; a wait per byte held the loop all along.
+    QVERIFY2(longest < 2000, qPrintable(QString::number(longest)));
+    QCOMPARE(calls, 0); // cut off, never obeyed
+}
+
+// The same folder under another path through a bind mount is the same folder: one copy.
+void tst_SingleInstance::bindMountIsTheSameFolder() {
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("mount")).isEmpty())
+        QSKIP("needs root to bind-mount");
+    const QString mirror = dir_.filePath(QStringLiteral("mirror"));
+    QVERIFY(QDir().mkpath(mirror));
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), folder_, mirror}) !=
+        0)
+        QSKIP("mount --bind is not allowed here");
+    SingleInstance single(folder_);
+    int calls = 0;
+    single.SetComeForwardHandler([&calls](const Activation&) { ++calls; });
+    const SingleInstance::Claim claim = single.ClaimOrSignal();
+    const QByteArray later = RunToEnd({QStringLiteral("claim"), mirror});
+    QProcess::execute(QStringLiteral("umount"), {mirror});
+    QCOMPARE(claim, SingleInstance::Claim::Claimed);
+    QCOMPARE(later, QByteArray("OtherRunning"));
+    QTRY_COMPARE(calls, 1);
 }
 
 int main(int argc, char** argv) {

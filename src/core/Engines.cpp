@@ -122,7 +122,8 @@ void LoadEngines() {
         SaveEngines();
         return;
     }
-    // A save writes three fields of a field's length and "|utf-8" on a line.
+    // A save writes three fields of a field's length and "|utf-8" on a line; the later
+    // fields it keeps are short name=value pairs, within the same bound.
     constexpr qint64 maxLineBytes = 3 * (files::MaxLineBytes - 2) + 8;
     QByteArray bytes;
     if (!files::ReadBytes(path, bytes, qint64(MaxListEntries) * maxLineBytes))

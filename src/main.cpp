@@ -9,6 +9,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
+#include "platform/x11/ServerTime.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "search/frmSearch.h"
 
@@ -118,7 +119,15 @@ int main(int argc, char* argv[]) {
     // files is read, so that it ends without having touched them.
     const QString folder = platform::ProgramFolder();
     platform::SingleInstance single(folder);
-    if (single.ClaimOrSignal() == platform::SingleInstance::Claim::OtherRunning)
+    // The running copy activates the strip with the time of this start. A launcher's
+    // token carries the time of the user's click; without one (a shortcut key, a
+    // terminal) the X server's time now stands for it: older times lose to the user's last
+    // key in another window, and a window manager with focus-stealing prevention (GNOME's)
+    // then leaves the keyboard there.
+    platform::Activation thisStart = platform::Activation::FromEnvironment();
+    if (thisStart.X11StartupId().isEmpty())
+        thisStart.startupId = platform::StartupIdNow();
+    if (single.ClaimOrSignal(thisStart) == platform::SingleInstance::Claim::OtherRunning)
         return EXIT_SUCCESS;
 
     PreferX11();

@@ -375,11 +375,11 @@ double frmSearch::OuterWidthTwips() {
 }
 
 double frmSearch::LeftTwips() {
-    return double(x()) * Windows().TwipsPerPixelX();
+    return double(Windows().PlaceOf(this).x()) * Windows().TwipsPerPixelX();
 }
 
 double frmSearch::TopTwips() {
-    return double(y()) * Windows().TwipsPerPixelY();
+    return double(Windows().PlaceOf(this).y()) * Windows().TwipsPerPixelY();
 }
 
 double frmSearch::ScreenWidthTwips() {

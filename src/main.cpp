@@ -11,6 +11,7 @@
 #include "platform/SystemShell.h"
 #include "platform/TerminationSignals.h"
 #include "platform/x11/LaunchFeedback.h"
+#include "platform/x11/ServerTime.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "search/ProgramLifetime.h"
 #include "search/frmSearch.h"
@@ -53,8 +54,16 @@ int main(int argc, char* argv[]) {
     // files is read, so that it ends without having touched them.
     const QString folder = platform::ProgramFolder();
     platform::SingleInstance single(folder);
+    // The running copy activates the strip with the time of this start. A launcher's
+    // token carries the time of the user's click; without one (a shortcut key, a
+    // terminal) the X server's time now stands for it: older times lose to the user's last
+    // key in another window, and a window manager with focus-stealing prevention (GNOME's)
+    // then leaves the keyboard there.
     const platform::Activation ownLauncher = platform::Activation::FromEnvironment();
-    switch (single.ClaimOrSignal(ownLauncher)) {
+    platform::Activation thisStart = ownLauncher;
+    if (thisStart.X11StartupId().isEmpty())
+        thisStart.startupId = platform::StartupIdNow();
+    switch (single.ClaimOrSignal(thisStart)) {
     case platform::SingleInstance::Claim::OtherRunning:
         return EXIT_SUCCESS;
     case platform::SingleInstance::Claim::NoAnswer:

@@ -31,6 +31,10 @@ class WindowSystem {
     virtual void PlaceTopmost(QWidget* window, bool topmost, const QRect& geometry) = 0;
     // Moves the top-level `window` so that its outer top-left corner is at `topLeft`.
     virtual void MoveTo(QWidget* window, const QPoint& topLeft) = 0;
+    // Where the top-level `window`'s outer top-left corner is now, asked of the display
+    // server: after a move Qt reports the place asked for until the window manager
+    // answers, and some window managers (sway) never answer a move they refuse.
+    virtual QPoint PlaceOf(QWidget* window) = 0;
     // Keeps `window` out of the task bar and the pager, or lets it in (for a strip that is
     // minimised into the window list because there is no notification area).
     virtual void SetSkipTaskbar(QWidget* window, bool skip) = 0;

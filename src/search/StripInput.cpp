@@ -170,8 +170,11 @@ bool frmSearch::StripMousePress(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         // The strip's own move loop: it follows the pointer until the button is released,
         // which tells exactly when the drag has ended.
+        // From where the strip really is: after a move the window manager refused without a
+        // word, pos() still holds the place asked for.
         dragging_ = true;
-        dragOffset_ = event->globalPosition().toPoint() - pos();
+        dragStart_ = Windows().PlaceOf(this);
+        dragOffset_ = event->globalPosition().toPoint() - dragStart_;
     }
     return true;
 }
@@ -185,13 +188,33 @@ bool frmSearch::StripMouseMove(QMouseEvent* event) {
 bool frmSearch::StripMouseRelease(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && dragging_) {
         dragging_ = false;
-        SavePosition();
+        SaveWhereTheDragEnded();
     } else if (event->button() == Qt::RightButton) {
         // Opened once this release has been delivered: a menu opened in the middle of it
         // would take the release for a click on its first item.
         QTimer::singleShot(0, this, &frmSearch::ShowPopupMenu);
     }
     return true;
+}
+
+void frmSearch::SaveWhereTheDragEnded() {
+    // The window manager carries the last move out (or not) in its own time: the place is
+    // asked of the display server once it has had a moment, and saved as it is then.
+    const QPoint asked = pos();
+    const QPoint start = dragStart_;
+    if (asked == start) { // a press without movement: no move to wait for
+        SavePosition();
+        return;
+    }
+    QTimer::singleShot(kWindowManagerAnswerMs, this, [this, asked, start] {
+        if (dragging_)
+            return; // a new drag has begun, and saves when it ends
+        // Still where it started from, although asked elsewhere: the window manager
+        // refused the move (sway does), and the stored place stays as it was.
+        if (asked != start && Windows().PlaceOf(this) == start)
+            return;
+        SavePosition();
+    });
 }
 
 bool frmSearch::StripDoubleClick(QMouseEvent* event) {

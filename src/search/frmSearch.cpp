@@ -362,11 +362,11 @@ double frmSearch::OuterWidthTwips() {
 }
 
 double frmSearch::LeftTwips() {
-    return Windows().Twips().ToTwipsX(x());
+    return Windows().Twips().ToTwipsX(Windows().PlaceOf(this).x());
 }
 
 double frmSearch::TopTwips() {
-    return Windows().Twips().ToTwipsY(y());
+    return Windows().Twips().ToTwipsY(Windows().PlaceOf(this).y());
 }
 
 double frmSearch::ScreenWidthTwips() {

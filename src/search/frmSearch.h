@@ -25,6 +25,9 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     Q_OBJECT
 
   public:
+    // How long a drag's end waits for the window manager's answer to its last move.
+    static constexpr int kWindowManagerAnswerMs = 250;
+
     // The one strip of the program, created and loaded (Form_Load) on first use.
     static frmSearch& Instance();
     static bool Exists();
@@ -120,6 +123,9 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     bool StripMouseMove(QMouseEvent* event);
     bool StripMouseRelease(QMouseEvent* event);
     bool StripDoubleClick(QMouseEvent* event);
+    // After a drag: saves the place the window manager gave the strip, once it has had the
+    // time to answer the last move; nothing when it refused the move.
+    void SaveWhereTheDragEnded();
     void ShowPopupMenu();
     // The Menu key or Shift+F10: the menu placed at the control that has the focus.
     void ShowPopupMenuAtFocus();
@@ -154,4 +160,5 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     bool completerWatched_ = false;
     QPoint dragOffset_;
     EngineListModel* engineModel_ = nullptr; // the engine box's entries
+    QPoint dragStart_;                       // where the strip was when the button went down
 };

@@ -58,8 +58,8 @@ def looks_like_strip(height, width, window_type):
 
 
 class Desktop(Session):
-    def __init__(self, name):
-        super().__init__(name)
+    def __init__(self, name, kind="openbox"):
+        super().__init__(name, kind)
         self.program = None
 
     def start(self):
@@ -419,9 +419,9 @@ class Desktop(Session):
 
     # ----- twips -------------------------------------------------------------------------
     @staticmethod
-    def default_left(strip_width_px):
-        """The default LeftPos for a strip this many pixels wide on this screen."""
-        s = SCREEN_W * TWIPS_PER_PIXEL
+    def default_left(strip_width_px, screen_w=SCREEN_W):
+        """The default LeftPos for a strip this many pixels wide on a screen this wide."""
+        s = screen_w * TWIPS_PER_PIXEL
         w = strip_width_px * TWIPS_PER_PIXEL
         return twips_round(Fraction(s - w) * Fraction(4, 5))
 
@@ -430,10 +430,11 @@ class ProgramTestCase(unittest.TestCase):
     """One desktop per test file; every test starts the program in an empty folder."""
 
     desktop_name = "e2e"
+    desktop_kind = "openbox"
 
     @classmethod
     def setUpClass(cls):
-        cls.d = Desktop(cls.desktop_name)
+        cls.d = Desktop(cls.desktop_name, cls.desktop_kind)
         try:
             cls.d.start()
         except BaseException:

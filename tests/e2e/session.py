@@ -1,8 +1,11 @@
 """The X session the end-to-end tests run in.
 
-Session() starts, each on its own: Xvfb (1280x800x24, 96 DPI) on a free display, a private
+Session(name) starts, each on its own: Xvfb (1280x800x24, 96 DPI) on a free display, a private
 D-Bus session bus with the accessibility bus, openbox and trayer (the notification area,
-XEmbed system tray); on request the StatusNotifierWatcher helper (sni_watcher.py). It gives
+XEmbed system tray); on request the StatusNotifierWatcher helper (sni_watcher.py).
+Session(name, "mutter") starts GNOME's compositor instead of Xvfb, openbox and trayer:
+headless mutter (1920x1080) with its XWayland, run as an unprivileged user with its own
+session bus, and no notification area; the tests are X clients of that XWayland. It gives
 the tests a temporary HOME and XDG folders, a default handler for http/https that records
 the addresses it gets, screenshots, real input through xdotool and the X tools (xprop,
 xwininfo, import). Every process it starts is ended by its own PID and process group:
@@ -10,7 +13,10 @@ stop() ends them all, also when a test fails. The program under test is program.
 """
 
 import atexit
+import glob
 import os
+import pwd
+import re
 import shlex
 import shutil
 import signal
@@ -21,6 +27,10 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN_W, SCREEN_H, DPI = 1280, 800, 96
+MUTTER_SCREEN_W, MUTTER_SCREEN_H = 1920, 1080
+# GNOME's compositor refuses to run as root; it runs as this user, whose own folders (home,
+# runtime) the session makes.
+MUTTER_USER = "nobody"
 # Letters the tests type that the server's US keyboard map lacks.
 EXTRA_KEYSYMS = ["eacute", "egrave", "udiaeresis"]
 TIMEOUT = float(os.environ.get("SEEKSTRIP_E2E_TIMEOUT", "20"))
@@ -118,8 +128,12 @@ def as_user(uid, gid, argv):
 
 
 class Session:
-    def __init__(self, name):
+    def __init__(self, name, kind="openbox"):
         self.name = name
+        self.kind = kind
+        self.screen_w, self.screen_h = ((MUTTER_SCREEN_W, MUTTER_SCREEN_H) if kind == "mutter"
+                                        else (SCREEN_W, SCREEN_H))
+        self.tray_window = None
         self.procs = []          # (label, Popen), stopped in reverse order
         self.tmp = None
         self.env = None
@@ -199,6 +213,9 @@ class Session:
         return data.decode("utf-8", "replace")
 
     def _start_x(self):
+        if self.kind == "mutter":
+            self._start_mutter()
+            return
         r, w = os.pipe()
         self.spawn("xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0",
                             f"{SCREEN_W}x{SCREEN_H}x24", "-dpi", str(DPI), "-nolisten",
@@ -226,6 +243,29 @@ class Session:
         self.run([sys.executable, os.path.join(HERE, "xutil.py"), "background", "0x8c8c8c"])
         self.run([sys.executable, os.path.join(HERE, "xutil.py"), "keysyms", *EXTRA_KEYSYMS])
 
+    def _start_mutter(self):
+        """Headless mutter as MUTTER_USER; its XWayland becomes the session's display."""
+        user = pwd.getpwnam(MUTTER_USER)
+        os.chmod(self.tmp, 0o711)  # so that the user reaches its folders below
+        home = os.path.join(self.tmp, "mutter-user")
+        runtime = os.path.join(home, "runtime")
+        for path in (home, runtime):
+            os.makedirs(path, mode=0o700)
+            os.chown(path, user.pw_uid, user.pw_gid)
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
+               "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+        self.spawn("mutter", as_user(user.pw_uid, user.pw_gid, [
+            "dbus-run-session", "--", "mutter", "--headless", "--wayland",
+            "--virtual-monitor", f"{self.screen_w}x{self.screen_h}"]), env=env)
+        found = poll("mutter's X display", lambda: re.search(
+            r"Using public X11 display (:\d+)", self.log("mutter")))
+        self.display = found.group(1)
+        self.env["DISPLAY"] = self.display
+        # XWayland admits the clients that show the cookie mutter wrote for it.
+        self.env["XAUTHORITY"] = poll("XWayland's authority file", lambda: glob.glob(
+            os.path.join(runtime, ".mutter-Xwaylandauth.*")))[0]
+        poll("the X server", lambda: self.run(["xdpyinfo"], check=False).returncode == 0)
+
     def _start_dbus(self):
         p = self.spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
                                 "--print-address=1"], stdout=subprocess.PIPE)
@@ -243,10 +283,14 @@ class Session:
             check=False).stdout.find("boolean true") >= 0)
 
     def _start_wm(self):
-        self.spawn("openbox", ["openbox", "--sm-disable"])
-        poll("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.xprop_root())
+        if self.kind != "mutter":  # mutter is its own window manager
+            self.spawn("openbox", ["openbox", "--sm-disable"])
+        poll("the window manager",
+             lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.xprop_root())
 
     def _start_tray(self):
+        if self.kind == "mutter":
+            return  # GNOME shows no XEmbed notification area
         # At the bottom, so that the strip's default place at the top stays free.
         self.spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right",
                               "--SetDockType", "true", "--SetPartialStrut", "false",
@@ -401,6 +445,8 @@ class Session:
 
     def tray_icons(self):
         """Client windows docked in trayer (the XEmbed icons), by their geometry."""
+        if self.tray_window is None:
+            return []  # a desktop without a notification area
         out = self.run(["xwininfo", "-tree", "-id", str(self.tray_window)]).stdout
         icons = []
         for line in out.splitlines():

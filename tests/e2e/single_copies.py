@@ -110,7 +110,9 @@ class RootMessages:
     PROPERTY_CHANGE_MASK = 1 << 22
     PROPERTY_NOTIFY, CLIENT_MESSAGE = 28, 33
 
-    def __init__(self, display):
+    def __init__(self, display, xauthority=None):
+        if xauthority:  # an X server that admits only the clients that show its cookie
+            os.environ["XAUTHORITY"] = xauthority
         x = ctypes.CDLL("libX11.so.6")
         x.XOpenDisplay.restype = ctypes.c_void_p
         x.XOpenDisplay.argtypes = [ctypes.c_char_p]

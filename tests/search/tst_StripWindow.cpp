@@ -155,7 +155,9 @@ void tst_StripWindow::dragSavesPosition() {
     QCOMPARE(Strip().pos(), QPoint(140, 120));
     QVERIFY(!QFile::exists(SettingsFilePath())); // saved only when the button is released
     SendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {42, 22});
-    QCOMPARE(AppSettings.LeftPos, 2100);
+    // ... once the window manager has had the time to answer the last move.
+    QVERIFY(!QFile::exists(SettingsFilePath()));
+    QTRY_COMPARE(AppSettings.LeftPos, 2100);
     QCOMPARE(AppSettings.TopPos, 1800);
     QVERIFY(ReadAll(SettingsFilePath()).startsWith("T|1800\r\nL|2100\r\n"));
 
@@ -163,13 +165,34 @@ void tst_StripWindow::dragSavesPosition() {
     QFile::remove(SettingsFilePath());
     SendMouse(&Strip(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {1, 1});
     SendMouse(&Strip(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {1, 1});
-    QVERIFY(ReadAll(SettingsFilePath()).startsWith("T|1800\r\nL|2100\r\n"));
+    QTRY_VERIFY(ReadAll(SettingsFilePath()).startsWith("T|1800\r\nL|2100\r\n"));
+
+    // A window manager that puts the strip elsewhere than asked: its place is saved.
+    SendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {2, 2});
+    windows_.placeGiven = QPoint(160, 90);
+    SendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {2, 2});
+    QTRY_VERIFY(ReadAll(SettingsFilePath()).startsWith("T|1350\r\nL|2400\r\n"));
+    windows_.placeGiven.reset();
+    Strip().move(160, 90);
+
+    // One that leaves the strip where the drag began refused the move: nothing
+    // is saved.
+    QFile::remove(SettingsFilePath());
+    SendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {2, 2});
+    SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {52, 12});
+    QCOMPARE(Strip().pos(), QPoint(210, 100));
+    windows_.placeGiven = QPoint(160, 90);
+    SendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {52, 12});
+    QTest::qWait(2 * frmSearch::kWindowManagerAnswerMs);
+    QVERIFY(!QFile::exists(SettingsFilePath()));
+    QCOMPARE(AppSettings.LeftPos, 2400);
+    windows_.placeGiven.reset();
 
     // The right button neither drags nor saves (its menu is tested on the real desktop).
     QFile::remove(SettingsFilePath());
     SendMouse(label, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {2, 2});
     SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {30, 30});
-    QCOMPARE(Strip().pos(), QPoint(140, 120));
+    QCOMPARE(Strip().pos(), QPoint(210, 100));
     QVERIFY(!QFile::exists(SettingsFilePath()));
 }
 

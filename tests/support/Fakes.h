@@ -219,6 +219,9 @@ class FakeWindowSystem final : public platform::WindowSystem {
         window->move(geometry.topLeft());
     }
     void MoveTo(QWidget* window, const QPoint& topLeft) override { window->move(topLeft); }
+    // Set: the place a window manager gave the window, whatever was asked for.
+    std::optional<QPoint> placeGiven;
+    QPoint PlaceOf(QWidget* window) override { return placeGiven.value_or(window->pos()); }
     void SetSkipTaskbar(QWidget*, bool skip) override { skipTaskbar.append(skip); }
 };
 

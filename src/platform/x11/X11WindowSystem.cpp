@@ -237,6 +237,23 @@ void X11WindowSystem::MoveTo(QWidget* window, const QPoint& topLeft) {
     window->move(topLeft);
 }
 
+QPoint X11WindowSystem::PlaceOf(QWidget* window) {
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window->testAttribute(Qt::WA_WState_Created))
+        return window->pos();
+    const auto cookie = xcb_translate_coordinates(
+        connection, static_cast<xcb_window_t>(window->winId()), RootOf(connection), 0, 0);
+    xcb_translate_coordinates_reply_t* reply =
+        xcb_translate_coordinates_reply(connection, cookie, nullptr);
+    if (!reply)
+        return window->pos();
+    const qreal ratio = window->devicePixelRatioF();
+    const QPoint inner(qRound(reply->dst_x / ratio), qRound(reply->dst_y / ratio));
+    std::free(reply);
+    // From the inner area's corner to the frame's, by the frame Qt knows.
+    return inner - (window->geometry().topLeft() - window->frameGeometry().topLeft());
+}
+
 void X11WindowSystem::SetSkipTaskbar(QWidget* window, bool skip) {
     xcb_connection_t* connection = X11Connection();
     if (!connection)

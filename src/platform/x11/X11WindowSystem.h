@@ -17,6 +17,7 @@ class X11WindowSystem final : public WindowSystem {
     bool TrayAvailable() override;
     void PlaceTopmost(QWidget* window, bool topmost, const QRect& geometry) override;
     void MoveTo(QWidget* window, const QPoint& topLeft) override;
+    QPoint PlaceOf(QWidget* window) override;
     void SetSkipTaskbar(QWidget* window, bool skip) override;
     void Flush() override;
 };

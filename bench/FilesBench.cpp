@@ -8,7 +8,7 @@
 // "file=history-save save_ms=... write_ms=...". SaveHistory rewrites the history file of
 // FOLDER with the lines it read, the same bytes.
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -10,7 +10,7 @@
 // platform::ReplaceFileAtomically, the file write within it. Outside valgrind it prints the
 // median wall time of a search.
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 #include "search/HistoryListModel.h"
 
 #include <QApplication>

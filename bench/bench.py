@@ -161,7 +161,7 @@ def callgrind_instructions(desk, program, workdir):
     run(desk, [os.path.join(BUILD, "bench", "bench_startup"), "--timeout", "240000",
                "--callgrind-dump", "--", "/usr/bin/valgrind", "--tool=callgrind",
                "--dump-instr=no", "--dump-after=QWidgetRepaintManager::paintAndFlush*",
-               "--dump-after=*FinishLoadingHistory*",
+               "--dump-after=*ShowPendingHistory*",
                "--callgrind-out-file=" + out, program], timeout=400)
     dumps = sorted((p for p in glob.glob(out + ".*") if p.rsplit(".", 1)[1].isdigit()),
                    key=lambda p: int(p.rsplit(".", 1)[1]))
@@ -176,7 +176,7 @@ def callgrind_instructions(desk, program, workdir):
         # None: a frame's dump cut short when the probe ended the program (the text cursor
         # blinks, and each blink is a frame).
         running += count or 0
-        if "FinishLoadingHistory" in trigger(path):
+        if "ShowPendingHistory" in trigger(path):
             ready = running
     return first, ready
 

@@ -1,9 +1,9 @@
 // Seekstrip: a thin search strip that sits at the top of the screen.
 
 #include "ProgramInfo.h"
+#include "core/modSearch.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmOptions.h"
-#include "modSearch.h"
 #include "platform/Artwork.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtDialogs.h"

@@ -1,7 +1,7 @@
 // Hands an address to the desktop's default handler and tells the user when that fails.
 
 #include "ProgramInfo.h"
-#include "modSearch.h"
+#include "core/modSearch.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 
@@ -18,7 +18,7 @@ qint16 OpenInDefaultBrowser(QObject* owner, const QString& address, qint16 showC
     const QString title = QStringLiteral(SEEKSTRIP_TITLE);
     if (result <= 30) {
         // The sentence follows the main window's engine box, whoever asked to open.
-        const bool website = HasMainWindow() && MainWindow().IsWebsiteSelected();
+        const bool website = IsMainWindowInstalled() && MainWindow().IsWebsiteSelected();
         const QString advice =
             // sic: "it correctly configured" and "browseris" below are the program's own
             // texts, kept as they stand.

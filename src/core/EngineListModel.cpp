@@ -1,4 +1,4 @@
-#include "EngineListModel.h"
+#include "core/EngineListModel.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // needs no list of its own. The rows keep the Engines index of their engine, as the boxes
 // leave some engines out; Reload makes them anew after every change of Engines.
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <QAbstractListModel>
 #include <QList>

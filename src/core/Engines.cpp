@@ -4,8 +4,8 @@
 // which this version does not know, are kept and written back. Only the loader and the
 // saver here know the order of the fields.
 
-#include "FileAccess.h"
-#include "modSearch.h"
+#include "core/FileAccess.h"
+#include "core/modSearch.h"
 #include "platform/CodePage.h"
 
 #include <QLatin1StringView>

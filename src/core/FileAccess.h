@@ -10,7 +10,7 @@
 // that was missing, or read fine, is saved as usual. Every read and write function here
 // keeps the rule through ReadFailed and MayWrite.
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // The search history and the history file: one search per line, newest first.
 
-#include "FileAccess.h"
-#include "modSearch.h"
+#include "core/FileAccess.h"
+#include "core/modSearch.h"
 
 namespace modSearch {
 namespace {
@@ -28,7 +28,7 @@ bool HistoryPending() {
     return historyPending;
 }
 
-void FinishLoadingHistory() {
+void ReadPendingHistory() {
     if (historyPending)
         LoadHistory();
 }
@@ -55,7 +55,7 @@ void LoadHistory() {
 }
 
 void AddToHistory(const QString& text) {
-    FinishLoadingHistory();
+    ReadPendingHistory();
     // Deliberate: an equal earlier search is not taken out. The history is every search,
     // newest first, as its file has always kept it; the list looks at no entry's text.
     History.prepend(text);
@@ -65,13 +65,13 @@ void AddToHistory(const QString& text) {
 }
 
 void SaveHistory() {
-    FinishLoadingHistory();
+    ReadPendingHistory();
     // Blank entries are left out; the other entries' bytes are copied as they are kept.
     files::WriteBytes(HistoryFilePath(), History.FileBytes());
 }
 
 void RemoveFromHistory(qsizetype index) {
-    FinishLoadingHistory();
+    ReadPendingHistory();
     if (index < 0 || index >= History.size())
         return;
     History.removeAt(index);

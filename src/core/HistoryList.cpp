@@ -1,4 +1,4 @@
-#include "HistoryList.h"
+#include "core/HistoryList.h"
 
 #include "platform/CodePage.h"
 

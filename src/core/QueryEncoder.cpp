@@ -3,7 +3,7 @@
 // character escaped as its single Windows-1252 code, today's engines the UTF-8 bytes of
 // each; the engine editor finds test words in a sample address by these exact forms.
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 #include "platform/CodePage.h"
 
 #include <array>

@@ -2,10 +2,10 @@
 // key of the table (SettingsTable.h): the nine that are always written, and those written
 // only when they differ from their first-run value.
 
-#include "DecimalNumber.h"
-#include "FileAccess.h"
-#include "SettingsTable.h"
-#include "modSearch.h"
+#include "core/DecimalNumber.h"
+#include "core/FileAccess.h"
+#include "core/SettingsTable.h"
+#include "core/modSearch.h"
 #include "platform/Twips.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ namespace {
 // Where the strip stands on the first run (and after a reset of its place): four fifths of
 // the room it leaves on the screen to its left, one fifth to its right.
 qint32 DefaultLeftPos() {
-    if (!HasMainWindow())
+    if (!IsMainWindowInstalled())
         return 0;
     // The width first: on the first run this is the main window's first use, which loads it.
     const double width = MainWindow().OuterWidthTwips();
@@ -199,7 +199,7 @@ void ComputeDefaultPosition() {
 }
 
 void SavePosition() {
-    if (HasMainWindow()) {
+    if (IsMainWindowInstalled()) {
         AppSettings.LeftPos = twips::RoundToInt32(MainWindow().LeftTwips());
         AppSettings.TopPos = twips::RoundToInt32(MainWindow().TopTwips());
     }

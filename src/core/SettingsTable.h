@@ -5,7 +5,7 @@
 // while the field holds its first-run value. A new setting is one row here (and its field
 // in Settings); the loader, the saver and the first run read everything else from the table.
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <QStringList>
 #include <span>

@@ -1,6 +1,6 @@
 // Start-up: the three files into memory, then the strip.
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 namespace modSearch {
 

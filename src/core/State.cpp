@@ -1,9 +1,9 @@
 // The program's global state and the seams through which the core reaches the main
 // window, the shell, the message boxes and the reporting of file failures.
 
-#include "FileAccess.h"
 #include "ProgramInfo.h"
-#include "modSearch.h"
+#include "core/FileAccess.h"
+#include "core/modSearch.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/FileBackend.h"
@@ -61,7 +61,7 @@ void ResetFileErrorReports() {
 void SetMainWindowAccess(MainWindowAccess access) {
     mainWindowAccess = std::move(access);
 }
-bool HasMainWindow() {
+bool IsMainWindowInstalled() {
     return static_cast<bool>(mainWindowAccess);
 }
 MainWindowFace& MainWindow() {
@@ -75,7 +75,7 @@ void InstallServices(Services installed) {
 const Services& CurrentServices() {
     return services;
 }
-platform::WindowSystem& Windows() {
+platform::WindowSystem& WindowSystem() {
     Q_ASSERT(services.windows);
     return *services.windows;
 }

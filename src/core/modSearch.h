@@ -11,7 +11,7 @@
 // message boxes it reaches through the small faces below, which the program installs
 // at start-up and a test replaces with fakes.
 
-#include "HistoryList.h"
+#include "core/HistoryList.h"
 
 #include <QList>
 #include <QString>
@@ -120,7 +120,7 @@ class MainWindowFace {
     virtual void minimizeMe() = 0;         // hide to the notification area
     virtual void FocusSearchBox() = 0;
     virtual void MoveToTwips(qint32 left, qint32 top) = 0; // size unchanged
-    // Calls FinishLoadingHistory once the strip has been drawn (at once when it is hidden)
+    // Calls ReadPendingHistory once the strip has been drawn (at once when it is hidden)
     // and shows the entries.
     virtual void LoadHistoryWhenShown() = 0;
     virtual void LoadEnginesList() = 0; // refills the engine box from Engines
@@ -135,7 +135,7 @@ class MainWindowFace {
 // position at 0, and OpenInDefaultBrowser takes "an engine is selected".
 using MainWindowAccess = std::function<MainWindowFace&()>;
 void SetMainWindowAccess(MainWindowAccess access);
-bool HasMainWindow();
+bool IsMainWindowInstalled();
 MainWindowFace& MainWindow();
 
 // What the program takes from the platform, installed once at start-up (main.cpp) and
@@ -152,7 +152,7 @@ struct Services {
 };
 void InstallServices(Services services);
 const Services& CurrentServices();
-platform::WindowSystem& Windows(); // the installed window system; installed before any window
+platform::WindowSystem& WindowSystem(); // the installed window system; installed before any window
 
 // Every global of the program back to its state before start-up: zero settings, empty
 // lists, no program folder, no main window, no services, no file reporter, nothing
@@ -210,11 +210,11 @@ void LoadHistory();
 // Start-up reads the history file only once the strip is on screen: up to 32,767 lines
 // that the first frame does not show. BeginLoadingHistory creates a missing file at once
 // (in its place among the three files) and otherwise leaves the history pending;
-// FinishLoadingHistory reads a pending file. AddToHistory and SaveHistory finish a pending
+// ReadPendingHistory reads a pending file. AddToHistory and SaveHistory finish a pending
 // load first, so the file's entries are never written over; ClearHistory ends it.
 void BeginLoadingHistory();
 bool HistoryPending();
-void FinishLoadingHistory();
+void ReadPendingHistory();
 // Puts the text at the front. At MaxListEntries entries the oldest entry is dropped, so
 // the newest search is always kept.
 void AddToHistory(const QString& text);

@@ -1,6 +1,6 @@
 #include "dialogs/EngineByExample.h"
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 namespace dialogs {
 

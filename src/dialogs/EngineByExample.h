@@ -4,7 +4,7 @@
 // produced is cut around the search words, which also tells the character set the engine
 // reads, and the "Advanced..." answer is cut at its "|".
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <QString>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "dialogs/frmAbout.h"
 
 #include "ProgramInfo.h"
+#include "core/modSearch.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/NamedControl.h"
-#include "modSearch.h"
 #include "platform/Artwork.h"
 #include "platform/Dialogs.h"
 #include "platform/HelpPage.h"
@@ -56,12 +56,12 @@ frmAbout* frmAbout::Current() {
 frmAbout::frmAbout()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint),
-      scale(modSearch::Windows().Twips()) {
+      scale(modSearch::WindowSystem().Twips()) {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About " SEEKSTRIP_TITLE));
     setModal(false);
-    if (modSearch::HasMainWindow())
+    if (modSearch::IsMainWindowInstalled())
         setWindowIcon(modSearch::MainWindow().WindowIcon());
 
     picLogo = MakeControl<QLabel>(this, "picLogo");

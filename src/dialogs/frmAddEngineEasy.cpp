@@ -1,10 +1,10 @@
 #include "dialogs/frmAddEngineEasy.h"
 
+#include "core/modSearch.h"
 #include "dialogs/EngineByExample.h"
 #include "dialogs/NamedControl.h"
 #include "dialogs/NoSeparatorValidator.h"
 #include "dialogs/TextFit.h"
-#include "modSearch.h"
 #include "platform/Dialogs.h"
 #include "platform/HelpPage.h"
 #include "platform/WindowSystem.h"
@@ -138,7 +138,7 @@ void frmAddEngineEasy::Load() {
 // then the three rows of label and box. Every control gets at least its design size and
 // more where this platform's fonts need it, so that no text is cut off.
 void frmAddEngineEasy::ArrangeControls() {
-    const platform::TwipsScale scale = modSearch::Windows().Twips();
+    const platform::TwipsScale scale = modSearch::WindowSystem().Twips();
 
     int buttonWidth = scale.ToPixelsX(1215);
     for (QPushButton* button : {OKButton, CancelButton, cmdAdvanced, cmdTest})

@@ -5,7 +5,7 @@
 // It is opened only by the options dialog, modally and owned by it, and changes Engines
 // in memory only; the caller saves and refills its lists when Start returns.
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <QDialog>
 

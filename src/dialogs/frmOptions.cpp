@@ -1,10 +1,10 @@
 #include "dialogs/frmOptions.h"
 
-#include "EngineListModel.h"
+#include "core/EngineListModel.h"
+#include "core/modSearch.h"
 #include "dialogs/NamedControl.h"
 #include "dialogs/TextFit.h"
 #include "dialogs/frmAddEngineEasy.h"
-#include "modSearch.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowSystem.h"
 
@@ -80,7 +80,7 @@ frmOptions* frmOptions::Current() {
 frmOptions::frmOptions()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint),
-      scale(modSearch::Windows().Twips()) {
+      scale(modSearch::WindowSystem().Twips()) {
     setObjectName(QStringLiteral("frmOptions"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Seekstrip Options"));

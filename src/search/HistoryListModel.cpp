@@ -1,6 +1,6 @@
 #include "search/HistoryListModel.h"
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <algorithm>
 

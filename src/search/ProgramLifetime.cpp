@@ -50,7 +50,7 @@ void ProgramLifetime::ComeForward(const platform::Activation& launcher) {
     // activate, so that focus-stealing prevention lets the strip have the focus.
     const QByteArray startupId = launcher.X11StartupId();
     platform::BeginStartupActivation(&strip, startupId);
-    if (strip.IsHiddenToTray())
+    if (strip.IsPutAway())
         strip.restoreMe();
     else {
         strip.raise();

@@ -2,7 +2,7 @@
 // handler or to the browser the user chose, and the online help.
 
 #include "ProgramInfo.h"
-#include "modSearch.h"
+#include "core/modSearch.h"
 #include "platform/Dialogs.h"
 #include "platform/HelpPage.h"
 #include "platform/Shell.h"

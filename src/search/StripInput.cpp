@@ -2,7 +2,7 @@
 // and the background and the labels drag the strip, open its menu on a right click and
 // hide it on a double click (when the settings ask for it).
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 #include "platform/WindowSystem.h"
 #include "search/HistoryListModel.h"
 #include "search/PopupMenu.h"
@@ -173,7 +173,7 @@ bool frmSearch::StripMousePress(QMouseEvent* event) {
         // From where the strip really is: after a move the window manager refused without a
         // word, pos() still holds the place asked for.
         dragging_ = true;
-        dragStart_ = Windows().PlaceOf(this);
+        dragStart_ = WindowSystem().PlaceOf(this);
         dragOffset_ = event->globalPosition().toPoint() - dragStart_;
     }
     return true;
@@ -181,7 +181,7 @@ bool frmSearch::StripMousePress(QMouseEvent* event) {
 
 bool frmSearch::StripMouseMove(QMouseEvent* event) {
     if (dragging_ && (event->buttons() & Qt::LeftButton))
-        Windows().MoveTo(this, event->globalPosition().toPoint() - dragOffset_);
+        WindowSystem().MoveTo(this, event->globalPosition().toPoint() - dragOffset_);
     return true;
 }
 
@@ -211,7 +211,7 @@ void frmSearch::SaveWhereTheDragEnded() {
             return; // a new drag has begun, and saves when it ends
         // Still where it started from, although asked elsewhere: the window manager
         // refused the move (sway does), and the stored place stays as it was.
-        if (asked != start && Windows().PlaceOf(this) == start)
+        if (asked != start && WindowSystem().PlaceOf(this) == start)
             return;
         SavePosition();
     });

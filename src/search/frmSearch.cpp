@@ -1,7 +1,7 @@
 #include "search/frmSearch.h"
 
-#include "EngineListModel.h"
 #include "ProgramInfo.h"
+#include "core/EngineListModel.h"
 #include "platform/TwipsScale.h"
 #include "platform/WindowSystem.h"
 #include "search/FocusReturn.h"
@@ -74,7 +74,7 @@ void frmSearch::RunAfterFirstFrame() {
         return;
     // The first frame may still be in the connection's buffer: sent first, it is not
     // kept waiting for this work.
-    Windows().Flush();
+    WindowSystem().Flush();
     std::exchange(afterFirstFrame_, nullptr)();
 }
 
@@ -110,7 +110,7 @@ frmSearch::frmSearch()
     });
     connect(menu_->mnuExit, &QAction::triggered, this, &frmSearch::Exit);
 
-    resize(Windows().Twips().ToPixels(QSize(DesignedWidth, DesignedHeight)));
+    resize(WindowSystem().Twips().ToPixels(QSize(DesignedWidth, DesignedHeight)));
 }
 
 frmSearch::~frmSearch() {
@@ -190,7 +190,7 @@ QList<QWidget*> frmSearch::Controls() const {
 }
 
 void frmSearch::LayOutControls() {
-    const platform::TwipsScale scale = Windows().Twips();
+    const platform::TwipsScale scale = WindowSystem().Twips();
     const int gap = std::max(1, scale.ToPixelsX(ControlGap));
     // Each control gets its designed size unless this platform's fonts and styles need
     // more: the strip is as wide as its controls, and nothing is clipped.
@@ -265,10 +265,10 @@ int frmSearch::EngineIndexOfEntry(int entry) const {
 }
 
 void frmSearch::MakeAlwaysOnTop(bool on) {
-    const platform::TwipsScale scale = Windows().Twips();
+    const platform::TwipsScale scale = WindowSystem().Twips();
     const QRect place = scale.Rect(AppSettings.LeftPos, AppSettings.TopPos, scale.ToTwipsX(width()),
                                    scale.ToTwipsY(height()));
-    Windows().PlaceTopmost(this, on, place);
+    WindowSystem().PlaceTopmost(this, on, place);
     // Placing the strip also activates it, as it always has.
     if (isVisible() && presence_ == Presence::Shown)
         activateWindow();
@@ -278,11 +278,11 @@ void frmSearch::minimizeMe() {
     // The window icon, which the notification area or the window list shows from now on.
     RunAfterFirstFrame();
     SaveSettings();
-    presence_ = Windows().TrayAvailable() ? Presence::InTray : Presence::InWindowList;
+    presence_ = WindowSystem().TrayAvailable() ? Presence::InTray : Presence::InWindowList;
     if (presence_ == Presence::InWindowList) {
         // Without a notification area a hidden strip could not be reached again: it goes
         // into the desktop's window list instead, and coming back from there restores it.
-        Windows().SetSkipTaskbar(this, false);
+        WindowSystem().SetSkipTaskbar(this, false);
         showMinimized();
     } else {
         hide();
@@ -301,7 +301,7 @@ void frmSearch::minimizeMe() {
 void frmSearch::restoreMe() {
     const Presence before = std::exchange(presence_, Presence::Shown);
     if (before == Presence::InWindowList) {
-        Windows().SetSkipTaskbar(this, true);
+        WindowSystem().SetSkipTaskbar(this, true);
         showNormal();
     } else {
         ShowWindow();
@@ -316,7 +316,7 @@ void frmSearch::restoreMe() {
     tray_->Remove();
 }
 
-bool frmSearch::IsHiddenToTray() const {
+bool frmSearch::IsPutAway() const {
     return presence_ != Presence::Shown;
 }
 
@@ -358,19 +358,19 @@ void frmSearch::closeEvent(QCloseEvent* event) {
 // MainWindowFace
 
 double frmSearch::OuterWidthTwips() {
-    return Windows().Twips().ToTwipsX(width());
+    return WindowSystem().Twips().ToTwipsX(width());
 }
 
 double frmSearch::LeftTwips() {
-    return Windows().Twips().ToTwipsX(Windows().PlaceOf(this).x());
+    return WindowSystem().Twips().ToTwipsX(WindowSystem().PlaceOf(this).x());
 }
 
 double frmSearch::TopTwips() {
-    return Windows().Twips().ToTwipsY(Windows().PlaceOf(this).y());
+    return WindowSystem().Twips().ToTwipsY(WindowSystem().PlaceOf(this).y());
 }
 
 double frmSearch::ScreenWidthTwips() {
-    return Windows().ScreenWidthTwips();
+    return WindowSystem().ScreenWidthTwips();
 }
 
 QIcon frmSearch::WindowIcon() {
@@ -391,7 +391,7 @@ void frmSearch::ShowWindow() {
         shownOnce_ = true;
         MakeAlwaysOnTop(AppSettings.AlwaysOnTop);
     }
-    Windows().SetSkipTaskbar(this, true);
+    WindowSystem().SetSkipTaskbar(this, true);
     show();
     // A strip that is never exposed (placed off every screen) paints no first frame.
     if (afterFirstFrame_)
@@ -403,20 +403,20 @@ void frmSearch::LoadHistoryWhenShown() {
         // Read right after the first frame has gone to the screen (paintEvent). A strip
         // that is never exposed (placed off every screen) reads it a little later.
         historyWaitsForPaint_ = true;
-        QTimer::singleShot(500, this, &frmSearch::FinishLoadingHistory);
+        QTimer::singleShot(500, this, &frmSearch::ShowPendingHistory);
     } else {
-        QTimer::singleShot(0, this, &frmSearch::FinishLoadingHistory);
+        QTimer::singleShot(0, this, &frmSearch::ShowPendingHistory);
     }
 }
 
-void frmSearch::FinishLoadingHistory() {
+void frmSearch::ShowPendingHistory() {
     historyWaitsForPaint_ = false;
     if (!HistoryPending())
         return;
     // The first frame is still in the connection's buffer, which the event loop sends when
     // it next waits: sent now, the strip is on screen while the file is read.
-    Windows().Flush();
-    modSearch::FinishLoadingHistory();
+    WindowSystem().Flush();
+    modSearch::ReadPendingHistory();
     // Refilling the box empties its field: whatever was typed meanwhile is put back.
     QLineEdit* field = cboHistory->lineEdit();
     const QString typed = field->text();
@@ -434,7 +434,7 @@ void frmSearch::FocusSearchBox() {
 }
 
 void frmSearch::MoveToTwips(qint32 left, qint32 top) {
-    Windows().MoveTo(this, Windows().Twips().ToPixels(left, top));
+    WindowSystem().MoveTo(this, WindowSystem().Twips().ToPixels(left, top));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -446,7 +446,7 @@ void frmSearch::paintEvent(QPaintEvent* /*event*/) {
         QTimer::singleShot(0, this, &frmSearch::RunAfterFirstFrame);
     if (historyWaitsForPaint_) {
         historyWaitsForPaint_ = false;
-        QTimer::singleShot(0, this, &frmSearch::FinishLoadingHistory);
+        QTimer::singleShot(0, this, &frmSearch::ShowPendingHistory);
     }
     // The strip's thin frame: a dark outer line and a light inner one, each one pixel wide,
     // filled as four bars (a stroked outline costs the painter far more for the same pixels).

@@ -7,7 +7,7 @@
 // the dialogs. Its parts: frmSearch.cpp (controls, boxes, hiding, the face),
 // StripInput.cpp (keys, dragging, the menu) and StripCommands.cpp (search, online help).
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <QWidget>
 #include <functional>
@@ -35,7 +35,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // Hide to the notification area / bring back.
     void minimizeMe() override;
     void restoreMe();
-    bool IsHiddenToTray() const;
+    bool IsPutAway() const;
 
     // The pop-up menu's "&Options..." and "&About..." commands; wired by the program to
     // the dialogs. Until set they do nothing.
@@ -131,7 +131,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     void ShowPopupMenuAtFocus();
     // The start-up work that the first frame does not need: reads the pending history
     // into the search box, keeping anything already typed.
-    void FinishLoadingHistory();
+    void ShowPendingHistory();
     void WatchCompleterList();
     // Runs the services' afterFirstFrame step, if it has not run yet: right after the
     // first frame has gone to the screen, or before the strip first hides (its

@@ -3,7 +3,7 @@
 // A fresh core for each test: every global reset (modSearch::ResetState), and the program
 // folder in a new temporary folder. File failures are collected instead of shown.
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // saves each file twice and prints every failure report, one per line. The tests run it as
 // a user that may not read some of the files or may not write to the folder.
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <QCoreApplication>
 #include <cstdio>

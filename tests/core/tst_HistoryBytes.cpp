@@ -2,8 +2,8 @@
 // the engine and settings files use: the same entries from the same bytes, and a save that
 // writes the same bytes as encoding every entry anew would.
 
-#include "HistoryList.h"
-#include "modSearch.h"
+#include "core/HistoryList.h"
+#include "core/modSearch.h"
 #include "platform/TextFile.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "modSearch.h"
+#include "core/modSearch.h"
 #include "platform/CodePage.h"
 
 #include <QTest>

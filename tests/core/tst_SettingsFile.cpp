@@ -1,6 +1,6 @@
 #include "../support/Fakes.h"
 #include "CoreFixture.h"
-#include "SettingsTable.h"
+#include "core/SettingsTable.h"
 
 #include <memory>
 

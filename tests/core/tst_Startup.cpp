@@ -109,7 +109,7 @@ class tst_Startup : public QObject {
         QCOMPARE(CoreFixture::Read(HistoryFilePath()), file);
         QCOMPARE(History, history);
         // The strip's late read then finds nothing left to do.
-        FinishLoadingHistory();
+        ReadPendingHistory();
         QCOMPARE(History, history);
     }
 

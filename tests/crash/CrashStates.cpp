@@ -1,6 +1,6 @@
 #include "CrashStates.h"
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <QStringList>
 

@@ -9,7 +9,7 @@
 
 #include "CrashStates.h"
 #include "SaveMarker.h"
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <QElapsedTimer>
 #include <QFile>

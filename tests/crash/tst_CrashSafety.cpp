@@ -6,7 +6,7 @@
 
 #include "CrashStates.h"
 #include "SaveMarker.h"
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <QDir>
 #include <QFile>

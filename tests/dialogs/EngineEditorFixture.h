@@ -5,8 +5,8 @@
 
 #include "Fakes.h"
 #include "ModalSteps.h"
+#include "core/modSearch.h"
 #include "dialogs/frmAddEngineEasy.h"
-#include "modSearch.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -4,7 +4,7 @@
 // themselves later (a dialog deleted on close), and the fake strip the dialogs reach.
 
 #include "Fakes.h"
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -5,9 +5,9 @@
 
 #include "Fakes.h"
 #include "ModalSteps.h"
+#include "core/modSearch.h"
 #include "dialogs/frmAddEngineEasy.h"
 #include "dialogs/frmOptions.h"
-#include "modSearch.h"
 
 #include <QApplication>
 #include <QCheckBox>

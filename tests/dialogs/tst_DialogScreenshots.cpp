@@ -3,11 +3,11 @@
 
 #include "Fakes.h"
 #include "ModalSteps.h"
+#include "core/modSearch.h"
 #include "dialogs/EngineByExample.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmAddEngineEasy.h"
 #include "dialogs/frmOptions.h"
-#include "modSearch.h"
 #include "platform/QtDialogs.h"
 
 #include <QAbstractButton>

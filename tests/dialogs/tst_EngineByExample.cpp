@@ -1,7 +1,7 @@
 // The cut of a sample address around the search words, and the "Advanced..." answer.
 
+#include "core/modSearch.h"
 #include "dialogs/EngineByExample.h"
-#include "modSearch.h"
 
 #include <QTest>
 

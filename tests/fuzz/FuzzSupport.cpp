@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 #include "platform/FileBackend.h"
 
 #include <QDir>

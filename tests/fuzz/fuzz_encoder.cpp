@@ -8,7 +8,7 @@
 // surrogates included) or UTF-8, which reaches characters beyond Latin-1 more easily.
 
 #include "FuzzSupport.h"
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 // prefix is left out by the save.
 
 #include "FuzzSupport.h"
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <algorithm>
 

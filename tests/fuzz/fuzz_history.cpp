@@ -4,7 +4,7 @@
 // Taking one entry out must leave the others' bytes as they were.
 
 #include "FuzzSupport.h"
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <algorithm>
 

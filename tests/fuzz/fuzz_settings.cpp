@@ -3,7 +3,7 @@
 // LF inside written as blanks. The saved file must be the nine lines in their fixed order.
 
 #include "FuzzSupport.h"
-#include "modSearch.h"
+#include "core/modSearch.h"
 
 #include <QByteArrayView>
 #include <charconv>

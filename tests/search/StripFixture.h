@@ -5,7 +5,7 @@
 // temporary folder. One strip serves every test of an executable, as in the program.
 
 #include "Fakes.h"
-#include "modSearch.h"
+#include "core/modSearch.h"
 #include "platform/HelpPage.h"
 #include "search/PopupMenu.h"
 #include "search/frmSearch.h"
@@ -83,7 +83,7 @@ class StripFixture {
     void Init() {
         // Coming back from the notification area reads (or first creates) the settings file;
         // done before the files are cleared.
-        if (Strip().IsHiddenToTray())
+        if (Strip().IsPutAway())
             Strip().restoreMe();
         for (const QString& name : {QStringLiteral("seekstrip.ini"), QStringLiteral("engines.dat"),
                                     QStringLiteral("history.dat")})

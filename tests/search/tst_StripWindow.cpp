@@ -95,7 +95,7 @@ void tst_StripWindow::minimizeAndRestore() {
 
     AppSettings.LeftPos = 1500;
     Strip().minimizeMe();
-    QVERIFY(Strip().IsHiddenToTray());
+    QVERIFY(Strip().IsPutAway());
     QVERIFY(!Strip().isVisible());
     QVERIFY(menu.mnuRestore->isVisible());
     QVERIFY(!menu.mnuMinimize->isVisible());
@@ -105,7 +105,7 @@ void tst_StripWindow::minimizeAndRestore() {
     WriteAll(SettingsFilePath(), "T|150\r\nL|3000\r\nDB|True\r\n");
     Strip().setFixedWidth(100);
     Strip().restoreMe();
-    QVERIFY(!Strip().IsHiddenToTray());
+    QVERIFY(!Strip().IsPutAway());
     QVERIFY(Strip().isVisible());
     QCOMPARE(AppSettings.LeftPos, 3000);
     QCOMPARE(Strip().pos(), QPoint(200, 10));
@@ -117,7 +117,7 @@ void tst_StripWindow::minimizeAndRestore() {
 void tst_StripWindow::minimizeWithoutNotificationArea() {
     windows_.trayAvailable = false;
     Strip().minimizeMe();
-    QVERIFY(Strip().IsHiddenToTray());
+    QVERIFY(Strip().IsPutAway());
     QVERIFY(Strip().isMinimized());
     QCOMPARE(windows_.skipTaskbar, QList<bool>{false});
     QVERIFY(Strip().Menu().mnuRestore->isVisible());
@@ -132,14 +132,14 @@ void tst_StripWindow::doubleClickHidesOnlyWhenAsked() {
     AppSettings.DblClickMinimize = false;
     SendMouse(Strip().lblSearchFor, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton,
               {3, 3});
-    QVERIFY(!Strip().IsHiddenToTray());
+    QVERIFY(!Strip().IsPutAway());
     // The boxes and the button take no part.
     AppSettings.DblClickMinimize = true;
     SendMouse(Strip().cmdSearch, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton,
               {3, 3});
-    QVERIFY(!Strip().IsHiddenToTray());
+    QVERIFY(!Strip().IsPutAway());
     SendMouse(Strip().lblAt, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, {1, 1});
-    QVERIFY(Strip().IsHiddenToTray());
+    QVERIFY(Strip().IsPutAway());
     QVERIFY(QFile::exists(SettingsFilePath()));
 }
 

@@ -1,8 +1,8 @@
 // The strip's boxes and its search: the history and engine lists, the query, the address
 // and where it goes.
 
-#include "EngineListModel.h"
 #include "StripFixture.h"
+#include "core/EngineListModel.h"
 
 #include <QAbstractItemView>
 #include <QAction>

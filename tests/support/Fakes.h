@@ -4,7 +4,7 @@
 // strip (the main window), the shell, the message boxes and the window system. Each
 // records what was asked of it, in order, and answers as the test tells it to.
 
-#include "modSearch.h"
+#include "core/modSearch.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/WindowSystem.h"
@@ -73,7 +73,7 @@ class FakeStrip final : public modSearch::MainWindowFace {
     void LoadHistoryWhenShown() override {
         record("LoadHistoryWhenShown");
         if (loadHistoryAtOnce)
-            modSearch::FinishLoadingHistory();
+            modSearch::ReadPendingHistory();
     }
     void LoadEnginesList() override {
         record("LoadEnginesList");

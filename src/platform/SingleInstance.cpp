@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -47,22 +48,47 @@ bool MakeAddress(const QByteArray& path, sockaddr_un& address, socklen_t& length
     return true;
 }
 
+// A folder (not a link to one) of this user's; private: that no one else may enter either.
+bool IsOwnFolder(const QByteArray& folder, bool isPrivate = false) {
+    struct stat entry = {};
+    return ::lstat(folder.constData(), &entry) == 0 && S_ISDIR(entry.st_mode) &&
+           entry.st_uid == ::geteuid() && (!isPrivate || (entry.st_mode & 077) == 0);
+}
+bool IsPrivateFolder(const QByteArray& folder) {
+    return IsOwnFolder(folder, true);
+}
+
+// The user's own home: $HOME when it is the user's, else the one the system knows (root
+// started with another user's HOME).
+QByteArray OwnHome() {
+    const QByteArray home = qgetenv("HOME");
+    if (home.startsWith('/') && IsOwnFolder(home))
+        return home;
+    const passwd* user = ::getpwuid(::geteuid());
+    return user && user->pw_dir && user->pw_dir[0] == '/' ? QByteArray(user->pw_dir) : QByteArray();
+}
+
 // The folder for the lock and the socket, one that only this user may use: no other user
 // can take the name first or listen in our place. $XDG_RUNTIME_DIR (the user's, mode 0700)
 // when set; otherwise a folder of the user's own in /tmp, made 0700 and used only when it
-// is still the user's alone (someone may have made it first). Empty when neither is.
+// is still the user's alone; and when another user made that one first, a folder in the
+// user's home, which no one else can make. Empty when none is.
 QByteArray PrivateRuntimeFolder() {
-    const auto isPrivate = [](const QByteArray& folder) {
-        struct stat entry = {};
-        return ::lstat(folder.constData(), &entry) == 0 && S_ISDIR(entry.st_mode) &&
-               entry.st_uid == ::geteuid() && (entry.st_mode & 077) == 0;
-    };
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (runtime.startsWith('/') && isPrivate(runtime))
+    if (runtime.startsWith('/') && IsPrivateFolder(runtime))
         return runtime;
-    const QByteArray fallback = "/tmp/seekstrip-" + QByteArray::number(::geteuid());
-    ::mkdir(fallback.constData(), 0700);
-    return isPrivate(fallback) ? fallback : QByteArray();
+    const QByteArray shared = "/tmp/seekstrip-" + QByteArray::number(::geteuid());
+    ::mkdir(shared.constData(), 0700);
+    if (IsPrivateFolder(shared))
+        return shared;
+    const QByteArray home = OwnHome();
+    if (home.isEmpty())
+        return {};
+    const QByteArray cache = home + "/.cache";
+    ::mkdir(cache.constData(), 0700);
+    const QByteArray own = cache + "/seekstrip-run";
+    ::mkdir(own.constData(), 0700);
+    return IsPrivateFolder(own) ? own : QByteArray();
 }
 
 // What tells the folder apart: its device and inode, the same under every path that

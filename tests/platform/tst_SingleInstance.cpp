@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -186,6 +188,7 @@ class tst_SingleInstance : public QObject {
     void otherUsersAreNotObeyed();
     void slowClientHoldsNoOne();
     void bindMountIsTheSameFolder();
+    void sharedFolderOfAnotherUserFallsBackToHome();
 
   private:
     QProcess* Start(const QStringList& arguments, const QString& program = QString(),
@@ -565,6 +568,42 @@ void tst_SingleInstance::bindMountIsTheSameFolder() {
     QCOMPARE(claim, SingleInstance::Claim::Claimed);
     QCOMPARE(later, QByteArray("OtherRunning"));
     QTRY_COMPARE(calls, 1);
+}
+
+// Without $XDG_RUNTIME_DIR the lock goes into /tmp/seekstrip-<uid>. Another user may make
+// that folder first: the lock then goes into the user's own home, so that the one-copy rule
+// still holds rather than every start running as a copy of its own.
+void tst_SingleInstance::sharedFolderOfAnotherUserFallsBackToHome() {
+    if (::geteuid() != 0)
+        QSKIP("needs root to hand the shared folder to another user");
+    const QByteArray shared = "/tmp/seekstrip-" + QByteArray::number(::geteuid());
+    ::mkdir(shared.constData(), 0700);
+    struct stat before = {};
+    QVERIFY(::lstat(shared.constData(), &before) == 0 && S_ISDIR(before.st_mode));
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray ownHome = qgetenv("HOME");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QVERIFY(::chown(shared.constData(), 65534, 65534) == 0);
+    const auto restore = qScopeGuard([&] {
+        (void)::chown(shared.constData(), before.st_uid, before.st_gid);
+        if (!runtime.isNull())
+            qputenv("XDG_RUNTIME_DIR", runtime);
+        qputenv("HOME", ownHome);
+    });
+    QProcessEnvironment environment = CleanEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+
+    SingleInstance single(folder_);
+    int calls = 0;
+    single.SetComeForwardHandler([&calls](const Activation&) { ++calls; });
+    QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
+    QCOMPARE(RunToEnd({QStringLiteral("claim"), folder_}, environment), QByteArray("OtherRunning"));
+    QTRY_COMPARE(calls, 1);
+    QVERIFY(QFileInfo(home.filePath(QStringLiteral(".cache/seekstrip-run"))).isDir());
 }
 
 int main(int argc, char** argv) {

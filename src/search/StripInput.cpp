@@ -1,9 +1,8 @@
 // The strip's input: Enter searches from any control, the menu key opens the strip's menu,
-// and the background and the labels drag the strip, open its menu on a right click and
-// hide it on a double click (when the settings ask for it).
+// and the background and the labels open its menu on a right click and hide it on a double
+// click (when the settings ask for it). Their left-button drags are StripDrag's.
 
 #include "core/modSearch.h"
-#include "platform/WindowSystem.h"
 #include "search/HistoryListModel.h"
 #include "search/PopupMenu.h"
 #include "search/frmSearch.h"
@@ -94,16 +93,12 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == lblSearchFor || watched == lblAt) && IsMouseEvent(event)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            return StripMousePress(mouse);
-        case QEvent::MouseMove:
-            return StripMouseMove(mouse);
         case QEvent::MouseButtonRelease:
             return StripMouseRelease(mouse);
         case QEvent::MouseButtonDblClick:
             return StripDoubleClick(mouse);
         default:
-            break;
+            return true; // a label uses no mouse event of its own
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -150,13 +145,11 @@ bool frmSearch::RemoveHighlightedEntry(QAbstractItemView* list) {
     return true;
 }
 
-void frmSearch::mousePressEvent(QMouseEvent* event) {
-    StripMousePress(event);
-}
+// The background uses its presses and moves: StripDrag takes the left button's, and the
+// others open nothing until their release.
+void frmSearch::mousePressEvent(QMouseEvent* /*event*/) {}
 
-void frmSearch::mouseMoveEvent(QMouseEvent* event) {
-    StripMouseMove(event);
-}
+void frmSearch::mouseMoveEvent(QMouseEvent* /*event*/) {}
 
 void frmSearch::mouseReleaseEvent(QMouseEvent* event) {
     StripMouseRelease(event);
@@ -166,55 +159,13 @@ void frmSearch::mouseDoubleClickEvent(QMouseEvent* event) {
     StripDoubleClick(event);
 }
 
-bool frmSearch::StripMousePress(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        // The strip's own move loop: it follows the pointer until the button is released,
-        // which tells exactly when the drag has ended.
-        // From where the strip really is: after a move the window manager refused without a
-        // word, pos() still holds the place asked for.
-        dragging_ = true;
-        dragStart_ = WindowSystem().PlaceOf(this);
-        dragOffset_ = event->globalPosition().toPoint() - dragStart_;
-    }
-    return true;
-}
-
-bool frmSearch::StripMouseMove(QMouseEvent* event) {
-    if (dragging_ && (event->buttons() & Qt::LeftButton))
-        WindowSystem().MoveTo(this, event->globalPosition().toPoint() - dragOffset_);
-    return true;
-}
-
 bool frmSearch::StripMouseRelease(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && dragging_) {
-        dragging_ = false;
-        SaveWhereTheDragEnded();
-    } else if (event->button() == Qt::RightButton) {
+    if (event->button() == Qt::RightButton) {
         // Opened once this release has been delivered: a menu opened in the middle of it
         // would take the release for a click on its first item.
         QTimer::singleShot(0, this, &frmSearch::ShowPopupMenu);
     }
     return true;
-}
-
-void frmSearch::SaveWhereTheDragEnded() {
-    // The window manager carries the last move out (or not) in its own time: the place is
-    // asked of the display server once it has had a moment, and saved as it is then.
-    const QPoint asked = pos();
-    const QPoint start = dragStart_;
-    if (asked == start) { // a press without movement: no move to wait for
-        SavePosition();
-        return;
-    }
-    QTimer::singleShot(kWindowManagerAnswerMs, this, [this, asked, start] {
-        if (dragging_)
-            return; // a new drag has begun, and saves when it ends
-        // Still where it started from, although asked elsewhere: the window manager
-        // refused the move (sway does), and the stored place stays as it was.
-        if (asked != start && WindowSystem().PlaceOf(this) == start)
-            return;
-        SavePosition();
-    });
 }
 
 bool frmSearch::StripDoubleClick(QMouseEvent* event) {

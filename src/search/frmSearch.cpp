@@ -87,6 +87,11 @@ frmSearch::frmSearch()
     Q_UNUSED(accessibleAsWindow);
     setAttribute(Qt::WA_QuitOnClose, false);
     BuildControls();
+    // Installed after the labels' own filter, so that it sees their presses first.
+    auto* drag = new StripDrag(this, [] { SavePosition(); });
+    for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(lblSearchFor),
+                            static_cast<QWidget*>(lblAt)})
+        drag->Watch(widget);
     tray_ = new TrayIcon(this);
     connect(tray_, &TrayIcon::Activated, this, [this] {
         if (presence_ != Presence::Shown)

@@ -5,9 +5,11 @@
 //
 // The other windows reach it through modSearch::MainWindowFace; main.cpp wires its menu to
 // the dialogs. Its parts: frmSearch.cpp (controls, boxes, hiding, the face),
-// StripInput.cpp (keys, dragging, the menu) and StripCommands.cpp (search, online help).
+// StripInput.cpp (keys, the menu), StripDrag (dragging) and StripCommands.cpp (search,
+// online help).
 
 #include "core/modSearch.h"
+#include "search/StripDrag.h"
 
 #include <QWidget>
 #include <functional>
@@ -26,7 +28,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
 
   public:
     // How long a drag's end waits for the window manager's answer to its last move.
-    static constexpr int kWindowManagerAnswerMs = 250;
+    static constexpr int kWindowManagerAnswerMs = StripDrag::kWindowManagerAnswerMs;
 
     // The one strip of the program, created and loaded (Form_Load) on first use.
     static frmSearch& Instance();
@@ -118,14 +120,9 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     void LayOutControls();
     HistoryListModel* HistoryModel() const; // the search box's model
 
-    // Mouse on the background or a label; true when the event was used.
-    bool StripMousePress(QMouseEvent* event);
-    bool StripMouseMove(QMouseEvent* event);
+    // Mouse on the background or a label, besides the drag; true when the event was used.
     bool StripMouseRelease(QMouseEvent* event);
     bool StripDoubleClick(QMouseEvent* event);
-    // After a drag: saves the place the window manager gave the strip, once it has had the
-    // time to answer the last move; nothing when it refused the move.
-    void SaveWhereTheDragEnded();
     void ShowPopupMenu();
     // The Menu key or Shift+F10: the menu placed at the control that has the focus.
     void ShowPopupMenuAtFocus();
@@ -155,10 +152,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     Presence presence_ = Presence::Shown;
     bool unloaded_ = false;
     bool shownOnce_ = false;
-    bool dragging_ = false;
     bool historyWaitsForPaint_ = false;
     bool completerWatched_ = false;
-    QPoint dragOffset_;
     EngineListModel* engineModel_ = nullptr; // the engine box's entries
-    QPoint dragStart_;                       // where the strip was when the button went down
 };

@@ -51,10 +51,8 @@ def twips_round(value):
     return round(Fraction(value))
 
 
-def looks_like_strip(height, width, window_type):
-    """The strip is the program's wide, low top-level window that is no dialog or menu."""
-    return (height <= 80 and width >= 300 and "DIALOG" not in window_type
-            and "MENU" not in window_type)
+# The strip's WM_WINDOW_ROLE: the one mark that tells it from the program's other windows.
+STRIP_ROLE = "seekstrip-strip"
 
 
 class Desktop(Session):
@@ -165,14 +163,20 @@ class Desktop(Session):
             except (subprocess.CalledProcessError, KeyError, ValueError):
                 continue
             wins.append({"id": wid, "x": x, "y": y, "w": w, "h": h, "state": state,
-                         "name": self.window_name(wid), "type": self.window_type(wid)})
+                         "name": self.window_name(wid), "type": self.window_type(wid),
+                         "role": self.window_role(wid)})
         return wins
 
+    def shown_strips(self):
+        """The program's strip windows that are on the screen (one, or none)."""
+        return [win for win in self.program_windows()
+                if win["state"] == "IsViewable" and win["role"] == STRIP_ROLE]
+
     def strip_window(self, viewable=True, timeout=TIMEOUT):
-        """The strip: the program's wide, low top-level window that is no dialog or menu."""
+        """The strip: the program's window with the strip's role."""
         def find():
             for win in self.program_windows():
-                if not looks_like_strip(win["h"], win["w"], win["type"]):
+                if win["role"] != STRIP_ROLE:
                     continue
                 if viewable and win["state"] != "IsViewable":
                     continue

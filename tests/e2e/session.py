@@ -407,6 +407,11 @@ class Session:
         out = self.xprop(wid, "_NET_WM_WINDOW_TYPE")
         return out.split("=", 1)[1].strip() if "=" in out else ""
 
+    def window_role(self, wid):
+        """The window's WM_WINDOW_ROLE, or "" when it has none."""
+        out = self.xprop(wid, "WM_WINDOW_ROLE")
+        return out.split("=", 1)[1].strip().strip('"') if "=" in out else ""
+
     def active_window(self):
         out = self.xprop_root()
         for line in out.splitlines():

@@ -449,17 +449,25 @@ class ProgramTestCase(unittest.TestCase):
     def tearDownClass(cls):
         cls.d.stop()
 
+    def run(self, result=None):
+        # Kept so that the cleanup can tell whether this test failed: a failure reaches the
+        # result as it happens, before the cleanups stop the program it would show.
+        self.result = result
+        return super().run(result)
+
+    def failed(self):
+        return self.result is not None and any(
+            test is self for test, _ in self.result.failures + self.result.errors)
+
     def setUp(self):
         self.d.fresh_program()
         self.addCleanup(self._after)
 
     def _after(self):
-        result = getattr(getattr(self, "_outcome", None), "result", None)
-        failed = result is not None and any(
-            test is self for test, _ in result.failures + result.errors)
-        if failed and self.d.display:
+        if self.failed() and self.d.display:
             try:
-                print("screenshot of the failure:", self.d.screenshot("failed-" + self._testMethodName))
+                name = self.id().rsplit(".", 1)[-1]
+                print("screenshot of the failure:", self.d.screenshot("failed-" + name))
                 print("program output:\n" + self.d.log("seekstrip")[-3000:])
             except Exception as e:  # the failure itself is what counts
                 print("no screenshot:", e)

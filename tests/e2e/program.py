@@ -144,7 +144,7 @@ class Desktop(Session):
     def stop_program(self):
         if self.program is not None:
             end_process(self.program)
-            self.procs = [(l, p) for l, p in self.procs if p is not self.program]
+            self.procs = [(label, p) for label, p in self.procs if p is not self.program]
 
     def check_alive(self):
         """Fails at once, with the reason, when the program under test has ended."""
@@ -411,7 +411,9 @@ class Desktop(Session):
         """Clicks a button of a box (from wait_message_box) with the real mouse."""
         x, y, w, h = box["places"][button]
         self.click(x + w // 2, y + h // 2)
-        same = lambda b: (b["title"], b["text"]) == (box["title"], box["text"])
+
+        def same(b):
+            return (b["title"], b["text"]) == (box["title"], box["text"])
         poll("the box to close", lambda: not any(map(same, self.message_boxes())))
 
     def answer_box(self, title, key="Return"):

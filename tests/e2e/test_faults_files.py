@@ -10,8 +10,9 @@ import time
 from program import (TWIPS_PER_PIXEL, ProgramTestCase, main, parse_settings, settings_lines,
                      write_crlf)
 from session import TIMEOUT, HarnessError, poll
-from faults_util import (AsNobody, BoxCounter, FILE_ERROR, PROGRAM_FILES, fill_up, focus_search_box, give_handler, menu,
-                         mount_tmpfs, program_ended, quiet, remount_read_only, search, snapshot)
+from faults_util import (AsNobody, BoxCounter, FILE_ERROR, PROGRAM_FILES, fill_up,
+                         focus_search_box, give_handler, menu, mount_tmpfs, program_ended,
+                         quiet, remount_read_only, search, snapshot)
 
 ENGINES = ["Test|http://search.example/find?q=|", "Other|http://other.example/?s=|"]
 ADDRESS = "http://search.example/find?q="

@@ -208,6 +208,7 @@ class ProgramFolderTest(unittest.TestCase):
         poll("the strip to be active", lambda: self.d.active_window() == strip["id"])
         self.d.type_text("planted")
         self.d.key("Return")
+
         def history():
             with open(os.path.join(self.config_folder, "history.dat"), "rb") as f:
                 return f.read()

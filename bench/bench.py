@@ -239,7 +239,7 @@ def main():
             for name in names[r % 3:] + names[:r % 3]:
                 try:
                     results[name].append(run(desk, [probe, "--timeout", "60000", "--settle",
-                                                     "300", "--", programs[name]]))
+                                                    "300", "--", programs[name]]))
                 except RuntimeError as e:
                     FAILURES.append(f"left out: {name}, round {r + 1}: {e}")
         # The later start, while the full strip runs: its own wall time, its exit status,
@@ -304,8 +304,8 @@ def main():
         med, lo, hi = stats(times)
         low, high = ratio_interval(times, paint["baseline"])
         say(f"{'exec to its end ms (median, min-max)':<40}{med:>8.1f} ({lo:6.1f} - {hi:6.1f})")
-        say(f"{'ratio to the baseline start-up':<40}{med / statistics.median(paint['baseline']):>8.2f}"
-            f" [{low:.2f}-{high:.2f}]")
+        start_ratio = med / statistics.median(paint["baseline"])
+        say(f"{'ratio to the baseline start-up':<40}{start_ratio:>8.2f} [{low:.2f}-{high:.2f}]")
         focused = [a["focused_ms"] for a in again if a["focused_ms"] >= 0]
         if focused:
             say(f"{'exec to the strip focused ms (median)':<40}{statistics.median(focused):>8.1f}")
@@ -321,7 +321,8 @@ def main():
             f" ({min(ir_again):,} - {max(ir_again):,})")
         say(f"{'ratio to the baseline first frame':<40}{statistics.median(ratios):>8.2f} "
             f"{spread(ratios)}")
-        say(f"{'floor: links Qt, returns (instructions)':<40}{int(statistics.median(ir_floor)):>12,}")
+        floor_ir = int(statistics.median(ir_floor))
+        say(f"{'floor: links Qt, returns (instructions)':<40}{floor_ir:>12,}")
         say("(where a second start's instructions go: "
             "second-start.callgrind.txt beside the table)")
         say("target: <= 20,000,000 instructions, wall ratio <= 0.30, one strip focused")

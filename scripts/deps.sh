@@ -9,7 +9,7 @@ build_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-de
 test_pkgs=(xvfb xauth openbox trayer xdotool x11-utils imagemagick dbus dbus-x11
            at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0 desktop-file-utils appstream libglib2.0-bin
            procps clang-format shared-mime-info clang libclang-rt-14-dev xclip
-           mutter xwayland zenity)
+           mutter xwayland zenity python3-pyflakes pycodestyle)
 # The benchmarks run on the test desktop, and count instructions (valgrind), watch for the
 # first frame (XDamage, XTest) and draw their curve (gnuplot).
 bench_pkgs=(gnuplot-nox valgrind libxcb-damage0-dev libxcb-xtest0-dev)

@@ -2,7 +2,9 @@
 # Fails, naming every file, when a C++ file in src/, tests/ or bench/ differs from what
 # clang-format makes of it with the repository's .clang-format. Nothing is changed; run
 #   clang-format -i <file>...
-# on the files it names to format them.
+# on the files it names to format them. It also runs pyflakes (unused names, undefined
+# names) and pycodestyle (setup.cfg holds its settings) over the Python in tests/ and bench/,
+# and fails, printing them, on what they find.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -13,9 +15,26 @@ for f in "${files[@]}"; do
     unformatted+=("$f")
   fi
 done
+failed=0
 if ((${#unformatted[@]})); then
   echo "Not formatted with clang-format (${#unformatted[@]} of ${#files[@]} C++ files):" >&2
   printf '  %s\n' "${unformatted[@]}" >&2
-  exit 1
+  failed=1
+else
+  echo "clang-format: all ${#files[@]} C++ files formatted"
 fi
-echo "clang-format: all ${#files[@]} C++ files formatted"
+
+mapfile -t scripts < <(find tests bench -type f -name '*.py' | sort)
+if ! pyflakes3 "${scripts[@]}" >&2; then
+  echo "pyflakes: the findings above (of ${#scripts[@]} Python files)" >&2
+  failed=1
+else
+  echo "pyflakes: nothing found in ${#scripts[@]} Python files"
+fi
+if ! pycodestyle "${scripts[@]}" >&2; then
+  echo "pycodestyle: the findings above (of ${#scripts[@]} Python files)" >&2
+  failed=1
+else
+  echo "pycodestyle: nothing found in ${#scripts[@]} Python files"
+fi
+exit "$failed"

@@ -83,6 +83,9 @@ frmSearch::frmSearch()
       afterFirstFrame_(CurrentServices().afterFirstFrame) {
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral(SEEKSTRIP_TITLE));
+    // WM_WINDOW_ROLE names the strip among the program's windows for window-manager rules
+    // and scripts, which could otherwise tell it only by its size.
+    setWindowRole(QStringLiteral("seekstrip-strip"));
     static const bool accessibleAsWindow = (QAccessible::installFactory(StripAccessible), true);
     Q_UNUSED(accessibleAsWindow);
     setAttribute(Qt::WA_QuitOnClose, false);

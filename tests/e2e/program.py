@@ -51,10 +51,8 @@ def twips_round(value):
     return round(Fraction(value))
 
 
-def looks_like_strip(height, width, window_type):
-    """The strip is the program's wide, low top-level window that is no dialog or menu."""
-    return (height <= 80 and width >= 300 and "DIALOG" not in window_type
-            and "MENU" not in window_type)
+# The strip's WM_WINDOW_ROLE: the one mark that tells it from the program's other windows.
+STRIP_ROLE = "seekstrip-strip"
 
 
 class Desktop(Session):
@@ -146,7 +144,7 @@ class Desktop(Session):
     def stop_program(self):
         if self.program is not None:
             end_process(self.program)
-            self.procs = [(l, p) for l, p in self.procs if p is not self.program]
+            self.procs = [(label, p) for label, p in self.procs if p is not self.program]
 
     def check_alive(self):
         """Fails at once, with the reason, when the program under test has ended."""
@@ -165,14 +163,20 @@ class Desktop(Session):
             except (subprocess.CalledProcessError, KeyError, ValueError):
                 continue
             wins.append({"id": wid, "x": x, "y": y, "w": w, "h": h, "state": state,
-                         "name": self.window_name(wid), "type": self.window_type(wid)})
+                         "name": self.window_name(wid), "type": self.window_type(wid),
+                         "role": self.window_role(wid)})
         return wins
 
+    def shown_strips(self):
+        """The program's strip windows that are on the screen (one, or none)."""
+        return [win for win in self.program_windows()
+                if win["state"] == "IsViewable" and win["role"] == STRIP_ROLE]
+
     def strip_window(self, viewable=True, timeout=TIMEOUT):
-        """The strip: the program's wide, low top-level window that is no dialog or menu."""
+        """The strip: the program's window with the strip's role."""
         def find():
             for win in self.program_windows():
-                if not looks_like_strip(win["h"], win["w"], win["type"]):
+                if win["role"] != STRIP_ROLE:
                     continue
                 if viewable and win["state"] != "IsViewable":
                     continue
@@ -407,7 +411,9 @@ class Desktop(Session):
         """Clicks a button of a box (from wait_message_box) with the real mouse."""
         x, y, w, h = box["places"][button]
         self.click(x + w // 2, y + h // 2)
-        same = lambda b: (b["title"], b["text"]) == (box["title"], box["text"])
+
+        def same(b):
+            return (b["title"], b["text"]) == (box["title"], box["text"])
         poll("the box to close", lambda: not any(map(same, self.message_boxes())))
 
     def answer_box(self, title, key="Return"):
@@ -445,17 +451,25 @@ class ProgramTestCase(unittest.TestCase):
     def tearDownClass(cls):
         cls.d.stop()
 
+    def run(self, result=None):
+        # Kept so that the cleanup can tell whether this test failed: a failure reaches the
+        # result as it happens, before the cleanups stop the program it would show.
+        self.result = result
+        return super().run(result)
+
+    def failed(self):
+        return self.result is not None and any(
+            test is self for test, _ in self.result.failures + self.result.errors)
+
     def setUp(self):
         self.d.fresh_program()
         self.addCleanup(self._after)
 
     def _after(self):
-        result = getattr(getattr(self, "_outcome", None), "result", None)
-        failed = result is not None and any(
-            test is self for test, _ in result.failures + result.errors)
-        if failed and self.d.display:
+        if self.failed() and self.d.display:
             try:
-                print("screenshot of the failure:", self.d.screenshot("failed-" + self._testMethodName))
+                name = self.id().rsplit(".", 1)[-1]
+                print("screenshot of the failure:", self.d.screenshot("failed-" + name))
                 print("program output:\n" + self.d.log("seekstrip")[-3000:])
             except Exception as e:  # the failure itself is what counts
                 print("no screenshot:", e)

@@ -36,7 +36,6 @@ EXTRA_KEYSYMS = ["eacute", "egrave", "udiaeresis"]
 TIMEOUT = float(os.environ.get("SEEKSTRIP_E2E_TIMEOUT", "20"))
 
 
-
 class HarnessError(AssertionError):
     pass
 
@@ -88,7 +87,6 @@ def read_bytes(path):
         return None
 
 
-
 def group_members(pgid):
     """Living (not zombie) processes of a process group, from /proc."""
     pids = []
@@ -103,7 +101,6 @@ def group_members(pgid):
         if int(fields[2]) == pgid and fields[0] not in ("Z", "X"):
             pids.append(int(entry))
     return pids
-
 
 
 def end_process(p, grace=5.0):
@@ -156,7 +153,9 @@ class Session:
     def start(self):
         _running.add(self)
         self.tmp = tempfile.mkdtemp(prefix=f"seekstrip-e2e-{self.name}-")
-        d = lambda *p: os.path.join(self.tmp, *p)
+
+        def d(*p):
+            return os.path.join(self.tmp, *p)
         for sub in ("home", "config", "data/applications", "cache", "runtime", "logs",
                     "records"):
             os.makedirs(d(sub), exist_ok=True)
@@ -407,6 +406,11 @@ class Session:
         out = self.xprop(wid, "_NET_WM_WINDOW_TYPE")
         return out.split("=", 1)[1].strip() if "=" in out else ""
 
+    def window_role(self, wid):
+        """The window's WM_WINDOW_ROLE, or "" when it has none."""
+        out = self.xprop(wid, "WM_WINDOW_ROLE")
+        return out.split("=", 1)[1].strip().strip('"') if "=" in out else ""
+
     def active_window(self):
         out = self.xprop_root()
         for line in out.splitlines():
@@ -461,14 +465,12 @@ class Session:
                     icons.append({"id": wid, "x": x, "y": y, "w": w, "h": h})
         return icons
 
-
     def window_gone(self, wid):
         """True when the window is unmapped or destroyed."""
         try:
             return self.geometry(wid)[4] != "IsViewable"
         except subprocess.CalledProcessError:
             return True
-
 
     # ----- real input ------------------------------------------------------------------
     def move_mouse(self, x, y):
@@ -480,7 +482,6 @@ class Session:
     def click(self, x, y, button=1, repeat=1):
         self.move_mouse(x, y)
         self.xdotool("click", "--repeat", repeat, "--delay", 80, button)
-
 
     def drag(self, x, y, dx, dy, steps=10):
         """A real left-button drag from (x, y) by (dx, dy), moving in steps."""

@@ -5,7 +5,7 @@ import ctypes
 import os
 import time
 
-from program import looks_like_strip
+from program import STRIP_ROLE
 from session import TIMEOUT, HarnessError, poll
 
 
@@ -41,8 +41,8 @@ def window_pid(d, wid):
 
 
 def strips(d, pid=None):
-    """The strips on the screen (of every running copy, or of one process): viewable,
-    wide and low top-level windows of a Seekstrip process that are no dialog or menu."""
+    """The strips on the screen (of every running copy, or of one process): viewable
+    windows of a Seekstrip process with the strip's role."""
     found = []
     for wid in d.search(["--onlyvisible", "--name", "^Seekstrip$"]):
         owner = window_pid(d, wid)
@@ -52,7 +52,7 @@ def strips(d, pid=None):
             x, y, w, h, state = d.geometry(wid)
         except Exception:
             continue
-        if state == "IsViewable" and looks_like_strip(h, w, d.window_type(wid)):
+        if state == "IsViewable" and d.window_role(wid) == STRIP_ROLE:
             found.append({"id": wid, "x": x, "y": y, "w": w, "h": h, "pid": owner})
     return found
 

@@ -55,8 +55,8 @@ class MaintenanceTest(DialogsTestCase):
         d = self.d
         d.prepare(settings_lines(L=3000, T=4500, DE="Mine"), CUSTOM, [])
         strip = self.start()
-        poll("the strip at its stored place",
-             lambda: d.geometry(strip["id"])[:2] == (3000 // TWIPS_PER_PIXEL, 4500 // TWIPS_PER_PIXEL))
+        stored = (3000 // TWIPS_PER_PIXEL, 4500 // TWIPS_PER_PIXEL)
+        poll("the strip at its stored place", lambda: d.geometry(strip["id"])[:2] == stored)
         self.maintenance()
         self.click(OPTIONS, "push button", "Reset position of Seekstrip to default")
         self.confirm(RESET_POSITION, "No")

@@ -10,8 +10,9 @@ import time
 from program import (TWIPS_PER_PIXEL, ProgramTestCase, main, parse_settings, settings_lines,
                      write_crlf)
 from session import TIMEOUT, HarnessError, poll
-from faults_util import (AsNobody, BoxCounter, FILE_ERROR, PROGRAM_FILES, fill_up, focus_search_box, give_handler, menu,
-                         mount_tmpfs, program_ended, quiet, remount_read_only, search, snapshot)
+from faults_util import (AsNobody, BoxCounter, FILE_ERROR, PROGRAM_FILES, fill_up,
+                         focus_search_box, give_handler, menu, mount_tmpfs, program_ended,
+                         quiet, remount_read_only, search, snapshot)
 
 ENGINES = ["Test|http://search.example/find?q=|", "Other|http://other.example/?s=|"]
 ADDRESS = "http://search.example/find?q="
@@ -24,9 +25,8 @@ class FileFaultsTest(ProgramTestCase):
         """Starts the program whose executable lies in a folder it cannot write to, so that
         its files live in `config_home`/seekstrip; waits for the strip."""
         self.d.start_program(folder=binary_folder, env_over={"XDG_CONFIG_HOME": config_home})
-        strip = self.boxes.answer_until("the strip", lambda: self.d.strip_window() if [
-            w for w in self.d.program_windows() if w["state"] == "IsViewable" and w["w"] > 300
-            and w["h"] <= 80] else None)
+        strip = self.boxes.answer_until(
+            "the strip", lambda: self.d.strip_window() if self.d.shown_strips() else None)
         self.d.wait_search_box_focused(strip)
         return strip
 
@@ -178,9 +178,7 @@ class FileFaultsTest(ProgramTestCase):
                     d.key(key)
 
                 user.start(binary)
-                strip = user.answer_until("the strip", lambda: [
-                    w for w in d.program_windows() if w["state"] == "IsViewable"
-                    and w["w"] > 300 and w["h"] <= 80 and "DIALOG" not in w["type"]])[0]
+                strip = user.answer_until("the strip", d.shown_strips)[0]
                 if unreadable == "history.dat":
                     # The history is read once the strip shows: its box comes then.
                     user.answer_until("the history's box", lambda: user.told)
@@ -258,9 +256,7 @@ class FileFaultsTest(ProgramTestCase):
         write_crlf(os.path.join(history, "inside"), ["kept"])
         boxes = self.boxes
         d.start_program()
-        strip = boxes.answer_until("the strip", lambda: [
-            w for w in d.program_windows() if w["state"] == "IsViewable" and w["w"] > 300
-            and w["h"] <= 80])[0]
+        strip = boxes.answer_until("the strip", d.shown_strips)[0]
         d.wait_search_box_focused(strip)
         search(d, "one")
         self.assertEqual(boxes.recorded(1), [ADDRESS + "one"])
@@ -298,9 +294,7 @@ class FileFaultsTest(ProgramTestCase):
                 os.symlink(target, d.program_file("history.dat"))
                 boxes = BoxCounter(d)
                 d.start_program()
-                boxes.answer_until("the strip", lambda: [
-                    w for w in d.program_windows() if w["state"] == "IsViewable"
-                    and w["w"] > 300 and w["h"] <= 80])
+                boxes.answer_until("the strip", d.shown_strips)
                 # The history is read once the strip shows: its box may take the focus.
                 boxes.answer_until("the history's box", lambda: boxes.named("history.dat"))
                 if kind == "later":

@@ -173,8 +173,7 @@ class HostileInputTest(ProgramTestCase):
 
         def strip_shown():
             answer_boxes()
-            return [w for w in d.program_windows() if w["state"] == "IsViewable"
-                    and w["w"] > 300 and w["h"] <= 80 and "DIALOG" not in w["type"]]
+            return d.shown_strips()
 
         d.start_program()
         strip = poll("the strip", strip_shown, timeout=60)[0]

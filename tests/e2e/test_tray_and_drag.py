@@ -43,8 +43,7 @@ class TrayAndDragTest(ProgramTestCase):
         d.start_program()
         icon = poll("the strip's icon in the notification area", d.program_tray_icons)[0]
         poll("the settings file rewritten", lambda: b"XYZ" not in d.file("seekstrip.ini"))
-        self.assertEqual([w for w in d.program_windows() if w["state"] == "IsViewable"
-                          and w["w"] > 300], [], "the strip must not be on the screen")
+        self.assertEqual(d.shown_strips(), [], "the strip must not be on the screen")
         d.click(*d.centre(dict(d.open_icon_menu(icon))["Restore"]))
         shown = d.strip_window()
         poll("the strip at its stored place", lambda: d.geometry(shown["id"])[:2] == (300, 40))

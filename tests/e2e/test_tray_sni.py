@@ -48,8 +48,7 @@ class StatusNotifierTest(ProgramTestCase):
         d.start_program()
         service = self.registered_item()
         self.assertEqual(d.program_tray_icons(), [], "no icon docked in the XEmbed tray")
-        self.assertEqual([w for w in d.program_windows() if w["state"] == "IsViewable"
-                          and w["w"] > 300], [], "the strip must not be on the screen")
+        self.assertEqual(d.shown_strips(), [], "the strip must not be on the screen")
 
         tip = self.gdbus(service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties.Get",
                          ITEM, "ToolTip")

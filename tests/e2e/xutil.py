@@ -53,6 +53,7 @@ def add_keysyms(dpy, names):
         x11.XChangeKeyboardMapping(dpy, free.pop(), 2, syms, 1)
     x11.XSync(dpy, 0)
 
+
 dpy = x11.XOpenDisplay(None)
 if not dpy:
     sys.exit("cannot open display")

@@ -201,15 +201,14 @@ class ProgramFolderTest(unittest.TestCase):
 
         self.d.start_program(binary, in_place=True, env=self.env,
                              wrapper=self.run_as.argv([]), cwd=self.home)
-        strip = self.answer_boxes_until("the strip", lambda: [
-            w for w in self.d.program_windows() if w["state"] == "IsViewable"
-            and w["w"] > 300 and w["h"] <= 80 and "DIALOG" not in w["type"]])[0]
+        strip = self.answer_boxes_until("the strip", self.d.shown_strips)[0]
         self.assertEqual(len(self.told), 1, "told once why the folder is not used")
         self.wait_files(self.config_folder)
         self.d.click(strip["x"] + 120, strip["y"] + strip["h"] // 2)
         poll("the strip to be active", lambda: self.d.active_window() == strip["id"])
         self.d.type_text("planted")
         self.d.key("Return")
+
         def history():
             with open(os.path.join(self.config_folder, "history.dat"), "rb") as f:
                 return f.read()
@@ -240,9 +239,7 @@ class ProgramFolderTest(unittest.TestCase):
         try:
             self.d.start_program(self.installed, in_place=True, env=self.env,
                                  wrapper=self.run_as.argv([]), cwd=self.home)
-            self.answer_boxes_until("the strip", lambda: [
-                w for w in self.d.program_windows() if w["state"] == "IsViewable"
-                and w["w"] > 300 and w["h"] <= 80 and "DIALOG" not in w["type"]])
+            self.answer_boxes_until("the strip", self.d.shown_strips)
             self.assertEqual(len(self.told), 1, "told once where the files came from")
             self.stop_and_check_settings(self.config_folder)
             with open(os.path.join(self.config_folder, "engines.dat"), "rb") as f:

@@ -20,6 +20,17 @@ namespace {
 
 const QString Title = QStringLiteral(SEEKSTRIP_TITLE);
 
+bool IsExistingFile(const QString& path) {
+    return QFileInfo(path).isFile();
+}
+
+// Starts the chosen browser's command through the installed shell (none: a failed start).
+platform::StartResult Start(const BrowserCommand& command) {
+    platform::Shell* shell = CurrentServices().shell;
+    return shell ? shell->StartProgram(command.Program, command.Arguments)
+                 : platform::StartResult::Failed;
+}
+
 } // namespace
 
 void frmSearch::cmdSearch_Click() {
@@ -100,18 +111,13 @@ void frmSearch::OpenInPrivateWindow(const QString& address) {
     platform::Shell* shell = CurrentServices().shell;
     if (!AppSettings.UseDefaultBrowser) {
         const BrowserCommand command =
-            ParsePrivateBrowserCommand(AppSettings.BrowserPath, address, [](const QString& path) {
-                return QFileInfo(path).isFile();
-            });
+            ParsePrivateBrowserCommand(AppSettings.BrowserPath, address, IsExistingFile);
         if (command.Program.isEmpty()) {
             tell(QStringLiteral("Seekstrip does not know how to open a private window of the "
                                 "web browser you chose, so nothing was opened."));
             return;
         }
-        const platform::StartResult result =
-            shell ? shell->StartProgram(command.Program, command.Arguments)
-                  : platform::StartResult::Failed;
-        if (result != platform::StartResult::Started)
+        if (Start(command) != platform::StartResult::Started)
             tell(QStringLiteral("Seekstrip could not start the web browser you chose. Check "
                                 "its path in the Options window."));
         return;
@@ -139,13 +145,8 @@ void frmSearch::OpenInPrivateWindow(const QString& address) {
 
 void frmSearch::OpenInChosenBrowser(const QString& address,
                                     const std::function<void()>& afterStart) {
-    const BrowserCommand command =
-        ParseBrowserCommand(AppSettings.BrowserPath, address,
-                            [](const QString& path) { return QFileInfo(path).isFile(); });
-    platform::Shell* shell = CurrentServices().shell;
     const platform::StartResult result =
-        shell ? shell->StartProgram(command.Program, command.Arguments)
-              : platform::StartResult::Failed;
+        Start(ParseBrowserCommand(AppSettings.BrowserPath, address, IsExistingFile));
     if (afterStart)
         afterStart();
     // Only a browser that is not there is reported; any other failure to start is dropped.

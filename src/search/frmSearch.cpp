@@ -7,6 +7,7 @@
 #include "search/FocusReturn.h"
 #include "search/HistoryListModel.h"
 #include "search/PopupMenu.h"
+#include "search/StripDrag.h"
 #include "search/TrayIcon.h"
 
 #include <QAbstractItemView>

@@ -9,7 +9,6 @@
 // online help).
 
 #include "core/modSearch.h"
-#include "search/StripDrag.h"
 
 #include <QWidget>
 #include <functional>
@@ -27,9 +26,6 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     Q_OBJECT
 
   public:
-    // How long a drag's end waits for the window manager's answer to its last move.
-    static constexpr int kWindowManagerAnswerMs = StripDrag::kWindowManagerAnswerMs;
-
     // The one strip of the program, created and loaded (Form_Load) on first use.
     static frmSearch& Instance();
     static bool Exists();

@@ -2,6 +2,7 @@
 // dragging, the double click, and the menu's help, options and About.
 
 #include "StripFixture.h"
+#include "search/StripDrag.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -183,7 +184,7 @@ void tst_StripWindow::dragSavesPosition() {
     QCOMPARE(Strip().pos(), QPoint(210, 100));
     windows_.placeGiven = QPoint(160, 90);
     SendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {52, 12});
-    QTest::qWait(2 * frmSearch::kWindowManagerAnswerMs);
+    QTest::qWait(2 * StripDrag::kWindowManagerAnswerMs);
     QVERIFY(!QFile::exists(SettingsFilePath()));
     QCOMPARE(AppSettings.LeftPos, 2400);
     windows_.placeGiven.reset();

@@ -293,6 +293,24 @@ class Desktop(Session):
     def click_control(self, role, name=None, button=1, repeat=1):
         self.click(*self.centre(self.control(role, name)), button=button, repeat=repeat)
 
+    def drag_strip_by_label(self, strip, label, dx, dy):
+        """Drags the strip by one of its labels; waits until the window manager has moved it
+        and the settings file holds a new left edge. Returns the strip's geometry then and
+        the stored settings."""
+        start = self.geometry(strip["id"])[:2]
+        left_before = parse_settings(self.file("seekstrip.ini")).get("L")
+        self.drag(*self.centre(self.control("label", label)), dx, dy)
+
+        def moved():
+            place = self.geometry(strip["id"])
+            return place if place[:2] != start else None
+
+        def stored():
+            settings = parse_settings(self.file("seekstrip.ini"))
+            return settings if settings.get("L") != left_before else None
+        return (poll("the strip to move", moved),
+                poll("the new place in the settings file", stored))
+
     def focused(self):
         return self.atspi("--focused")
 

@@ -81,12 +81,7 @@ class MutterDesktopTest(ProgramTestCase):
         strip = self.start()
         poll("the strip at its stored place",
              lambda: d.geometry(strip["id"])[:2] == (200, 100))
-        x, y = d.centre(d.control("label", "Search For"))
-        d.drag(x, y, 150, 200)
-        moved = poll("the strip to move", lambda: (lambda g: g if g[:2] != (200, 100) else None)(
-            d.geometry(strip["id"])))
-        stored = poll("the new place in the settings file", lambda: (lambda s: s if s.get("L")
-                      != "3000" else None)(parse_settings(d.file("seekstrip.ini"))))
+        moved, stored = d.drag_strip_by_label(strip, "Search For", 150, 200)
         self.assertEqual((int(stored["L"]), int(stored["T"])),
                          (moved[0] * TWIPS_PER_PIXEL, moved[1] * TWIPS_PER_PIXEL))
         self.assertEqual(moved[:2], (350, 300))

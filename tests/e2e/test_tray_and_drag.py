@@ -1,5 +1,5 @@
 """Dragging the strip, hiding it to the notification area and bringing it back."""
-from program import TWIPS_PER_PIXEL, ProgramTestCase, main, parse_settings, settings_lines
+from program import TWIPS_PER_PIXEL, ProgramTestCase, main, settings_lines
 from session import poll
 
 ENGINES = ["Test|http://search.example/find?q=|"]
@@ -14,13 +14,8 @@ class TrayAndDragTest(ProgramTestCase):
         strip = self.start()
         poll("the strip at its stored place",
              lambda: d.geometry(strip["id"])[:2] == (200, 100))
-        x, y = d.centre(d.control("label", "Search For"))
-        d.drag(x, y, 150, 200)
-        moved = poll("the strip to move", lambda: (lambda g: g if g[:2] != (200, 100) else None)(
-            d.geometry(strip["id"])))
+        moved, stored = d.drag_strip_by_label(strip, "Search For", 150, 200)
         self.assertEqual(moved[:2], (350, 300))
-        stored = poll("the new place in the settings file", lambda: (lambda s: s if s.get("L")
-                      != "3000" else None)(parse_settings(d.file("seekstrip.ini"))))
         self.assertEqual((int(stored["L"]), int(stored["T"])),
                          (350 * TWIPS_PER_PIXEL, 300 * TWIPS_PER_PIXEL))
         self.assertEqual(len(d.file("seekstrip.ini").split(b"\r\n")), 10)

@@ -94,23 +94,20 @@ class ProgramFolderTest(unittest.TestCase):
         self.assertFalse(os.path.exists(self.config_folder))
 
     def test_portable_program_keeps_its_files_beside_itself(self):
-        folder = os.path.join(self.home, "portable")
-        os.mkdir(folder)
-        self.run_as.give(folder)
-        self.assertTrue(self.run_as.can_write(folder))
-        binary = shutil.copy2(os.environ["SEEKSTRIP_BIN"], folder)
-        self.start(binary)
-        self.wait_files(folder)
-        self.stop_and_check_settings(folder)
-        self.assertEqual(sorted(os.listdir(folder)), sorted(("seekstrip",) + PROGRAM_FILES))
-        self.assertFalse(os.path.exists(self.config_folder))
+        self.check_portable_copy(os.path.join(self.home, "portable"))
 
     def test_portable_program_in_a_folder_whose_name_is_not_utf8(self):
         # A folder named in another encoding (Latin-1 "\xe9"): the files stay beside the
         # program instead of moving to the config folder without a word.
-        folder = os.fsdecode(os.path.join(os.fsencode(self.home), b"portable-caf\xe9"))
+        self.check_portable_copy(
+            os.fsdecode(os.path.join(os.fsencode(self.home), b"portable-caf\xe9")))
+
+    def check_portable_copy(self, folder):
+        """A copy of the program in a folder of the user's own keeps its files beside
+        itself and writes nothing into the config folder."""
         os.mkdir(folder)
         self.run_as.give(folder)
+        self.assertTrue(self.run_as.can_write(folder))
         binary = shutil.copy2(os.environ["SEEKSTRIP_BIN"], folder)
         self.start(binary)
         self.wait_files(folder)

@@ -1,8 +1,10 @@
 // The engine list and the engine file: one "Name|UrlPrefix|UrlSuffix" line per engine,
 // with a fourth field "utf-8" for an engine that reads UTF-8. Readers that know three
-// fields drop the fourth, so the file stays readable both ways; fields from the fifth on,
-// which this version does not know, are kept and written back. Only the loader and the
-// saver here know the order of the fields.
+// fields drop the fourth, so the file stays readable both ways. Fields from the fifth on
+// are name=value pairs ("keyword=w", "icon=wikipedia.png"): the ones this version knows
+// fill the engine's fields, every other field is kept and written back after them. A
+// reader that knows four fields keeps the engine and loses only the pairs. Only the loader
+// and the saver here know the order of the fields.
 
 #include "core/FileAccess.h"
 #include "core/modSearch.h"
@@ -58,6 +60,40 @@ bool IsUtf8Field(QByteArrayView piece) {
     return QLatin1StringView(piece.trimmed()).compare(Utf8Field, Qt::CaseInsensitive) == 0;
 }
 
+bool StartsWith(QStringView text, QLatin1StringView start) {
+    return text.startsWith(start);
+}
+bool StartsWith(QByteArrayView bytes, QLatin1StringView start) {
+    return bytes.startsWith(QByteArrayView(start.data(), start.size()));
+}
+
+// The pairs this version knows, in the order a save writes them.
+const QLatin1StringView KeywordPair("keyword=");
+const QLatin1StringView SpacePair("space=");
+const QLatin1StringView SuggestPair("suggest=");
+const QLatin1StringView IconPair("icon=");
+const QLatin1StringView Percent20("%20");
+
+// A field from the fifth on: a known pair fills its field, the first time it comes; any
+// other field (an unknown pair, a second one, a value this version cannot read) is kept.
+template <typename Piece> void ParseLaterField(Piece piece, SearchEngine& engine) {
+    const auto take = [&piece](QLatin1StringView name, QString& field) {
+        if (!field.isEmpty() || !StartsWith(piece, name) || piece.size() == name.size())
+            return false;
+        field = Text(piece.sliced(name.size()));
+        return true;
+    };
+    if (take(KeywordPair, engine.Keyword) || take(SuggestPair, engine.SuggestUrl) ||
+        take(IconPair, engine.IconFile))
+        return;
+    if (engine.Blank == BlankForm::Plus && StartsWith(piece, SpacePair) &&
+        Text(piece.sliced(SpacePair.size())) == Percent20) {
+        engine.Blank = BlankForm::Percent20;
+        return;
+    }
+    engine.LaterFields.append(Text(piece));
+}
+
 // Fills `engine`, a new element of the list: no engine is made first and then moved.
 template <typename Line> void ParseEngine(Line line, SearchEngine& engine) {
     QString* const texts[] = {&engine.Name, &engine.UrlPrefix, &engine.UrlSuffix};
@@ -69,7 +105,7 @@ template <typename Line> void ParseEngine(Line line, SearchEngine& engine) {
         else if (field == 3)
             engine.Charset = IsUtf8Field(piece) ? QueryCharset::Utf8 : QueryCharset::Windows1252;
         else
-            engine.LaterFields.append(Text(piece));
+            ParseLaterField(piece, engine);
         if (bar < 0)
             break;
         line = line.sliced(bar + 1);
@@ -122,9 +158,10 @@ void LoadEngines() {
         SaveEngines();
         return;
     }
-    // A save writes three fields of a field's length and "|utf-8" on a line; the later
-    // fields it keeps are short name=value pairs, within the same bound.
-    constexpr qint64 maxLineBytes = 3 * (files::MaxLineBytes - 2) + 8;
+    // A save writes three fields of a field's length and "|utf-8" on a line, then name=value
+    // pairs: a keyword, the blank form, a suggestion address as long as a field and an icon
+    // name. Four fields' length bound them all.
+    constexpr qint64 maxLineBytes = 4 * (files::MaxLineBytes - 2) + 8;
     QByteArray bytes;
     if (!files::ReadBytes(path, bytes, qint64(MaxListEntries) * maxLineBytes))
         return;
@@ -162,6 +199,37 @@ void ResetEnginesToDefaults() {
     files::UserReplaces(EnginesFilePath());
 }
 
+namespace {
+
+// The fields from the fifth on: the known pairs that hold a value, then the rest as read.
+QStringList FieldsAfterFourth(const SearchEngine& engine) {
+    QStringList fields;
+    const auto pair = [&fields](QLatin1StringView name, const QString& value) {
+        if (!value.isEmpty())
+            fields.append(name + value);
+    };
+    pair(KeywordPair, engine.Keyword);
+    if (engine.Blank == BlankForm::Percent20)
+        pair(SpacePair, Percent20);
+    pair(SuggestPair, engine.SuggestUrl);
+    pair(IconPair, engine.IconFile);
+    fields.append(engine.LaterFields);
+    return fields;
+}
+
+bool HasFieldsAfterFourth(const SearchEngine& engine) {
+    return !engine.Keyword.isEmpty() || engine.Blank != BlankForm::Plus ||
+           !engine.SuggestUrl.isEmpty() || !engine.IconFile.isEmpty() ||
+           !engine.LaterFields.isEmpty();
+}
+
+} // namespace
+
+bool IsEngineFieldText(QStringView text) {
+    return !text.contains(QLatin1Char('|')) && !text.contains(QLatin1Char('\r')) &&
+           !text.contains(QLatin1Char('\n'));
+}
+
 void SaveEngines() {
     QStringList lines;
     lines.reserve(Engines.size());
@@ -169,12 +237,16 @@ void SaveEngines() {
         if (!IsUsableEngine(engine))
             continue;
         const bool utf8 = engine.Charset == QueryCharset::Utf8;
+        // Nearly every engine has no field after the fourth: its line is made without a
+        // list of them.
+        const QStringList later =
+            HasFieldsAfterFourth(engine) ? FieldsAfterFourth(engine) : QStringList();
         // A fourth field only for a UTF-8 engine, or in front of later fields: empty then
         // for a Windows-1252 engine, which every version reads as one.
-        const bool fourth = utf8 || !engine.LaterFields.isEmpty();
+        const bool fourth = utf8 || !later.isEmpty();
         qsizetype size = engine.Name.size() + engine.UrlPrefix.size() + engine.UrlSuffix.size() +
                          2 + (fourth ? 1 : 0) + (utf8 ? Utf8Field.size() : 0);
-        for (const QString& field : engine.LaterFields)
+        for (const QString& field : later)
             size += 1 + field.size();
         // Each line in one allocation of its final size.
         QString line;
@@ -188,7 +260,7 @@ void SaveEngines() {
             line.append(QLatin1Char('|'));
         if (utf8)
             line.append(Utf8Field);
-        for (const QString& field : engine.LaterFields)
+        for (const QString& field : later)
             line.append(QLatin1Char('|')).append(field);
         lines.append(std::move(line));
     }

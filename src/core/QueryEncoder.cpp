@@ -22,9 +22,9 @@ void AppendEscaped(QString& out, unsigned char code) {
     out.append(QLatin1Char(Hex[code & 0x0F]));
 }
 
-// One 8-bit code: a blank as "+", a safe character as itself, any other as "%XX".
-void AppendCode(QString& out, unsigned char code) {
-    if (code == ' ')
+// One 8-bit code: a blank as "+" (or "%20"), a safe character as itself, any other as "%XX".
+void AppendCode(QString& out, unsigned char code, BlankForm blank) {
+    if (code == ' ' && blank == BlankForm::Plus)
         out.append(QLatin1Char('+'));
     else if (SafeChars[code])
         out.append(QLatin1Char(static_cast<char>(code)));
@@ -48,7 +48,7 @@ bool SafeCharsReady() {
     return safeCharsReady;
 }
 
-QString EncodeQuery(const QString& text, QueryCharset charset) {
+QString EncodeQuery(const QString& text, QueryCharset charset, BlankForm blank) {
     InitSafeChars();
     const QList<char32_t> points = platform::CodePoints(text);
     QString result;
@@ -61,7 +61,7 @@ QString EncodeQuery(const QString& text, QueryCharset charset) {
                 held = false;
                 break;
             }
-            AppendCode(result, *code);
+            AppendCode(result, *code, blank);
         }
         if (held)
             return result;
@@ -71,13 +71,26 @@ QString EncodeQuery(const QString& text, QueryCharset charset) {
     }
     for (char32_t cp : points) {
         if (cp < 0x80) {
-            AppendCode(result, static_cast<unsigned char>(cp));
+            AppendCode(result, static_cast<unsigned char>(cp), blank);
         } else {
             for (char byte : platform::Utf8Bytes(cp))
                 AppendEscaped(result, static_cast<unsigned char>(byte));
         }
     }
     return result;
+}
+
+QString SearchAddress(const SearchEngine& engine, const QString& words) {
+    return engine.UrlPrefix + EncodeQuery(words, engine.Charset, engine.Blank) + engine.UrlSuffix;
+}
+
+QString SuggestAddress(const SearchEngine& engine, const QString& words) {
+    static const QString terms = QStringLiteral("{searchTerms}");
+    const qsizetype at = engine.SuggestUrl.indexOf(terms);
+    if (at < 0)
+        return {};
+    QString address = engine.SuggestUrl;
+    return address.replace(at, terms.size(), EncodeQuery(words, engine.Charset, engine.Blank));
 }
 
 } // namespace modSearch

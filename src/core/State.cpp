@@ -49,6 +49,9 @@ QString EnginesFilePath() {
 QString HistoryFilePath() {
     return files::InProgramFolder(QStringLiteral("history.dat"));
 }
+QString IconsFolderPath() {
+    return files::InProgramFolder(QStringLiteral("icons"));
+}
 
 void SetFileErrorReporter(FileErrorReporter reporter) {
     fileErrorReporter = std::move(reporter);

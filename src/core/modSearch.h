@@ -60,8 +60,14 @@ enum class QueryCharset {
     Utf8,        // today's engines
 };
 
+// How an engine's addresses write a blank between the search words.
+enum class BlankForm {
+    Plus,      // "+", as a form sends it: what nearly every engine reads
+    Percent20, // "%20": engines whose words sit in the address's path, or that read only this
+};
+
 // One search engine. The address of a search is
-// UrlPrefix + EncodeQuery(words, Charset) + UrlSuffix.
+// UrlPrefix + EncodeQuery(words, Charset, Blank) + UrlSuffix (SearchAddress).
 struct SearchEngine {
     QString Name;
     QString UrlPrefix;
@@ -69,12 +75,23 @@ struct SearchEngine {
     // Kept in the engine file as a fourth field "utf-8" after the suffix; an engine line
     // without it is a Windows-1252 engine.
     QueryCharset Charset = QueryCharset::Windows1252;
-    // The fields of its line from the fifth on, which a later version wrote and this one
-    // does not know: kept as read, and written back after the fourth in their order.
+    // The fields of its line from the fifth on that this version does not know (a
+    // name=value pair a later version wrote, or any other text): kept as read, and
+    // written back after the pairs below, in their order.
     QStringList LaterFields = {};
+
+    // The name=value pairs of the fifth field on that this version knows; each is written
+    // only when it holds a value. None may hold '|', CR or LF (IsEngineFieldText).
+    QString Keyword = {};              // "keyword=": typed before the words to pick the engine
+    BlankForm Blank = BlankForm::Plus; // "space=%20" for Percent20
+    QString SuggestUrl = {};           // "suggest=": a suggestion address with {searchTerms}
+    QString IconFile = {};             // "icon=": a file name in the icons folder (IconsFolderPath)
 
     bool operator==(const SearchEngine&) const = default;
 };
+
+// Text that an engine line can hold as one field: no '|', CR or LF.
+bool IsEngineFieldText(QStringView text);
 
 // Indices are 16-bit signed: a list holds at most this many entries.
 inline constexpr int MaxListEntries = 32767;
@@ -95,6 +112,7 @@ QString ProgramFolder();
 QString SettingsFilePath(); // <folder>/seekstrip.ini
 QString EnginesFilePath();  // <folder>/engines.dat
 QString HistoryFilePath();  // <folder>/history.dat
+QString IconsFolderPath();  // <folder>/icons: the engines' icons, PNG files named in icon=
 
 // A file that cannot be read, created or written never ends the program: the state in
 // memory stays as it is, and the failure goes to this function once per file and run.
@@ -234,11 +252,20 @@ void Main();
 
 void InitSafeChars();
 bool SafeCharsReady();
-// Blank -> "+", A-Z a-z 0-9 unchanged, every other character "%" and two upper-case hex
-// digits of its code: for Windows-1252 its one byte there, for UTF-8 each of its bytes.
-// A Windows-1252 query holding a character that Windows-1252 lacks goes wholly as UTF-8,
-// so that one address never mixes the two. ASCII gives the same text in both.
-QString EncodeQuery(const QString& text, QueryCharset charset = QueryCharset::Windows1252);
+// Blank -> "+" ("%20" for BlankForm::Percent20), A-Z a-z 0-9 unchanged, every other
+// character "%" and two upper-case hex digits of its code: for Windows-1252 its one byte
+// there, for UTF-8 each of its bytes. A Windows-1252 query holding a character that
+// Windows-1252 lacks goes wholly as UTF-8, so that one address never mixes the two. ASCII
+// gives the same text in both.
+QString EncodeQuery(const QString& text, QueryCharset charset = QueryCharset::Windows1252,
+                    BlankForm blank = BlankForm::Plus);
+// The address of a search for `words` at `engine`: its prefix, the words encoded in its
+// character set and blank form, its suffix.
+QString SearchAddress(const SearchEngine& engine, const QString& words);
+// The engine's suggestion address for `words`: SuggestUrl with its {searchTerms} replaced by
+// the words encoded as in SearchAddress. Empty when the engine has no suggestion address or
+// it holds no {searchTerms}.
+QString SuggestAddress(const SearchEngine& engine, const QString& words);
 
 // ---------------------------------------------------------------------------------------
 // Default handler

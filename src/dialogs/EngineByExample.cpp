@@ -18,7 +18,7 @@ std::optional<UrlCut> CutAroundWords(const QString& address, const QString& enco
 }
 
 QString TestAddress(const modSearch::SearchEngine& engine) {
-    return engine.UrlPrefix + modSearch::EncodeQuery(TestWords, engine.Charset) + engine.UrlSuffix;
+    return modSearch::SearchAddress(engine, TestWords);
 }
 
 namespace {

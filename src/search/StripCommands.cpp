@@ -57,7 +57,7 @@ void frmSearch::Search(bool privateWindow) {
     QString engineName;
     if (!website) {
         const SearchEngine& engine = Engines.at(engineIndex);
-        address = engine.UrlPrefix + EncodeQuery(query, engine.Charset) + engine.UrlSuffix;
+        address = SearchAddress(engine, query);
         engineName = engine.Name;
     }
 

@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "core/EngineListModel.h"
 
 #include <memory>
 
@@ -204,6 +205,48 @@ class tst_EngineFile : public QObject {
         LoadEngines();
         SaveEngines();
         QCOMPARE(CoreFixture::Read(EnginesFilePath()), written);
+    }
+
+    // The name=value pairs this version knows fill the engine's fields and are written in
+    // one order, after the fourth field and before the fields it does not know.
+    void knownPairs_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<SearchEngine>("engine");
+        QTest::addColumn<QByteArray>("saved");
+        const QByteArray same = "<same>";
+        SearchEngine all{u"W"_qs, u"https://w/?q="_qs, u""_qs, Utf8};
+        all.Keyword = u"!w"_qs;
+        all.Blank = BlankForm::Percent20;
+        all.SuggestUrl = u"https://w/s?q={searchTerms}&x=a=b"_qs;
+        all.IconFile = u"w.png"_qs;
+        QTest::newRow("every known pair")
+            << QByteArray("W|https://w/?q=||utf-8|keyword=!w|space=%20|"
+                          "suggest=https://w/s?q={searchTerms}&x=a=b|icon=w.png\r\n")
+            << all << same;
+        SearchEngine mixed{u"A"_qs, u"p"_qs, u"s"_qs, Cp1252, {u"later=1"_qs, u"keyword=k2"_qs}};
+        mixed.Keyword = u"k"_qs;
+        mixed.IconFile = u"a.png"_qs;
+        QTest::newRow("pairs in another order, a second keyword and an unknown pair kept")
+            << QByteArray("A|p|s||icon=a.png|later=1|keyword=k|keyword=k2\r\n") << mixed
+            << QByteArray("A|p|s||keyword=k|icon=a.png|later=1|keyword=k2\r\n");
+        SearchEngine odd{u"A"_qs, u"p"_qs, u"s"_qs, Cp1252, {u"space=+"_qs, u"icon="_qs}};
+        QTest::newRow("a blank form this version cannot read and an empty icon kept as read")
+            << QByteArray("A|p|s||space=+|icon=\r\n") << odd << same;
+        SearchEngine latin{u"Caf\u00e9"_qs, u"p"_qs, u""_qs, Cp1252};
+        latin.Keyword = u"caf\u00e9"_qs;
+        QTest::newRow("Windows-1252 engine with a pair: empty fourth field")
+            << QByteArray("Caf\xe9|p|||keyword=caf\xe9\r\n") << latin << same;
+    }
+    void knownPairs() {
+        QFETCH(QByteArray, file);
+        QFETCH(SearchEngine, engine);
+        QFETCH(QByteArray, saved);
+        CoreFixture::Write(EnginesFilePath(), file);
+        LoadEngines();
+        QCOMPARE(Engines.size(), 1);
+        QCOMPARE(Engines.at(0), engine);
+        SaveEngines();
+        QCOMPARE(CoreFixture::Read(EnginesFilePath()), saved == "<same>" ? file : saved);
     }
 
     void roundTrip() {

@@ -135,6 +135,37 @@ class tst_QueryEncoder : public QObject {
         }
     }
 
+    // The whole address of a search and of a suggestion request: the words in the engine's
+    // character set and blank form.
+    void addresses_data() {
+        QTest::addColumn<modSearch::QueryCharset>("charset");
+        QTest::addColumn<modSearch::BlankForm>("blank");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("suggest");
+        using modSearch::BlankForm;
+        using modSearch::QueryCharset;
+        QTest::newRow("Windows-1252, plus")
+            << QueryCharset::Windows1252 << BlankForm::Plus << u"http://e/?q=caf%E9+au+lait&x=1"_qs
+            << u"http://e/s?q=caf%E9+au+lait&n=5"_qs;
+        QTest::newRow("UTF-8, %20") << QueryCharset::Utf8 << BlankForm::Percent20
+                                    << u"http://e/?q=caf%C3%A9%20au%20lait&x=1"_qs
+                                    << u"http://e/s?q=caf%C3%A9%20au%20lait&n=5"_qs;
+    }
+    void addresses() {
+        QFETCH(modSearch::QueryCharset, charset);
+        QFETCH(modSearch::BlankForm, blank);
+        QFETCH(QString, search);
+        QFETCH(QString, suggest);
+        modSearch::SearchEngine engine{u"E"_qs, u"http://e/?q="_qs, u"&x=1"_qs, charset};
+        engine.Blank = blank;
+        engine.SuggestUrl = u"http://e/s?q={searchTerms}&n=5"_qs;
+        const QString words = u"caf\u00e9 au lait"_qs;
+        QCOMPARE(modSearch::SearchAddress(engine, words), search);
+        QCOMPARE(modSearch::SuggestAddress(engine, words), suggest);
+        engine.SuggestUrl = u"http://e/s?q=x"_qs;
+        QCOMPARE(modSearch::SuggestAddress(engine, words), QString());
+    }
+
     void tableFilledOnce() {
         modSearch::InitSafeChars();
         QVERIFY(modSearch::SafeCharsReady());

@@ -8,6 +8,8 @@ include(GNUInstallDirs)
 set(SEEKSTRIP_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/seekstrip)
 
 install(TARGETS seekstrip RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The network module, loaded by the program on its first request (src/platform/WebAccess.h).
+install(TARGETS seekstrip_network LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/seekstrip)
 # The program looks for its help page in ../share/seekstrip/ next to its bin/ folder.
 install(FILES ${PROJECT_SOURCE_DIR}/assets/help/help.html
         DESTINATION ${CMAKE_INSTALL_DATADIR}/seekstrip)

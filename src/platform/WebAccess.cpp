@@ -1,0 +1,59 @@
+#include "platform/WebAccess.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+
+namespace platform::web {
+
+namespace {
+
+Fetcher* testingFetcher = nullptr;
+
+// Beside the executable (a build or a portable copy), then where an installed copy keeps it.
+QStringList ModulePlaces() {
+    const QString name = QStringLiteral("libseekstrip-network.so");
+    return {QCoreApplication::applicationDirPath() + QLatin1Char('/') + name,
+            QStringLiteral(SEEKSTRIP_INSTALL_LIBDIR "/seekstrip/") + name};
+}
+
+Fetcher* LoadModule(QString& whyNot) {
+    QStringList tried;
+    for (const QString& path : ModulePlaces()) {
+        if (!QFileInfo::exists(path))
+            continue;
+        QLibrary module(path);
+        using Create = Fetcher* (*)();
+        const auto create =
+            reinterpret_cast<Create>(module.resolve("seekstrip_create_network_fetcher"));
+        if (create)
+            return create(); // the module stays loaded: QLibrary does not unload on destruction
+        tried.append(module.errorString());
+    }
+    whyNot = tried.isEmpty()
+                 ? QStringLiteral("The network module libseekstrip-network.so was not found")
+                 : tried.join(QLatin1Char('\n'));
+    return nullptr;
+}
+
+} // namespace
+
+Fetcher* Network(QString* whyNot) {
+    if (testingFetcher)
+        return testingFetcher;
+    // Loaded once; a failure is tried again on the next call, as the user asks again.
+    static Fetcher* loaded = nullptr;
+    if (!loaded) {
+        QString reason;
+        loaded = LoadModule(reason);
+        if (!loaded && whyNot)
+            *whyNot = reason;
+    }
+    return loaded;
+}
+
+void SetNetworkForTesting(Fetcher* fetcher) {
+    testingFetcher = fetcher;
+}
+
+} // namespace platform::web

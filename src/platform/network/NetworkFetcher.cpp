@@ -1,0 +1,200 @@
+#include "platform/network/NetworkFetcher.h"
+
+#include "ProgramInfo.h"
+
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+namespace platform::web {
+
+namespace {
+
+// Takes no cookie and gives none: a site cannot follow the user from one request to the
+// next, or from the program to the browser.
+class NoCookies final : public QNetworkCookieJar {
+  public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+bool IsWebScheme(const QUrl& url) {
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+struct Pending {
+    QPointer<QNetworkReply> reply;
+    ReplyHandler done;
+    Limits limits;
+    int redirects = 0;
+    Reply::Outcome stoppedAs = Reply::Outcome::Failed; // why the program aborted it
+    bool stopped = false;
+    QByteArray body;
+};
+
+class NetworkFetcher final : public Fetcher {
+  public:
+    NetworkFetcher() {
+        manager_.setCookieJar(new NoCookies(&manager_));
+        // No cache is set: nothing is kept on disk. Redirects are checked one by one below.
+        manager_.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    }
+    ~NetworkFetcher() override {
+        const auto requests = pending_.keys();
+        for (quint64 id : requests)
+            Cancel(id);
+    }
+
+    quint64 Get(const QUrl& url, const Limits& limits, ReplyHandler done) override {
+        const quint64 id = ++lastId_;
+        if (!IsWebScheme(url) || !url.isValid()) {
+            Reply reply;
+            reply.url = url;
+            reply.error = QStringLiteral("Only http and https addresses can be fetched");
+            // Later, as for every other request: the caller's state is set up first.
+            QTimer::singleShot(0, &manager_, [done = std::move(done), reply] { done(reply); });
+            return id;
+        }
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::UserAgentHeader,
+                          QStringLiteral("%1/%2.%3")
+                              .arg(QStringLiteral(SEEKSTRIP_TITLE))
+                              .arg(SEEKSTRIP_VERSION_MAJOR)
+                              .arg(SEEKSTRIP_VERSION_MINOR));
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                             QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        request.setMaximumRedirectsAllowed(limits.maxRedirects);
+
+        QNetworkReply* reply = manager_.get(request);
+        Pending& pending = pending_[id];
+        pending.reply = reply;
+        pending.done = std::move(done);
+        pending.limits = limits;
+
+        QObject::connect(reply, &QNetworkReply::redirected, reply,
+                         [this, id](const QUrl& to) { Redirected(id, to); });
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, id] { Read(id); });
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, id] { Finish(id); });
+        auto* timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, reply,
+                         [this, id] { Stop(id, Reply::Outcome::TimedOut); });
+        timer->start(limits.timeoutMs);
+        return id;
+    }
+
+    void Cancel(quint64 request) override {
+        const auto found = pending_.find(request);
+        if (found == pending_.end())
+            return;
+        QPointer<QNetworkReply> reply = found->reply;
+        pending_.erase(found);
+        if (reply) {
+            reply->disconnect();
+            reply->abort();
+            reply->deleteLater();
+        }
+    }
+
+  private:
+    void Redirected(quint64 id, const QUrl& to) {
+        Pending* pending = Find(id);
+        if (!pending)
+            return;
+        const QUrl from = pending->reply->url();
+        const bool downgrade =
+            from.scheme() == QLatin1String("https") && to.scheme() != QLatin1String("https");
+        if (!IsWebScheme(to) || downgrade) {
+            Stop(id, Reply::Outcome::InsecureRedirect);
+            return;
+        }
+        if (++pending->redirects > pending->limits.maxRedirects) {
+            Stop(id, Reply::Outcome::TooManyRedirects);
+            return;
+        }
+        pending->body.clear();
+        emit pending->reply->redirectAllowed();
+    }
+
+    void Read(quint64 id) {
+        Pending* pending = Find(id);
+        if (!pending)
+            return;
+        const QByteArray more = pending->reply->readAll();
+        if (pending->body.size() + more.size() > pending->limits.maxBytes) {
+            Stop(id, Reply::Outcome::TooLarge);
+            return;
+        }
+        pending->body += more;
+    }
+
+    // Aborts the transfer; its finished signal then delivers `outcome`.
+    void Stop(quint64 id, Reply::Outcome outcome) {
+        Pending* pending = Find(id);
+        if (!pending || pending->stopped)
+            return;
+        pending->stopped = true;
+        pending->stoppedAs = outcome;
+        pending->reply->abort();
+    }
+
+    void Finish(quint64 id) {
+        Pending* pending = Find(id);
+        if (!pending)
+            return;
+        if (!pending->stopped)
+            Read(id);
+        QNetworkReply* network = pending->reply;
+        Reply reply;
+        reply.url = network->url();
+        reply.httpStatus = network->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply.contentType = network->rawHeader("Content-Type");
+        if (pending->stopped) {
+            reply.outcome = pending->stoppedAs;
+        } else if (network->error() == QNetworkReply::TooManyRedirectsError) {
+            reply.outcome = Reply::Outcome::TooManyRedirects;
+        } else if (network->error() == QNetworkReply::InsecureRedirectError) {
+            reply.outcome = Reply::Outcome::InsecureRedirect;
+        } else if (reply.httpStatus >= 200 && reply.httpStatus < 300 &&
+                   network->error() == QNetworkReply::NoError) {
+            reply.outcome = Reply::Outcome::Received;
+            reply.body = std::move(pending->body);
+        } else if (reply.httpStatus != 0) {
+            reply.outcome = Reply::Outcome::HttpError;
+        } else {
+            reply.outcome = Reply::Outcome::Failed;
+            reply.error = network->errorString();
+        }
+        ReplyHandler done = std::move(pending->done);
+        pending_.remove(id);
+        network->disconnect();
+        network->deleteLater();
+        done(reply);
+    }
+
+    Pending* Find(quint64 id) {
+        const auto found = pending_.find(id);
+        return found == pending_.end() || !found->reply ? nullptr : &found.value();
+    }
+
+    QNetworkAccessManager manager_;
+    QHash<quint64, Pending> pending_;
+    quint64 lastId_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Fetcher> CreateNetworkFetcher() {
+    return std::make_unique<NetworkFetcher>();
+}
+
+} // namespace platform::web

@@ -1,0 +1,7 @@
+// The network module's entry point (WebAccess.h): one fetcher for the program's whole run.
+
+#include "platform/network/NetworkFetcher.h"
+
+extern "C" Q_DECL_EXPORT platform::web::Fetcher* seekstrip_create_network_fetcher() {
+    return platform::web::CreateNetworkFetcher().release();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// Fetching one icon for an engine's site.
+
+#include "platform/WebAccess.h"
+#include "web/OpenSearchDescription.h"
+
+#include <QObject>
+
+namespace web {
+
+// The image ChooseImage picks from `images`, else the site's /favicon.ico: each fetched
+// once (64 KB, 10 s), then checked by CheckIcon. Done gets the PNG, or empty bytes when
+// the site has none that passes: no icon is not an error.
+class IconFetch final : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit IconFetch(platform::web::Fetcher& fetcher, QObject* parent = nullptr);
+    ~IconFetch() override;
+    // `site` is any address on the site (its scheme, host and port are used).
+    void Start(const QUrl& site, const QList<DescriptionImage>& images);
+    // No Done comes after it.
+    void Cancel();
+
+  signals:
+    void Done(const QByteArray& png);
+
+  private:
+    // Filled by its implementation.
+    platform::web::Fetcher& fetcher_;
+    quint64 request_ = 0;
+    bool running_ = false;
+};
+
+} // namespace web

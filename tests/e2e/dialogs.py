@@ -124,6 +124,15 @@ class DialogsDriver:
         self.key("alt+F4")
         self.wait_window_gone(title)
 
+    def file_dialog_names(self, title):
+        """The names in a file dialog's detail view (its first column); None while it shows
+        no columns."""
+        objs = self.window_objects(title) or []
+        showing = [n for n in objs if "showing" in n["states"]]
+        columns = sum(n["role"] == "table column header" for n in showing)
+        cells = [n for n in showing if n["role"] == "table cell"]
+        return [c["name"] for c in cells[::columns]] if columns else None
+
     def checked(self, title, role, name):
         return "checked" in self.dialog_control(title, role, name)["states"]
 

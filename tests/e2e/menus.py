@@ -93,10 +93,10 @@ class MenusDriver:
     def menu_closed(self):
         return poll("the pop-up menu to close", lambda: self.window_gone(self._menu_window))
 
-    def open_strip_menu(self):
-        """Right-clicks "Search For", as a user opens the strip's menu; its items, as
-        open_menu gives them."""
-        self.click_control("label", "Search For", button=3)
+    def open_strip_menu(self, label="Search For"):
+        """Right-clicks one of the strip's labels ("Search For", "at"), as a user opens the
+        strip's menu; its items, as open_menu gives them."""
+        self.click_control("label", label, button=3)
         return self.open_menu()
 
     def pick_menu_item(self, caption):

@@ -117,7 +117,8 @@ class DialogWindowsTest(ProgramTestCase):
         d.wait_window(FILE_DIALOG)
         d.set_text(FILE_DIALOG, "File name:", folder)
         d.key("Return")
-        poll("the folder's programs listed", lambda: self.file_names() == ["the browser"])
+        poll("the folder's programs listed",
+             lambda: d.file_dialog_names(FILE_DIALOG) == ["the browser"])
         d.set_text(FILE_DIALOG, "File name:", "the browser")
         d.key("Return")
         d.wait_window_gone(FILE_DIALOG)
@@ -131,14 +132,6 @@ class DialogWindowsTest(ProgramTestCase):
         d.key("Return")
         self.assertEqual(d.wait_recorded(1, record), ["http://search.example/find?q=a+b"])
         self.assertEqual(d.recorded(), [], "the default handler must not be used")
-
-    def file_names(self):
-        """The names in the file dialog's detail view (its first column)."""
-        objs = self.d.window_objects(FILE_DIALOG) or []
-        showing = [n for n in objs if "showing" in n["states"]]
-        columns = sum(n["role"] == "table column header" for n in showing)
-        cells = [n for n in showing if n["role"] == "table cell"]
-        return [c["name"] for c in cells[::columns]] if columns else None
 
 
 if __name__ == "__main__":

@@ -32,8 +32,7 @@ class KeyboardAndControlsTest(ProgramTestCase):
         self.assertEqual(d.file("seekstrip.ini"), settings, "no drag stored a place")
 
         # The label still does all three, so the events did reach the program.
-        d.click_control("label", "at", button=3)
-        self.assertEqual([n for n, _ in d.open_menu()], MENU)
+        self.assertEqual([n for n, _ in d.open_strip_menu("at")], MENU)
         d.key("Escape")
         d.menu_closed()
         d.click_control("label", "at", repeat=2)

@@ -34,8 +34,7 @@ class MenuAndExitTest(ProgramTestCase):
         d = self.d
         self.prepared()
         d.start_strip()
-        d.click_control("label", "at", button=3)
-        d.click(*d.centre(dict(d.open_menu())["Online Help..."]))
+        d.click(*d.centre(dict(d.open_strip_menu("at"))["Online Help..."]))
         box = d.wait_message_box()
         self.assertEqual((box["title"], box["text"]), ("Seekstrip", HELP_QUESTION))
         self.assertEqual(sorted(box["buttons"]), ["No", "Yes"])
@@ -46,8 +45,7 @@ class MenuAndExitTest(ProgramTestCase):
 
     def ask_for_help(self):
         d = self.d
-        d.click_control("label", "at", button=3)
-        d.click(*d.centre(dict(d.open_menu())["Online Help..."]))
+        d.click(*d.centre(dict(d.open_strip_menu("at"))["Online Help..."]))
         box = d.wait_message_box()
         self.assertEqual((box["title"], box["text"]), ("Seekstrip", HELP_QUESTION))
         d.click_box_button(box, "Yes")

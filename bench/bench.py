@@ -36,7 +36,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from program import Desktop, settings_lines, write_crlf  # noqa: E402
+from program import Desktop  # noqa: E402
+from program_files import settings_lines, write_crlf  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 OUT = os.path.abspath(sys.argv[2])

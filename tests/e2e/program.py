@@ -1,9 +1,14 @@
 """The program under test on the end-to-end tests' X session (session.py).
 
-Desktop is a Session that also knows the program: its folder and files, the one way to
-start it (start_program), its windows, its controls, menus and message boxes read through
-the accessibility bus (atspi_dump.py, atspi_menu.py), and stopping it. ProgramTestCase gives
-each test file one desktop and each test an empty program folder.
+Desktop is the one driver of the tests: a Session that also knows the program. This file
+holds its folder and files, the one way to start it (start_program), its windows and
+stopping it; what drives or reads the running program comes as methods grouped by what
+they drive, in files of those names, that Desktop inherits: the strip and its controls
+(strip.py), pop-up menus (menus.py), the notification-area icon (tray.py), message boxes
+(messages.py), the dialogs (dialogs.py), further copies of the program (copies.py), and the
+program run as another user or with desktop state of the test's making (faults.py).
+ProgramTestCase gives each test file one desktop and each test an empty program folder;
+tests reach everything through its `d`.
 """
 
 import json
@@ -11,51 +16,24 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 import unittest
-from fractions import Fraction
 
-from session import (DPI, HERE, SCREEN_W, TIMEOUT, HarnessError, Session, end_process,
-                     poll, read_bytes)
+from copies import CopiesDriver
+from dialogs import DialogsDriver
+from faults import FaultsDriver
+from menus import MenusDriver
+from messages import MessagesDriver
+from program_files import write_crlf
+from session import HERE, TIMEOUT, HarnessError, Session, end_process, read_bytes
+from strip import StripDriver
+from tray import TrayDriver
 
-TWIPS_PER_PIXEL = 1440 // DPI
 # Qt speaks to the accessibility bus only when asked; the tests read the program through it.
 ACCESSIBLE = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"}
 
 
-def write_crlf(path, lines):
-    """Writes a program file the way the program does: Windows-1252, CR LF after every line."""
-    with open(path, "wb") as f:
-        f.write(b"".join(line.encode("cp1252") + b"\r\n" for line in lines))
-
-
-def settings_lines(**over):
-    """The nine lines of seekstrip.ini; keyword arguments replace single values."""
-    values = {"T": "0", "L": "0", "SM": "False", "DB": "True", "AOT": "True",
-              "LD": "False", "DCM": "False", "BP": "", "DE": "AltaVista"}
-    values.update({k: str(v) for k, v in over.items()})
-    return [f"{k}|{values[k]}" for k in ("T", "L", "SM", "DB", "AOT", "LD", "DCM", "BP", "DE")]
-
-
-def parse_settings(data):
-    """seekstrip.ini bytes -> dict key -> value (asserts the CR LF form)."""
-    text = data.decode("cp1252")
-    if not text.endswith("\r\n"):
-        raise HarnessError(f"settings file does not end with CR LF: {data!r}")
-    lines = text[:-2].split("\r\n")
-    return dict(line.split("|", 1) for line in lines)
-
-
-def twips_round(value):
-    """Nearest whole number, an exact half to the even neighbour."""
-    return round(Fraction(value))
-
-
-# The strip's WM_WINDOW_ROLE: the one mark that tells it from the program's other windows.
-STRIP_ROLE = "seekstrip-strip"
-
-
-class Desktop(Session):
+class Desktop(StripDriver, MenusDriver, TrayDriver, MessagesDriver, DialogsDriver,
+              CopiesDriver, FaultsDriver, Session):
     def __init__(self, name, kind="openbox"):
         super().__init__(name, kind)
         self.program = None
@@ -141,6 +119,13 @@ class Desktop(Session):
             self.program = p
         return p
 
+    def start_strip(self):
+        """Starts the program; returns its strip once it is shown and takes typed keys."""
+        self.start_program()
+        strip = self.strip_window()
+        self.wait_search_box_focused(strip)
+        return strip
+
     def stop_program(self):
         if self.program is not None:
             end_process(self.program)
@@ -157,7 +142,7 @@ class Desktop(Session):
         """Every X window of the running program (by _NET_WM_PID), with its facts."""
         self.check_alive()
         wins = []
-        for wid in self.search(["--pid", str(self.program.pid)]):
+        for wid in self.find_windows(["--pid", str(self.program.pid)]):
             try:
                 x, y, w, h, state = self.geometry(wid)
             except (subprocess.CalledProcessError, KeyError, ValueError):
@@ -167,287 +152,11 @@ class Desktop(Session):
                          "role": self.window_role(wid)})
         return wins
 
-    def shown_strips(self):
-        """The program's strip windows that are on the screen (one, or none)."""
-        return [win for win in self.program_windows()
-                if win["state"] == "IsViewable" and win["role"] == STRIP_ROLE]
-
-    def strip_window(self, viewable=True, timeout=TIMEOUT):
-        """The strip: the program's window with the strip's role."""
-        def find():
-            for win in self.program_windows():
-                if win["role"] != STRIP_ROLE:
-                    continue
-                if viewable and win["state"] != "IsViewable":
-                    continue
-                return win
-            return None
-        return poll("the strip's window", find, timeout=timeout)
-
-    def wait_search_box_focused(self, strip):
-        """Until the strip is the active window and its search box has the keyboard focus."""
-        poll("the strip to be the active window", lambda: self.active_window() == strip["id"])
-
-        def in_search_box():
-            f = self.focused()
-            if not f or not f["extents"]:
-                return None
-            bx, by, bw, bh = self.search_box()["extents"]
-            x, y = self.centre(f)
-            return f if bx <= x < bx + bw and by <= y < by + bh else None
-        return poll("the focus in the search box", in_search_box)
-
-    def wait_popup(self, timeout=TIMEOUT):
-        """Until a pop-up of the program (a menu, a combo box's list) is on the screen:
-        a viewable override-redirect window that is not a tooltip."""
-        def find():
-            # The notification-area icon is override-redirect too while it is docked: were
-            # it taken for the menu, a right click that opened none would go unnoticed.
-            try:
-                docked = {icon["id"] for icon in self.tray_icons()}
-            except subprocess.CalledProcessError:
-                docked = set()  # a desktop without its notification area
-            for win in self.program_windows():
-                if win["state"] == "IsViewable" and win["id"] not in docked:
-                    out = self.run(["xwininfo", "-id", str(win["id"])], check=False)
-                    # The icon's tip ("Seekstrip") is override-redirect too, but no pop-up.
-                    kind = self.run(["xprop", "-id", str(win["id"]), "_NET_WM_WINDOW_TYPE"],
-                                    check=False)
-                    if out.returncode or kind.returncode:
-                        continue  # gone meanwhile (a tip that closed): nothing is known of it
-                    if ("Override Redirect State: yes" in out.stdout
-                            and "TOOLTIP" not in kind.stdout):
-                        return win
-            return None
-        return poll("a pop-up window", find, timeout=timeout)
-
-    def click_icon(self, icon, answer, button=1, repeat=1):
-        """Clicks the program's notification-area icon and returns answer(timeout): the
-        program's answer to the click (a menu, the strip), waited for up to timeout seconds.
-
-        On a loaded desktop a click made just after the icon docked once in a while never
-        reached the program at all (Qt's event log showed no enter, press or release from
-        it, only from the next click; the tip may show instead): a person clicks again, and
-        so does this, saying so on stderr. A program that ignores the click still fails."""
-        x, y = icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2
-        self.click(x, y, button=button, repeat=repeat)
-        try:
-            return answer(5)
-        except HarnessError as e:
-            print(f"harness: no answer to a click on the icon ({e}); clicking again",
-                  file=sys.stderr)
-            self.key("Escape")
-            self.click(x, y, button=button, repeat=repeat)
-        return answer(TIMEOUT)
-
-    def open_icon_menu(self, icon):
-        """Right-clicks the program's notification-area icon; the items of the menu that
-        opens, as open_menu gives them."""
-        self.click_icon(icon, lambda timeout: self.wait_popup(timeout=timeout), button=3)
-        return self.open_menu()
-
-    def restore_by_icon(self, icon, repeat=1):
-        """Clicks (repeat=2: double-clicks) the program's notification-area icon and returns
-        the strip that comes back."""
-        return self.click_icon(icon, lambda timeout: self.strip_window(timeout=timeout),
-                               repeat=repeat)
-
-    def strip_hidden(self, wid):
-        return poll("the strip to be hidden", lambda: self.window_gone(wid))
-
-    def minimize_through_menu(self, wid):
-        """Hides the strip with its menu's Minimize, as a user does; returns the icons that
-        the notification area then shows for the program."""
-        self.click_control("label", "Search For", button=3)
-        self.click(*self.centre(dict(self.open_menu())["Minimize"]))
-        self.strip_hidden(wid)
-        return poll("the strip's icon in the notification area", self.program_tray_icons)
-
-    def program_tray_icons(self):
-        mine = set(self.search(["--pid", str(self.program.pid)]))
-        return [i for i in self.tray_icons() if i["id"] in mine]
-
     def program_exited(self, timeout=TIMEOUT):
         try:
             return self.program.wait(timeout)
         except subprocess.TimeoutExpired:
             raise HarnessError("the program did not end") from None
-
-    # ----- controls -------------------------------------------------------------------------
-    def control(self, role, name=None):
-        """A showing object of the program by its accessible role (and name), with extents."""
-        def find():
-            for win in self.atspi("--tree"):
-                for n in win:
-                    if (n["role"] == role and (name is None or n["name"] == name)
-                            and "showing" in n["states"] and n["extents"]):
-                        return n
-            return None
-        return poll(f"the {role} {name!r}", find)
-
-    @staticmethod
-    def centre(node):
-        x, y, w, h = node["extents"]
-        return x + w // 2, y + h // 2
-
-    def click_control(self, role, name=None, button=1, repeat=1):
-        self.click(*self.centre(self.control(role, name)), button=button, repeat=repeat)
-
-    def drag_strip_by_label(self, strip, label, dx, dy):
-        """Drags the strip by one of its labels; waits until the window manager has moved it
-        and the settings file holds a new left edge. Returns the strip's geometry then and
-        the stored settings."""
-        start = self.geometry(strip["id"])[:2]
-        left_before = parse_settings(self.file("seekstrip.ini")).get("L")
-        self.drag(*self.centre(self.control("label", label)), dx, dy)
-
-        def moved():
-            place = self.geometry(strip["id"])
-            return place if place[:2] != start else None
-
-        def stored():
-            settings = parse_settings(self.file("seekstrip.ini"))
-            return settings if settings.get("L") != left_before else None
-        return (poll("the strip to move", moved),
-                poll("the new place in the settings file", stored))
-
-    def focused(self):
-        return self.atspi("--focused")
-
-    def strip_objects(self):
-        """The strip's accessible objects (the showing window that holds combo boxes)."""
-        for win in self.atspi("--tree"):
-            if sum(n["role"] == "combo box" for n in win) >= 2:
-                return win
-        return []
-
-    def _combo(self, index):
-        # Qt names a combo box by its current text, so the boxes are told apart by order:
-        # the search box first, the engine box second.
-        objs = self.strip_objects()
-        combos = [i for i, n in enumerate(objs) if n["role"] == "combo box"]
-        if len(combos) < 2:
-            return None, []
-        i = combos[index]
-        children = []
-        for child in objs[i + 1:]:
-            if child["depth"] <= objs[i]["depth"]:
-                break
-            children.append(child)
-        return objs[i], children
-
-    def search_box(self):
-        return poll("the search box", lambda: self._combo(0)[0])
-
-    def engine_box(self):
-        return poll("the engine box", lambda: self._combo(1)[0])
-
-    def search_box_text(self):
-        """The text field of the search box (the editable combo box's entry)."""
-        box, children = self._combo(0)
-        for child in children:
-            if child["role"] in ("text", "entry") and child["text"] is not None:
-                return child["text"]
-        return None
-
-    def search_box_list(self):
-        box, children = self._combo(0)
-        return [c["name"] for c in children if c["role"] == "list item"]
-
-    def selected_engine(self):
-        box, _ = self._combo(1)
-        return box and box["name"]
-
-    def open_menu(self, by_key=False):
-        """The items of the open pop-up menu that are visible: [(name, node)].
-
-        Qt tells the accessibility bus about a pop-up menu only through the focus of its
-        items, so the mouse is moved over the menu until an item is highlighted (with
-        `by_key`, the Down key highlights the next item instead: a menu whose items the
-        mouse passes are disabled may have one further down).
-        """
-        listener = subprocess.Popen(
-            [sys.executable, os.path.join(HERE, "atspi_menu.py"), str(TIMEOUT)],
-            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-            start_new_session=True)
-        try:
-            if listener.stdout.readline().strip() != b"ready":
-                raise HarnessError("the menu listener did not start")
-            popup = self.wait_popup()
-            os.set_blocking(listener.stdout.fileno(), False)
-            line, tries = b"", 0
-
-            def answer():
-                nonlocal line, tries
-                # Another row each time, in case the program had not yet heard of the
-                # listener when an item was first highlighted.
-                tries += 1
-                if by_key:
-                    self.key("Down")
-                else:
-                    self.move_mouse(popup["x"] + popup["w"] // 2,
-                                    popup["y"] + 6 + (tries * 9) % max(1, popup["h"] - 12))
-                deadline = time.monotonic() + 1.5
-                while time.monotonic() < deadline:
-                    line += listener.stdout.read() or b""
-                    if b"\n" in line:
-                        return json.loads(line.split(b"\n", 1)[0])
-                    time.sleep(0.05)
-                return None
-            items = poll("an open pop-up menu", answer)
-        finally:
-            end_process(listener, grace=1)
-            listener.stdout.close()
-        shown = [(i["name"], i) for i in items
-                 if i["role"] == "menu item" and "visible" in i["states"]]
-        self._menu_window = popup["id"]
-        return shown
-
-    def menu_closed(self):
-        return poll("the pop-up menu to close", lambda: self.window_gone(self._menu_window))
-
-    # ----- message boxes -----------------------------------------------------------------
-    def message_boxes(self):
-        """The program's open message boxes: [{'title', 'text', 'buttons'}] via at-spi."""
-        self.check_alive()
-        return self.atspi("--boxes")
-
-    def wait_message_box(self):
-        return poll("a message box", self.message_boxes)[0]
-
-    def box_window(self, title):
-        """The X window of a box with this title (a dialog, not the strip)."""
-        def find():
-            for win in self.program_windows():
-                if (win["state"] == "IsViewable" and win["name"] == title
-                        and ("DIALOG" in win["type"] or win["h"] > 80)):
-                    return win
-            return None
-        return poll(f"the box window {title!r}", find)
-
-    def click_box_button(self, box, button):
-        """Clicks a button of a box (from wait_message_box) with the real mouse."""
-        x, y, w, h = box["places"][button]
-        self.click(x + w // 2, y + h // 2)
-
-        def same(b):
-            return (b["title"], b["text"]) == (box["title"], box["text"])
-        poll("the box to close", lambda: not any(map(same, self.message_boxes())))
-
-    def answer_box(self, title, key="Return"):
-        """Presses a box's default button with a real key press on its window."""
-        win = self.box_window(title)
-        self.xdotool("windowactivate", "--sync", win["id"])
-        self.xdotool("key", "--clearmodifiers", key)
-        poll("the box to close", lambda: not self.message_boxes())
-
-    # ----- twips -------------------------------------------------------------------------
-    @staticmethod
-    def default_left(strip_width_px, screen_w=SCREEN_W):
-        """The default LeftPos for a strip this many pixels wide on a screen this wide."""
-        s = screen_w * TWIPS_PER_PIXEL
-        w = strip_width_px * TWIPS_PER_PIXEL
-        return twips_round(Fraction(s - w) * Fraction(4, 5))
 
 
 class ProgramTestCase(unittest.TestCase):
@@ -492,13 +201,6 @@ class ProgramTestCase(unittest.TestCase):
             except Exception as e:  # the failure itself is what counts
                 print("no screenshot:", e)
         self.d.stop_program()
-
-    def start(self):
-        """Starts the program; returns its strip once it is shown and takes typed keys."""
-        self.d.start_program()
-        strip = self.d.strip_window()
-        self.d.wait_search_box_focused(strip)
-        return strip
 
 
 def main():

@@ -297,7 +297,7 @@ class Session:
                               "--transparent", "false", "--tint", "0xc0c0c0"])
         # trayer's panel (instance "panel", class "trayer") holds the docked icons.
         self.tray_window = poll("trayer's panel",
-                                lambda: self.search(["--classname", "^panel$"]))[0]
+                                lambda: self.find_windows(["--classname", "^panel$"]))[0]
         poll("the system tray selection", self.tray_selection_owned)
 
     def tray_selection_owned(self):
@@ -374,10 +374,15 @@ class Session:
         return subprocess.run(argv, env=self.env, check=check, capture_output=True,
                               text=True, timeout=TIMEOUT, **kw)
 
+    def gdbus_call(self, service, path, method, *args):
+        """Calls a method on the session bus; its reply as gdbus prints it."""
+        return self.run(["gdbus", "call", "--session", "--dest", service,
+                         "--object-path", path, "--method", method, "--", *args]).stdout
+
     def xdotool(self, *args):
         return self.run(["xdotool", *map(str, args)]).stdout
 
-    def search(self, args):
+    def find_windows(self, args):
         r = self.run(["xdotool", "search", *args], check=False)
         return [int(w) for w in r.stdout.split()]
 
@@ -401,6 +406,14 @@ class Session:
     def net_wm_state(self, wid):
         out = self.xprop(wid, "_NET_WM_STATE")
         return [] if "=" not in out else [s.strip() for s in out.split("=", 1)[1].split(",")]
+
+    def wm_state(self, wid):
+        """The ICCCM WM_STATE of a client window ("Normal", "Iconic"), or None."""
+        out = self.xprop(wid, "WM_STATE")
+        for line in out.splitlines():
+            if "window state:" in line:
+                return line.split(":", 1)[1].strip()
+        return None
 
     def window_type(self, wid):
         out = self.xprop(wid, "_NET_WM_WINDOW_TYPE")

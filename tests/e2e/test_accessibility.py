@@ -1,23 +1,14 @@
 """What a screen reader is told: the strip is the program's window, each of its boxes is
 labelled by the label in front of it, and so are the boxes of the options dialog and the
 engine editor."""
-from program import ProgramTestCase, main, settings_lines
-from session import poll
+from program import ProgramTestCase, main
+from program_files import settings_lines
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 
 
 class AccessibilityTest(ProgramTestCase):
     desktop_name = "accessibility"
-
-    def window(self, title):
-        """The accessible objects of the showing window with this title."""
-        def find():
-            for win in self.d.atspi("--tree"):
-                if win and win[0]["name"] == title:
-                    return win
-            return None
-        return poll(f"the accessible window {title!r}", find)
 
     @staticmethod
     def labels(objects, role):
@@ -27,7 +18,7 @@ class AccessibilityTest(ProgramTestCase):
     def test_windows_and_boxes_carry_their_names_and_labels(self):
         d = self.d
         d.prepare(settings_lines(DE="Test"), ENGINES, [])
-        self.start()
+        d.start_strip()
         strip = d.strip_objects()
         self.assertEqual((strip[0]["role"], strip[0]["name"]), ("frame", "Seekstrip"))
         # Qt names the engine box by its entry; "at" is its label, as the reader says it.
@@ -38,14 +29,14 @@ class AccessibilityTest(ProgramTestCase):
         d.key("Menu")
         d.open_menu()
         d.key("o")
-        options = self.window("Seekstrip Options")
+        options = d.wait_window("Seekstrip Options")
         by_label = {label: n["role"] for n in options for label in n["labelled_by"]}
         self.assertEqual(by_label.get("Search engines:"), "combo box")
         path_label = next(label for label in by_label if label.startswith("Type the path"))
         self.assertEqual(by_label[path_label], "text")
 
         d.click_control("push button", "Add new search engine")
-        editor = self.window("Add Search Engine")
+        editor = d.wait_window("Add Search Engine")
         labelled = [label for n in editor if n["role"] == "text" for label in n["labelled_by"]]
         self.assertEqual(labelled, ["Engine Name:", "Search Terms:", "Search URL:"])
         d.screenshot("engine-editor")

@@ -1,7 +1,8 @@
 """Adding an engine by example, renaming it and removing it, through the strip's menu."""
-from program import main, settings_lines
+from program import ProgramTestCase, main
+from program_files import settings_lines
+from dialogs import EDITOR, OPTIONS
 from session import poll
-from dialogs_util import EDITOR, OPTIONS, DialogsTestCase
 
 TEST = "Test|http://search.example/find?q=|&from=e2e"
 MINE = "Mine|http://mine.example/?q=|&x=1"
@@ -14,44 +15,44 @@ def crlf(*lines):
     return "".join(line + "\r\n" for line in lines).encode("cp1252")
 
 
-class EngineDialogsTest(DialogsTestCase):
+class EngineDialogsTest(ProgramTestCase):
     desktop_name = "dialogs-engines"
 
     def open_editor_to_add(self):
         """Starts the program with the one engine TEST and opens the editor with Add."""
         self.d.prepare(settings_lines(DE="Test"), [TEST], [])
-        self.start()
-        self.open_options()
-        self.click(OPTIONS, "push button", "Add new search engine")
-        self.wait_window(EDITOR)
-        self.assertFalse(self.enabled(EDITOR, "push button", "OK"))
+        self.d.start_strip()
+        self.d.open_options()
+        self.d.click_in(OPTIONS, "push button", "Add new search engine")
+        self.d.wait_window(EDITOR)
+        self.assertFalse(self.d.enabled(EDITOR, "push button", "OK"))
 
     def test_add_by_example_then_search_with_it_from_the_strip(self):
         d = self.d
         self.open_editor_to_add()
 
         # A typed "|" (the engine file's separator) never reaches a box.
-        self.set_text(EDITOR, "Engine Name:", "Find| It", "Find It")
-        self.set_text(EDITOR, "Search Terms:", "Hello World")
-        self.set_text(EDITOR, "Search URL:", "http://find.example/search?q=hello+world&lang=en")
-        self.assertFalse(self.enabled(EDITOR, "push button", "OK"), "OK before a test")
+        d.set_text(EDITOR, "Engine Name:", "Find| It", "Find It")
+        d.set_text(EDITOR, "Search Terms:", "Hello World")
+        d.set_text(EDITOR, "Search URL:", "http://find.example/search?q=hello+world&lang=en")
+        self.assertFalse(d.enabled(EDITOR, "push button", "OK"), "OK before a test")
 
         # The words are found whatever their case; the test search carries them as typed.
-        self.click(EDITOR, "push button", "Test")
+        d.click_in(EDITOR, "push button", "Test")
         self.assertEqual(d.wait_recorded(1), ["http://find.example/search?q=Hello+World&lang=en"])
-        self.wait_enabled(EDITOR, "push button", "OK")
-        self.window_shot(EDITOR, "editor-tested")
-        self.click(EDITOR, "push button", "OK")
-        self.wait_window_gone(EDITOR)
+        d.wait_enabled(EDITOR, "push button", "OK")
+        d.window_shot(EDITOR, "editor-tested")
+        d.click_in(EDITOR, "push button", "OK")
+        d.wait_window_gone(EDITOR)
 
         # Words that prove no character set: a new engine reads UTF-8, as today's engines do.
         expected = crlf(TEST, "Find It|http://find.example/search?q=|&lang=en|utf-8")
         poll("the new engine in the engine file", lambda: d.file("engines.dat") == expected)
         poll("the new engine in the options dialog's list",
-             lambda: self.combo_items(OPTIONS, index=0)[1] == ["Test", "Find It"])
+             lambda: d.combo_items(OPTIONS, index=0)[1] == ["Test", "Find It"])
         poll("the new engine in the strip's engine box",
-             lambda: self.strip_engines() == ["Test", "Find It", "Website"])
-        self.close_options_with_ok()
+             lambda: d.strip_engines() == ["Test", "Find It", "Website"])
+        d.close_options_with_ok()
 
         d.click(*d.centre(d.engine_box()))
         d.wait_popup()
@@ -69,92 +70,92 @@ class EngineDialogsTest(DialogsTestCase):
     def test_advanced_answer_then_test_and_store(self):
         d = self.d
         self.open_editor_to_add()
-        self.set_text(EDITOR, "Engine Name:", "Adv")
-        self.click(EDITOR, "push button", "Advanced...")
+        d.set_text(EDITOR, "Engine Name:", "Adv")
+        d.click_in(EDITOR, "push button", "Advanced...")
 
         # An answer without "|" is refused and asked for again.
-        self.wait_window(PROMPT)
-        self.window_shot(PROMPT, "advanced-prompt")
+        d.wait_window(PROMPT)
+        d.window_shot(PROMPT, "advanced-prompt")
         d.type_text("http://adv.example/no-marker")
         d.key("Return")
-        box = self.wait_alert()
+        box = d.wait_alert()
         self.assertEqual((box["title"], box["text"], box["buttons"]),
                          ("Seekstrip", "The URL was not formatted correctly.  Please try again.",
                           ["OK"]))
-        self.answer_alert(box, "OK")
+        d.answer_alert(box, "OK")
         poll("the question again, with an empty box",
-             lambda: (self.find(PROMPT, "text") or {}).get("text") == "")
-        self.click(PROMPT, "text")
+             lambda: (d.find_in(PROMPT, "text") or {}).get("text") == "")
+        d.click_in(PROMPT, "text")
         d.type_text("http://adv.example/s?kw=|&page=1")
         d.key("Return")
-        self.wait_window_gone(PROMPT)
+        d.wait_window_gone(PROMPT)
         poll("the test words in place of the marker", lambda: (
-            self.text(EDITOR, "Search Terms:"), self.text(EDITOR, "Search URL:")) == (
+            d.dialog_text(EDITOR, "Search Terms:"), d.dialog_text(EDITOR, "Search URL:")) == (
             "Seekstrip", "http://adv.example/s?kw=Seekstrip&page=1"))
-        self.assertFalse(self.enabled(EDITOR, "push button", "OK"), "OK before a test")
+        self.assertFalse(d.enabled(EDITOR, "push button", "OK"), "OK before a test")
 
-        self.click(EDITOR, "push button", "Test")
+        d.click_in(EDITOR, "push button", "Test")
         self.assertEqual(d.wait_recorded(1), ["http://adv.example/s?kw=Seekstrip&page=1"])
-        self.wait_enabled(EDITOR, "push button", "OK")
-        self.click(EDITOR, "push button", "OK")
-        self.wait_window_gone(EDITOR)
+        d.wait_enabled(EDITOR, "push button", "OK")
+        d.click_in(EDITOR, "push button", "OK")
+        d.wait_window_gone(EDITOR)
         poll("the engine in the engine file", lambda: d.file("engines.dat")
              == crlf(TEST, "Adv|http://adv.example/s?kw=|&page=1|utf-8"))
-        self.close_options_with_ok()
+        d.close_options_with_ok()
 
     def test_edit_the_name_only_needs_no_test(self):
         d = self.d
         d.prepare(settings_lines(DE="Test"), [TEST, MINE], [])
-        self.start()
-        self.open_options()
-        self.choose_in_combo(OPTIONS, 0, "Mine")
-        self.click(OPTIONS, "push button", "Edit selected search engine")
-        self.wait_window(EDITOR)
+        d.start_strip()
+        d.open_options()
+        d.choose_in_combo(OPTIONS, 0, "Mine")
+        d.click_in(OPTIONS, "push button", "Edit selected search engine")
+        d.wait_window(EDITOR)
         poll("the engine in the editor's boxes", lambda: (
-            self.text(EDITOR, "Engine Name:"), self.text(EDITOR, "Search Terms:"),
-            self.text(EDITOR, "Search URL:")) == (
+            d.dialog_text(EDITOR, "Engine Name:"), d.dialog_text(EDITOR, "Search Terms:"),
+            d.dialog_text(EDITOR, "Search URL:")) == (
             "Mine", "Seekstrip", "http://mine.example/?q=Seekstrip&x=1"))
-        self.assertFalse(self.enabled(EDITOR, "push button", "OK"))
+        self.assertFalse(d.enabled(EDITOR, "push button", "OK"))
 
-        self.set_text(EDITOR, "Engine Name:", "Renamed")
-        self.wait_enabled(EDITOR, "push button", "OK")
-        self.click(EDITOR, "push button", "OK")
-        self.wait_window_gone(EDITOR)
+        d.set_text(EDITOR, "Engine Name:", "Renamed")
+        d.wait_enabled(EDITOR, "push button", "OK")
+        d.click_in(EDITOR, "push button", "OK")
+        d.wait_window_gone(EDITOR)
 
         poll("the new name in the engine file",
              lambda: d.file("engines.dat") == crlf(TEST, "Renamed|http://mine.example/?q=|&x=1"))
         self.assertEqual(d.recorded(), [], "no test search was made")
         poll("the new name in both lists of the options dialog", lambda: (
-            self.combo_items(OPTIONS, index=0)[1], self.combo_items(OPTIONS, index=1)[1])
+            d.combo_items(OPTIONS, index=0)[1], d.combo_items(OPTIONS, index=1)[1])
             == (["Test", "Renamed"], ["Test", "Renamed"]))
         poll("the new name in the strip's engine box",
-             lambda: self.strip_engines() == ["Test", "Renamed", "Website"])
-        self.close_options_with_ok()
+             lambda: d.strip_engines() == ["Test", "Renamed", "Website"])
+        d.close_options_with_ok()
 
     def test_remove_asks_and_only_yes_removes(self):
         d = self.d
         d.prepare(settings_lines(DE="Test"), [TEST, MINE, THIRD], [])
-        self.start()
-        self.open_options()
+        d.start_strip()
+        d.open_options()
         everything = crlf(TEST, MINE, THIRD)
         poll("the engine file rewritten as it was", lambda: d.file("engines.dat") == everything)
-        self.choose_in_combo(OPTIONS, 0, "Mine")
+        d.choose_in_combo(OPTIONS, 0, "Mine")
 
-        self.click(OPTIONS, "push button", "Remove selected search engine")
-        self.confirm(REMOVE_QUESTION, "No")
+        d.click_in(OPTIONS, "push button", "Remove selected search engine")
+        d.confirm(REMOVE_QUESTION, "No")
         self.assertEqual(d.file("engines.dat"), everything)
-        self.assertEqual(self.combo_items(OPTIONS, index=0), ("Mine", ["Test", "Mine", "Third"]))
-        self.assertEqual(self.strip_engines(), ["Test", "Mine", "Third", "Website"])
+        self.assertEqual(d.combo_items(OPTIONS, index=0), ("Mine", ["Test", "Mine", "Third"]))
+        self.assertEqual(d.strip_engines(), ["Test", "Mine", "Third", "Website"])
 
-        self.click(OPTIONS, "push button", "Remove selected search engine")
-        self.confirm(REMOVE_QUESTION, "Yes")
+        d.click_in(OPTIONS, "push button", "Remove selected search engine")
+        d.confirm(REMOVE_QUESTION, "Yes")
         poll("the engine gone from the engine file",
              lambda: d.file("engines.dat") == crlf(TEST, THIRD))
         poll("the engine gone from the options dialog",
-             lambda: self.combo_items(OPTIONS, index=0)[1] == ["Test", "Third"])
+             lambda: d.combo_items(OPTIONS, index=0)[1] == ["Test", "Third"])
         poll("the engine gone from the strip's engine box",
-             lambda: self.strip_engines() == ["Test", "Third", "Website"])
-        self.close_options_with_ok()
+             lambda: d.strip_engines() == ["Test", "Third", "Website"])
+        d.close_options_with_ok()
         self.assertEqual(d.file("engines.dat"), crlf(TEST, THIRD))
 
 

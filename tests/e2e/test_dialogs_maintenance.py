@@ -2,9 +2,10 @@
 clear the history, each confirmed on the real desktop."""
 import signal
 
-from program import TWIPS_PER_PIXEL, Desktop, main, parse_settings, settings_lines
+from program import ProgramTestCase, main
+from program_files import TWIPS_PER_PIXEL, default_left, parse_settings, settings_lines
+from dialogs import OPTIONS
 from session import poll
-from dialogs_util import OPTIONS, DialogsTestCase
 
 CUSTOM = ["Mine|http://mine.example/?q=|&x=1"]
 RESET_LIST = ("Are you sure you want to reset the search engine list?  All changes you have "
@@ -14,12 +15,12 @@ CLEAR_HISTORY = "Are you sure you want to clear the search history?"
 BUILT_IN = ["AltaVista", "Excite", "Google", "HotBot", "Lycos", "Yahoo"]
 
 
-class MaintenanceTest(DialogsTestCase):
+class MaintenanceTest(ProgramTestCase):
     desktop_name = "dialogs-maintenance"
 
     def maintenance(self):
-        self.open_options()
-        self.options_tab("Maintenance")
+        self.d.open_options()
+        self.d.options_tab("Maintenance")
 
     def test_reset_list_writes_the_six_built_in_engines(self):
         d = self.d
@@ -32,64 +33,64 @@ class MaintenanceTest(DialogsTestCase):
 
         d.fresh_program()
         d.prepare(settings_lines(DE="Mine"), CUSTOM, [])
-        self.start()
-        self.assertEqual(self.strip_engines(), ["Mine", "Website"])
+        d.start_strip()
+        self.assertEqual(d.strip_engines(), ["Mine", "Website"])
         self.maintenance()
-        self.click(OPTIONS, "push button", "Reset search engine list to defaults")
-        self.confirm(RESET_LIST, "No")
+        d.click_in(OPTIONS, "push button", "Reset search engine list to defaults")
+        d.confirm(RESET_LIST, "No")
         self.assertEqual(d.file("engines.dat"), b"Mine|http://mine.example/?q=|&x=1\r\n")
-        self.assertEqual(self.strip_engines(), ["Mine", "Website"])
+        self.assertEqual(d.strip_engines(), ["Mine", "Website"])
 
-        self.click(OPTIONS, "push button", "Reset search engine list to defaults")
-        self.confirm(RESET_LIST, "Yes")
+        d.click_in(OPTIONS, "push button", "Reset search engine list to defaults")
+        d.confirm(RESET_LIST, "Yes")
         poll("the built-in engines in the engine file",
              lambda: d.file("engines.dat") == built_in)
         poll("the built-in engines in the strip's engine box",
-             lambda: self.strip_engines() == BUILT_IN + ["Website"])
-        self.options_tab("Search Engines")
-        self.assertEqual(self.combo_items(OPTIONS, index=0)[1], BUILT_IN)
-        self.close_options_with_ok()
+             lambda: d.strip_engines() == BUILT_IN + ["Website"])
+        d.options_tab("Search Engines")
+        self.assertEqual(d.combo_items(OPTIONS, index=0)[1], BUILT_IN)
+        d.close_options_with_ok()
         self.assertEqual(d.file("engines.dat"), built_in)
 
     def test_reset_position_moves_the_strip_and_saves_its_place(self):
         d = self.d
         d.prepare(settings_lines(L=3000, T=4500, DE="Mine"), CUSTOM, [])
-        strip = self.start()
+        strip = d.start_strip()
         stored = (3000 // TWIPS_PER_PIXEL, 4500 // TWIPS_PER_PIXEL)
         poll("the strip at its stored place", lambda: d.geometry(strip["id"])[:2] == stored)
         self.maintenance()
-        self.click(OPTIONS, "push button", "Reset position of Seekstrip to default")
-        self.confirm(RESET_POSITION, "No")
+        d.click_in(OPTIONS, "push button", "Reset position of Seekstrip to default")
+        d.confirm(RESET_POSITION, "No")
         self.assertEqual(parse_settings(d.file("seekstrip.ini"))["L"], "3000")
         self.assertEqual(d.geometry(strip["id"])[:2], (200, 300))
 
-        self.click(OPTIONS, "push button", "Reset position of Seekstrip to default")
-        self.confirm(RESET_POSITION, "Yes")
-        left = Desktop.default_left(d.geometry(strip["id"])[2])
+        d.click_in(OPTIONS, "push button", "Reset position of Seekstrip to default")
+        d.confirm(RESET_POSITION, "Yes")
+        left = default_left(d.geometry(strip["id"])[2])
         # Saved at once, before the dialog's OK, with every other setting as it was.
         expected = "".join(line + "\r\n" for line in settings_lines(L=left, T=0, DE="Mine"))
         poll("the default place in the settings file",
              lambda: d.file("seekstrip.ini") == expected.encode("cp1252"))
         poll("the strip at its default place",
              lambda: d.geometry(strip["id"])[:2] == (left // TWIPS_PER_PIXEL, 0))
-        self.window_shot(OPTIONS, "strip-reset")
+        d.window_shot(OPTIONS, "strip-reset")
 
     def test_clear_history_empties_the_file_and_the_search_box(self):
         d = self.d
         d.prepare(settings_lines(DE="Mine"), CUSTOM, ["first words", "second words"])
-        self.start()
+        d.start_strip()
         self.assertEqual(d.search_box_list(), ["first words", "second words"])
         self.maintenance()
-        self.click(OPTIONS, "push button", "Clear search history")
-        self.confirm(CLEAR_HISTORY, "No")
+        d.click_in(OPTIONS, "push button", "Clear search history")
+        d.confirm(CLEAR_HISTORY, "No")
         self.assertEqual(d.file("history.dat"), b"first words\r\nsecond words\r\n")
         self.assertEqual(d.search_box_list(), ["first words", "second words"])
 
-        self.click(OPTIONS, "push button", "Clear search history")
-        self.confirm(CLEAR_HISTORY, "Yes")
+        d.click_in(OPTIONS, "push button", "Clear search history")
+        d.confirm(CLEAR_HISTORY, "Yes")
         poll("an empty history file", lambda: d.file("history.dat") == b"")
         poll("an empty history box", lambda: d.search_box_list() == [])
-        self.close_options_with_ok()
+        d.close_options_with_ok()
         self.assertEqual(d.file("history.dat"), b"")
 
 

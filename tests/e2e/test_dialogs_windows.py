@@ -2,9 +2,10 @@
 import os
 import signal
 
-from program import main, parse_settings, settings_lines
+from program import ProgramTestCase, main
+from program_files import parse_settings, settings_lines
+from dialogs import ABOUT, EDITOR, OPTIONS, TAB_CONTROLS
 from session import poll
-from dialogs_util import ABOUT, EDITOR, OPTIONS, TAB_CONTROLS, DialogsTestCase
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 PATH_BOX = ("Type the path of the web browser you wish to use or click Browse to look for "
@@ -12,7 +13,7 @@ PATH_BOX = ("Type the path of the web browser you wish to use or click Browse to
 FILE_DIALOG = "Open"
 
 
-class DialogWindowsTest(DialogsTestCase):
+class DialogWindowsTest(ProgramTestCase):
     desktop_name = "dialogs-windows"
 
     def test_exit_with_options_and_about_open_closes_all_and_saves(self):
@@ -20,69 +21,69 @@ class DialogWindowsTest(DialogsTestCase):
         lines = settings_lines(L=1500, T=3000, SM="False", LD="True", BP="/x|y z", DE="Test")
         d.prepare(lines + ["junk line"], ENGINES, ["kept"])
         expected = "".join(line + "\r\n" for line in lines).encode("cp1252")
-        self.start()
-        self.open_options()
-        self.open_about()
-        self.wait_window(OPTIONS)  # the About box did not replace it
+        d.start_strip()
+        d.open_options()
+        d.open_about()
+        d.wait_window(OPTIONS)  # the About box did not replace it
         titles = sorted(w["name"] for w in d.program_windows() if w["state"] == "IsViewable")
         self.assertEqual(titles, [ABOUT, "Seekstrip", OPTIONS])
         d.screenshot("both-open")
 
-        self.menu_item("Exit")
+        d.pick_menu_item("Exit")
         self.assertEqual(d.program_exited(), 0)
         self.assertEqual(d.file("seekstrip.ini"), expected)
         self.assertEqual(d.file("history.dat"), b"kept\r\n")
         for title in (OPTIONS, ABOUT):
-            self.assertEqual(d.search(["--name", f"^{title}$"]), [], title)
+            self.assertEqual(d.find_windows(["--name", f"^{title}$"]), [], title)
 
     def test_pictures_of_the_options_dialog_the_editor_and_the_about_box(self):
         d = self.d
         d.prepare(settings_lines(DE="Test"), ENGINES, [])
-        self.start()
-        self.open_options()
+        d.start_strip()
+        d.open_options()
         for tab in TAB_CONTROLS:
-            self.options_tab(tab)
-            self.window_shot(OPTIONS, "options-" + tab.lower().replace(" ", "-"))
-        self.options_tab("Search Engines")
-        self.click(OPTIONS, "push button", "Add new search engine")
-        self.wait_window(EDITOR)
-        self.window_shot(EDITOR, "editor")
+            d.options_tab(tab)
+            d.window_shot(OPTIONS, "options-" + tab.lower().replace(" ", "-"))
+        d.options_tab("Search Engines")
+        d.click_in(OPTIONS, "push button", "Add new search engine")
+        d.wait_window(EDITOR)
+        d.window_shot(EDITOR, "editor")
         d.key("Escape")
-        self.wait_window_gone(EDITOR)
+        d.wait_window_gone(EDITOR)
         self.assertEqual(d.file("engines.dat"), ENGINES[0].encode() + b"\r\n")
-        self.close_options_with_ok()
+        d.close_options_with_ok()
 
-        self.open_about()
-        self.assertEqual(self.control(ABOUT, "label", "Version 1.10")["name"], "Version 1.10")
-        self.window_shot(ABOUT, "about")
-        self.click(ABOUT, "push button", "OK")
-        self.wait_window_gone(ABOUT)
+        d.open_about()
+        self.assertEqual(d.dialog_control(ABOUT, "label", "Version 1.10")["name"], "Version 1.10")
+        d.window_shot(ABOUT, "about")
+        d.click_in(ABOUT, "push button", "OK")
+        d.wait_window_gone(ABOUT)
         d.strip_window()
 
     def test_close_box_keeps_what_applies_at_the_click_only(self):
         d = self.d
         d.prepare(settings_lines(AOT="True", SM="False", DE="Test"), ENGINES, [])
-        strip = self.start()
+        strip = d.start_strip()
         poll("the strip to be topmost",
              lambda: "_NET_WM_STATE_ABOVE" in d.net_wm_state(strip["id"]))
-        self.open_options()
-        self.options_tab("Other Settings")
-        self.click(OPTIONS, "check box", "Keep Seekstrip always on top")
+        d.open_options()
+        d.options_tab("Other Settings")
+        d.click_in(OPTIONS, "check box", "Keep Seekstrip always on top")
         poll("the strip to stop being topmost at the click",
              lambda: "_NET_WM_STATE_ABOVE" not in d.net_wm_state(strip["id"]))
-        self.click(OPTIONS, "check box", "Start Seekstrip minimized")
+        d.click_in(OPTIONS, "check box", "Start Seekstrip minimized")
         poll("the box to be ticked",
-             lambda: self.checked(OPTIONS, "check box", "Start Seekstrip minimized"))
-        self.close_by_window_manager(OPTIONS)
+             lambda: d.checked(OPTIONS, "check box", "Start Seekstrip minimized"))
+        d.close_by_window_manager(OPTIONS)
         self.assertNotIn("_NET_WM_STATE_ABOVE", d.net_wm_state(strip["id"]))
 
         # Opened again: on its first tab, showing the kept value and not the lost one.
-        self.open_options()
-        self.control(OPTIONS, "push button", "Add new search engine")
-        self.options_tab("Other Settings")
-        self.assertFalse(self.checked(OPTIONS, "check box", "Keep Seekstrip always on top"))
-        self.assertFalse(self.checked(OPTIONS, "check box", "Start Seekstrip minimized"))
-        self.close_by_window_manager(OPTIONS)
+        d.open_options()
+        d.dialog_control(OPTIONS, "push button", "Add new search engine")
+        d.options_tab("Other Settings")
+        self.assertFalse(d.checked(OPTIONS, "check box", "Keep Seekstrip always on top"))
+        self.assertFalse(d.checked(OPTIONS, "check box", "Start Seekstrip minimized"))
+        d.close_by_window_manager(OPTIONS)
 
         d.program.send_signal(signal.SIGTERM)
         self.assertEqual(d.program_exited(), 0)
@@ -97,31 +98,32 @@ class DialogWindowsTest(DialogsTestCase):
         with open(os.path.join(folder, "notes.txt"), "w") as f:
             f.write("not a program\n")
         d.prepare(settings_lines(DE="Test"), ENGINES, [])
-        self.start()
-        self.open_options()
-        self.options_tab("Other Settings")
-        self.click(OPTIONS, "radio button", "Let me choose which web browser to use")
-        self.wait_enabled(OPTIONS, "push button", "Browse...")
+        d.start_strip()
+        d.open_options()
+        d.options_tab("Other Settings")
+        d.click_in(OPTIONS, "radio button", "Let me choose which web browser to use")
+        d.wait_enabled(OPTIONS, "push button", "Browse...")
 
         # Cancel changes nothing.
-        self.click(OPTIONS, "push button", "Browse...")
-        self.wait_window(FILE_DIALOG)
-        self.window_shot(FILE_DIALOG, "browse")
-        self.click(FILE_DIALOG, "push button", "Cancel")
-        self.wait_window_gone(FILE_DIALOG)
-        self.assertEqual(self.text(OPTIONS, PATH_BOX), "")
+        d.click_in(OPTIONS, "push button", "Browse...")
+        d.wait_window(FILE_DIALOG)
+        d.window_shot(FILE_DIALOG, "browse")
+        d.click_in(FILE_DIALOG, "push button", "Cancel")
+        d.wait_window_gone(FILE_DIALOG)
+        self.assertEqual(d.dialog_text(OPTIONS, PATH_BOX), "")
 
         # The dialog lists programs only; the picked one's full path lands in the box.
-        self.click(OPTIONS, "push button", "Browse...")
-        self.wait_window(FILE_DIALOG)
-        self.set_text(FILE_DIALOG, "File name:", folder)
+        d.click_in(OPTIONS, "push button", "Browse...")
+        d.wait_window(FILE_DIALOG)
+        d.set_text(FILE_DIALOG, "File name:", folder)
         d.key("Return")
-        poll("the folder's programs listed", lambda: self.file_names() == ["the browser"])
-        self.set_text(FILE_DIALOG, "File name:", "the browser")
+        poll("the folder's programs listed",
+             lambda: d.file_dialog_names(FILE_DIALOG) == ["the browser"])
+        d.set_text(FILE_DIALOG, "File name:", "the browser")
         d.key("Return")
-        self.wait_window_gone(FILE_DIALOG)
-        poll("the program's path in the box", lambda: self.text(OPTIONS, PATH_BOX) == browser)
-        self.close_options_with_ok()
+        d.wait_window_gone(FILE_DIALOG)
+        poll("the program's path in the box", lambda: d.dialog_text(OPTIONS, PATH_BOX) == browser)
+        d.close_options_with_ok()
         settings = parse_settings(d.file("seekstrip.ini"))
         self.assertEqual((settings["DB"], settings["BP"]), ("False", browser))
 
@@ -130,14 +132,6 @@ class DialogWindowsTest(DialogsTestCase):
         d.key("Return")
         self.assertEqual(d.wait_recorded(1, record), ["http://search.example/find?q=a+b"])
         self.assertEqual(d.recorded(), [], "the default handler must not be used")
-
-    def file_names(self):
-        """The names in the file dialog's detail view (its first column)."""
-        objs = self.window_objects(FILE_DIALOG) or []
-        showing = [n for n in objs if "showing" in n["states"]]
-        columns = sum(n["role"] == "table column header" for n in showing)
-        cells = [n for n in showing if n["role"] == "table cell"]
-        return [c["name"] for c in cells[::columns]] if columns else None
 
 
 if __name__ == "__main__":

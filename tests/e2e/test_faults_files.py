@@ -7,12 +7,12 @@ import signal
 import stat
 import time
 
-from program import (TWIPS_PER_PIXEL, ProgramTestCase, main, parse_settings, settings_lines,
-                     write_crlf)
+from program import ProgramTestCase, main
+from program_files import (PROGRAM_FILES, TWIPS_PER_PIXEL, default_left, parse_settings,
+                           settings_lines, write_crlf)
+from messages import FILE_ERROR
+from file_systems import fill_up, mount_tmpfs, remount_read_only, snapshot
 from session import TIMEOUT, HarnessError, poll
-from faults_util import (AsNobody, BoxCounter, FILE_ERROR, PROGRAM_FILES, fill_up,
-                         focus_search_box, give_handler, menu, mount_tmpfs, program_ended,
-                         quiet, remount_read_only, search, snapshot)
 
 ENGINES = ["Test|http://search.example/find?q=|", "Other|http://other.example/?s=|"]
 ADDRESS = "http://search.example/find?q="
@@ -32,12 +32,12 @@ class FileFaultsTest(ProgramTestCase):
 
     def setUp(self):
         super().setUp()
-        self.boxes = BoxCounter(self.d)
+        self.boxes = self.d.box_counter()
 
     def exit_by_menu(self, boxes):
-        menu(self.d, "Exit")
+        self.d.pick_menu_item("Exit")
         boxes.answer_all()
-        self.assertEqual(program_ended(self.d), 0)
+        self.assertEqual(self.d.program_exited(), 0)
 
     def end_by_signal(self, open_boxes):
         """Sends SIGTERM and waits for the end; returns the exit status and the file errors
@@ -58,7 +58,7 @@ class FileFaultsTest(ProgramTestCase):
             time.sleep(0.1)
         errors = [line for line in d.log("seekstrip")[log_start:].splitlines()
                   if line.startswith("Seekstrip: ")]
-        return program_ended(d), errors
+        return d.program_exited(), errors
 
     def test_read_only_program_folder_and_config_folder(self):
         d = self.d
@@ -71,7 +71,7 @@ class FileFaultsTest(ProgramTestCase):
         write_crlf(os.path.join(folder, "seekstrip.ini"), settings_lines(DE="Test") + ["XYZ|1"])
         write_crlf(os.path.join(folder, "engines.dat"), ENGINES)
         write_crlf(os.path.join(folder, "history.dat"), ["older"])
-        give_handler(d, config)
+        d.give_handler(config)
         # The executable copied in before the folder locks; not started there, as a start
         # may get far enough to write its first files beside it before it is stopped.
         shutil.copy2(os.environ["SEEKSTRIP_BIN"], binary_folder)
@@ -82,12 +82,12 @@ class FileFaultsTest(ProgramTestCase):
         boxes = self.boxes
         self.start_with_config(binary_folder, config)
         boxes.answer_all()
-        search(d, "first")
+        d.search("first")
         self.assertEqual(boxes.recorded(1), [ADDRESS + "first"])
         boxes.answer_all()
         self.assertEqual(len(boxes.named("history.dat")), 1, boxes.seen)
-        focus_search_box(d)
-        search(d, "second")
+        d.focus_search_box()
+        d.search("second")
         self.assertEqual(boxes.recorded(2)[1], ADDRESS + "second")
         boxes.answer_all()
         # Both searches are still offered: the history in memory stayed.
@@ -113,7 +113,7 @@ class FileFaultsTest(ProgramTestCase):
         root = os.path.join(d.tmp, "nobody")
         os.makedirs(root)
         os.chmod(d.tmp, 0o755)  # so that nobody can reach the tree below it
-        user = AsNobody(d, root)
+        user = d.as_nobody(root)
         # Root's own folders: the executable's and the fallback beside the config home.
         binary_folder = os.path.join(root, "bin")
         os.makedirs(binary_folder)
@@ -156,7 +156,7 @@ class FileFaultsTest(ProgramTestCase):
             with self.subTest(unreadable=unreadable):
                 root = os.path.join(d.tmp, "unread-" + unreadable)
                 os.makedirs(root)
-                user = AsNobody(d, root)
+                user = d.as_nobody(root)
                 binary_folder = os.path.join(root, "bin")  # root's: the user may not write
                 os.makedirs(binary_folder)
                 binary = shutil.copy2(os.environ["SEEKSTRIP_BIN"], binary_folder)
@@ -170,13 +170,6 @@ class FileFaultsTest(ProgramTestCase):
                 before = snapshot(folder)
                 self.assertTrue(user.can_write(folder))
 
-                def menu(key):
-                    # The strip's menu from its label, an item by its access key: the
-                    # other user's program is reached through X alone.
-                    d.click(strip["x"] + 12, strip["y"] + strip["h"] // 2, button=3)
-                    d.wait_popup()
-                    d.key(key)
-
                 user.start(binary)
                 strip = user.answer_until("the strip", d.shown_strips)[0]
                 if unreadable == "history.dat":
@@ -185,7 +178,7 @@ class FileFaultsTest(ProgramTestCase):
                     for words in ("first", "second"):
                         self.assertEqual(user.search(strip, words)[-1], ADDRESS + words)
                 # Options saves the engines when it opens and the settings on OK.
-                menu("o")
+                user.pick_by_key(strip, "o")
                 options = user.answer_until("the options window", lambda: [
                     w for w in d.program_windows() if w["name"] == "Seekstrip Options"
                     and w["state"] == "IsViewable"])[0]
@@ -195,12 +188,12 @@ class FileFaultsTest(ProgramTestCase):
                 user.answer_until("the options window to close",
                                   lambda: d.window_gone(options["id"]))
                 if ending == "Exit":
-                    menu("x")
+                    user.pick_by_key(strip, "x")
                     user.answer_until("the end", lambda: d.program.poll() is not None)
-                    status = program_ended(d)
+                    status = d.program_exited()
                 else:
                     if ending == "hiding and signal":
-                        menu("m")
+                        user.pick_by_key(strip, "m")
                         user.answer_until("the strip to hide", lambda: d.window_gone(strip["id"]))
                     time.sleep(1)
                     status, errors = self.end_by_signal(user.boxes)
@@ -221,8 +214,8 @@ class FileFaultsTest(ProgramTestCase):
                 d = self.d
                 d.fresh_program()
                 d.prepare(settings_lines(DE="Test"), ENGINES, ["older"])
-                self.start()
-                search(d, "kept")
+                d.start_strip()
+                d.search("kept")
                 self.assertEqual(d.wait_recorded(1), [ADDRESS + "kept"])
                 poll("the search in the history file",
                      lambda: d.file("history.dat") == b"kept\r\nolder\r\n")
@@ -230,7 +223,7 @@ class FileFaultsTest(ProgramTestCase):
                 os.remove(settings)
                 os.mkdir(settings)
                 if exit_box:
-                    menu(d, "Exit")
+                    d.pick_menu_item("Exit")
                     box = d.wait_message_box()
                     self.assertTrue(box["text"].startswith(FILE_ERROR + settings), box)
                     status, errors = self.end_by_signal(lambda: [])
@@ -258,11 +251,11 @@ class FileFaultsTest(ProgramTestCase):
         d.start_program()
         strip = boxes.answer_until("the strip", d.shown_strips)[0]
         d.wait_search_box_focused(strip)
-        search(d, "one")
+        d.search("one")
         self.assertEqual(boxes.recorded(1), [ADDRESS + "one"])
         boxes.answer_all()
-        focus_search_box(d)
-        search(d, "two")
+        d.focus_search_box()
+        d.search("two")
         self.assertEqual(boxes.recorded(2)[1], ADDRESS + "two")
         boxes.answer_all()
         self.assertEqual(len(boxes.seen), 1, boxes.seen)
@@ -292,15 +285,15 @@ class FileFaultsTest(ProgramTestCase):
                 if kind == "device":
                     os.mknod(target, 0o600 | stat.S_IFCHR, os.makedev(1, 3))
                 os.symlink(target, d.program_file("history.dat"))
-                boxes = BoxCounter(d)
+                boxes = d.box_counter()
                 d.start_program()
                 boxes.answer_until("the strip", d.shown_strips)
                 # The history is read once the strip shows: its box may take the focus.
                 boxes.answer_until("the history's box", lambda: boxes.named("history.dat"))
                 if kind == "later":
                     write_crlf(target, ["mounted", "later"])
-                focus_search_box(d)
-                search(d, "one")
+                d.focus_search_box()
+                d.search("one")
                 self.assertEqual(boxes.recorded(1), [ADDRESS + "one"])
                 self.exit_by_menu(boxes)
                 # The failed read, then the first save it refused.
@@ -323,7 +316,7 @@ class FileFaultsTest(ProgramTestCase):
         remount_read_only(ro)
         folder = os.path.join(small, "seekstrip")
         os.makedirs(folder)
-        give_handler(d, small)
+        d.give_handler(small)
         write_crlf(os.path.join(folder, "seekstrip.ini"), settings_lines(DE="Test"))
         write_crlf(os.path.join(folder, "engines.dat"), ENGINES)
         write_crlf(os.path.join(folder, "history.dat"), ["older"])
@@ -332,7 +325,7 @@ class FileFaultsTest(ProgramTestCase):
         self.start_with_config(ro, small)
         before = snapshot(folder)
         filler = fill_up(folder)
-        search(d, "on a full disk")
+        d.search("on a full disk")
         self.assertEqual(boxes.recorded(1), [ADDRESS + "on+a+full+disk"])
         boxes.answer_all()
         self.assertEqual(len(boxes.seen), 1, (boxes.seen, snapshot(folder).get("history.dat"),
@@ -347,15 +340,15 @@ class FileFaultsTest(ProgramTestCase):
         # Space again: the next save writes everything the program held, the search made
         # on the full disk included, and tells nothing more.
         os.remove(filler)
-        focus_search_box(d)
-        search(d, "later")
+        d.focus_search_box()
+        d.search("later")
         self.assertEqual(boxes.recorded(2)[1], ADDRESS + "later")
         poll("the history file with every search", lambda: snapshot(folder)["history.dat"]
              == b"later\r\non a full disk\r\nolder\r\n")
         boxes.answer_all(settle=1)
         self.assertEqual(len(boxes.seen), 1, boxes.seen)
         d.program.send_signal(signal.SIGTERM)
-        self.assertEqual(program_ended(d), 0)
+        self.assertEqual(d.program_exited(), 0)
 
     def test_file_size_limit(self):
         d = self.d
@@ -368,7 +361,7 @@ class FileFaultsTest(ProgramTestCase):
         strip = d.strip_window()
         d.wait_search_box_focused(strip)
         boxes = self.boxes
-        search(d, "over the limit")
+        d.search("over the limit")
         self.assertEqual(boxes.recorded(1), [ADDRESS + "over+the+limit"])
         boxes.answer_all()
         self.assertEqual(len(boxes.named("history.dat")), 1, boxes.seen)
@@ -376,20 +369,20 @@ class FileFaultsTest(ProgramTestCase):
         self.assertEqual({n: v for n, v in snapshot(d.program_dir()).items()
                           if n != "seekstrip"}, before)
         d.program.send_signal(signal.SIGTERM)
-        self.assertEqual(program_ended(d), 0)
+        self.assertEqual(d.program_exited(), 0)
 
     def test_files_deleted_while_the_strip_is_hidden(self):
         d = self.d
         d.prepare(settings_lines(L=3000, T=1500, DE="Other", BP="/nowhere/browser"),
                   ENGINES, ["older"])
-        strip = self.start()
+        strip = d.start_strip()
         poll("the strip at its stored place", lambda: d.geometry(strip["id"])[:2] == (200, 100))
-        search(d, "before")
+        d.search("before")
         self.assertEqual(d.wait_recorded(1), ["http://other.example/?s=before"])
         poll("the search in the history file",
              lambda: d.file("history.dat") == b"before\r\nolder\r\n")
         width = d.geometry(strip["id"])[2]
-        menu(d, "Minimize")
+        d.pick_menu_item("Minimize")
         d.strip_hidden(strip["id"])
         icon = poll("the strip's icon", d.program_tray_icons)[0]
         os.remove(d.program_file("history.dat"))
@@ -401,15 +394,15 @@ class FileFaultsTest(ProgramTestCase):
         settings = poll("a new settings file", lambda: d.file("seekstrip.ini"))
         self.assertEqual(parse_settings(settings), parse_settings(b"".join(
             line.encode() + b"\r\n" for line in settings_lines(
-                L=d.default_left(width), T=0, DE="Test"))))
-        left = d.default_left(width) / TWIPS_PER_PIXEL
+                L=default_left(width), T=0, DE="Test"))))
+        left = default_left(width) / TWIPS_PER_PIXEL
         poll("the strip at the default place", lambda: (lambda g: abs(g[0] - left) <= 1
                                                         and g[1] == 0)(d.geometry(shown["id"])))
         d.wait_search_box_focused(shown)
-        quiet(d, 1)
+        d.assert_no_box(1)
 
         # The history in memory stayed; the next search writes all of it again.
-        search(d, "after")
+        d.search("after")
         self.assertEqual(d.wait_recorded(2)[1], "http://other.example/?s=after")
         poll("the whole history in the new history file",
              lambda: d.file("history.dat") == b"after\r\nbefore\r\nolder\r\n")

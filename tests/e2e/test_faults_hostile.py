@@ -5,17 +5,12 @@ engine files with NUL bytes, byte values the code page leaves undefined, a 10 MB
 import os
 import signal
 
-from program import ProgramTestCase, main, settings_lines, write_crlf
+from program import ProgramTestCase, main
+from program_files import settings_lines, write_crlf
+from recorders import argv_records, make_argv_recorder
 from session import poll
-from faults_util import (BoxCounter, argv_records, focus_search_box, make_argv_recorder,
-                         program_ended, put_on_clipboard, search)
 
 ENGINES = ["Test|http://search.example/find?q=|", "Other|http://other.example/?s=|"]
-
-
-def type_literally(d, text):
-    """Types text that may begin with "-" (xdotool would take it for an option)."""
-    d.xdotool("type", "--delay", 20, "--", text)
 
 
 def crlf(lines):
@@ -35,12 +30,8 @@ class HostileInputTest(ProgramTestCase):
 
     def choose_website(self):
         """The engine box's last item, Website, picked with the keyboard in its list."""
-        d = self.d
-        d.click(*d.centre(d.engine_box()))
-        d.wait_popup()
-        d.key("End", "Return")
-        poll("Website to be chosen", lambda: d.selected_engine() == "Website")
-        focus_search_box(d)
+        self.d.choose_engine("Website")
+        self.d.focus_search_box()
 
     def hostile_text(self, paths, lead=""):
         m = paths
@@ -51,15 +42,15 @@ class HostileInputTest(ProgramTestCase):
         d = self.d
         paths = self.markers(5)
         d.prepare(settings_lines(DE="Test"), ENGINES, [])
-        self.start()
+        d.start_strip()
         # Through an engine the text is encoded into the address.
-        search(d, "$(touch x);`y`|z")
+        d.search("$(touch x);`y`|z")
         self.assertEqual(d.wait_recorded(1),
                          ["http://search.example/find?q=%24%28touch+x%29%3B%60y%60%7Cz"])
         # Through the Website item the typed text is the address itself.
         self.choose_website()
         address = self.hostile_text(paths)
-        type_literally(d, address)
+        d.type_literally(address)
         d.key("Return")
         self.assertEqual(d.wait_recorded(2)[1], address)
         self.assert_nothing_ran(paths)
@@ -73,15 +64,15 @@ class HostileInputTest(ProgramTestCase):
         folder = os.path.join(d.tmp, f"we;ird $(touch {paths[5]}) `touch {paths[6]}` 'q' \"dq\" |x")
         browser = d.make_recorder(os.path.join(folder, "-browser & touch " + paths[7]), record)
         d.prepare(settings_lines(DB="False", BP=browser, DE="Test"), ENGINES, [])
-        self.start()
+        d.start_strip()
         self.choose_website()
         # A leading "-" too: the browser gets it as its one argument, as typed.
         address = self.hostile_text(paths, lead="-")
-        type_literally(d, address)
+        d.type_literally(address)
         d.key("Return")
         self.assertEqual(d.wait_recorded(1, record), [address])
-        focus_search_box(d)
-        type_literally(d, "--new-window; touch x")
+        d.focus_search_box()
+        d.type_literally("--new-window; touch x")
         d.key("Return")
         self.assertEqual(d.wait_recorded(2, record)[1], "--new-window; touch x")
         self.assert_nothing_ran(paths)
@@ -93,9 +84,9 @@ class HostileInputTest(ProgramTestCase):
         record = os.path.join(d.tmp, "records", "argv.bin")
         browser = make_argv_recorder(os.path.join(d.tmp, "argv browser", "browser"), record)
         d.prepare(settings_lines(DB="False", BP=browser, DE="Test"), ENGINES, ["older"])
-        self.start()
+        d.start_strip()
         self.choose_website()
-        put_on_clipboard(d, f"http://a.example/one\ntouch {paths[0]}\r\n$(touch {paths[1]})\n")
+        d.put_on_clipboard(f"http://a.example/one\ntouch {paths[0]}\r\n$(touch {paths[1]})\n")
         d.key("ctrl+v")
         pasted = poll("the pasted text in the search box",
                       lambda: (lambda t: t if t and "touch" in t else None)(d.search_box_text()))
@@ -116,8 +107,8 @@ class HostileInputTest(ProgramTestCase):
         d = self.d
         query = ("ab cd&" * 200000)[:1_000_000]
         d.prepare(settings_lines(DE="Test"), ENGINES, [query, "short"])
-        self.start()
-        boxes = BoxCounter(d)
+        d.start_strip()
+        boxes = d.box_counter()
         d.key("Down")
         # The search box takes the first 32,767 characters, as any line edit does.
         shown = query[:32767]
@@ -133,13 +124,13 @@ class HostileInputTest(ProgramTestCase):
         poll("the search on top of the history file", lambda: d.file("history.dat")
              == crlf([shown.encode(), query.encode(), b"short"]))
         # Still running and taking searches.
-        focus_search_box(d)
-        search(d, "after")
+        d.focus_search_box()
+        d.search("after")
         self.assertEqual(d.wait_recorded(2)[1], "http://search.example/find?q=after")
         poll("the next search on top", lambda: d.file("history.dat")
              == crlf([b"after", shown.encode(), query.encode(), b"short"]))
         d.program.send_signal(signal.SIGTERM)
-        self.assertEqual(program_ended(d), 0)
+        self.assertEqual(d.program_exited(), 0)
 
     def test_files_with_nul_bytes_undefined_bytes_a_10_mb_line_and_40000_lines(self):
         d = self.d
@@ -183,13 +174,13 @@ class HostileInputTest(ProgramTestCase):
         d.click(strip["x"] + 120, strip["y"] + strip["h"] // 2)
         poll("the strip to be the active window", lambda: d.active_window() == strip["id"])
         d.key("ctrl+a")
-        search(d, "new")
+        d.search("new")
         poll("the search", lambda: answer_boxes() or d.recorded(), timeout=60)
         self.assertEqual(d.recorded(), ["http://search.example/find?q=new"])
         # The history's refused save is told as it is refused.
         poll("the refused save's box", lambda: answer_boxes() or len(told) >= 3, timeout=60)
         d.program.send_signal(signal.SIGTERM)
-        self.assertEqual(program_ended(d, timeout=60), 0)
+        self.assertEqual(d.program_exited(timeout=60), 0)
         self.assertEqual(len(told), 3)
         self.assertTrue(d.file("history.dat") == history_before, "the history file changed")
         self.assertEqual(d.file("engines.dat"), engines_before)

@@ -6,10 +6,9 @@ import stat
 import subprocess
 import sys
 
-from program import main, parse_settings, settings_lines
+from program import ProgramTestCase, main
+from program_files import parse_settings, settings_lines
 from session import TIMEOUT, poll
-from dialogs_util import DialogsTestCase
-from faults_util import BoxCounter, focus_search_box, program_ended, quiet, search
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 BLANK = "You did not enter any words to search for."
@@ -21,13 +20,13 @@ NO_ASSOCIATION = ("Seekstrip could not find a file association for {} on your sy
                   "this type of file.")
 
 
-class ProgramFaultsTest(DialogsTestCase):
+class ProgramFaultsTest(ProgramTestCase):
     desktop_name = "faults-program"
 
     def assert_ended_like_exit(self, history):
         """Exit status 0, the settings file written anew (the extra line gone), the
         history as it was."""
-        self.assertEqual(program_ended(self.d), 0, self.d.log("seekstrip")[-2000:])
+        self.assertEqual(self.d.program_exited(), 0, self.d.log("seekstrip")[-2000:])
         settings = self.d.file("seekstrip.ini")
         self.assertNotIn(b"XYZ", settings)
         self.assertEqual(list(parse_settings(settings)), KEYS)
@@ -37,7 +36,7 @@ class ProgramFaultsTest(DialogsTestCase):
         """A new start on settings with an extra line (gone once the file is written)."""
         self.d.fresh_program()
         self.d.prepare(settings_lines(DE="Test") + ["XYZ|1"], ENGINES, ["kept"])
-        self.start()
+        self.d.start_strip()
 
     def test_signal_while_a_message_box_is_open(self):
         for sig in (signal.SIGTERM, signal.SIGHUP):
@@ -56,7 +55,7 @@ class ProgramFaultsTest(DialogsTestCase):
             with self.subTest(signal=sig.name):
                 d = self.d
                 self.fresh_start()
-                self.open_options()
+                d.open_options()
                 d.program.send_signal(sig)
                 self.assert_ended_like_exit(b"kept\r\n")
                 self.assertEqual(d.file("engines.dat"), b"Test|http://search.example/find?q=|\r\n")
@@ -69,7 +68,7 @@ class ProgramFaultsTest(DialogsTestCase):
         box = d.wait_message_box()
         self.assertIn("history.dat", box["text"])
         d.program.send_signal(signal.SIGTERM)
-        self.assertEqual(program_ended(d), 0, d.log("seekstrip")[-2000:])
+        self.assertEqual(d.program_exited(), 0, d.log("seekstrip")[-2000:])
         # Ended like Exit once the start was done: the settings written anew.
         self.assertTrue(os.path.isdir(d.program_file("history.dat")))
         self.assertNotIn(b"XYZ", d.file("seekstrip.ini"))
@@ -82,19 +81,19 @@ class ProgramFaultsTest(DialogsTestCase):
             f.write("#!/bin/sh\ntouch " + os.path.join(d.tmp, "records", "ran") + "\n")
         os.chmod(browser, stat.S_IRUSR | stat.S_IWUSR | stat.S_IRGRP | stat.S_IROTH)
         d.prepare(settings_lines(DB="False", BP=browser, DE="Test"), ENGINES, ["older"])
-        self.start()
-        search(d, "still kept")
+        d.start_strip()
+        d.search("still kept")
         # Any other failure to start than a missing browser is dropped without a message.
         poll("the search in the history file",
              lambda: d.file("history.dat") == b"still kept\r\nolder\r\n")
-        quiet(d, 2)
+        d.assert_no_box(2)
         self.assertEqual(d.recorded(), [])
         self.assertEqual(os.listdir(os.path.join(d.tmp, "records")), [])
-        focus_search_box(d)
-        search(d, "again")
+        d.focus_search_box()
+        d.search("again")
         poll("the second search in the history file",
              lambda: d.file("history.dat") == b"again\r\nstill kept\r\nolder\r\n")
-        quiet(d, 1)
+        d.assert_no_box(1)
 
     def test_browser_path_that_does_not_exist_or_is_a_folder(self):
         for kind in ("missing", "folder"):
@@ -105,11 +104,11 @@ class ProgramFaultsTest(DialogsTestCase):
                 if kind == "folder":
                     os.makedirs(browser, exist_ok=True)
                 d.prepare(settings_lines(DB="False", BP=browser, DE="Test"), ENGINES, [])
-                self.start()
-                boxes = BoxCounter(d)
+                d.start_strip()
+                boxes = d.box_counter()
                 history = b""
                 for words in ("one", "two"):
-                    search(d, words)
+                    d.search(words)
                     boxes.answer_until("the box", lambda: boxes.seen)
                     boxes.answer_all(settle=1)
                     # One box per search, no more; the search is kept all the same.
@@ -117,7 +116,7 @@ class ProgramFaultsTest(DialogsTestCase):
                     boxes.seen.clear()
                     history = words.encode() + b"\r\n" + history
                     self.assertEqual(d.file("history.dat"), history)
-                    focus_search_box(d)
+                    d.focus_search_box()
                 self.assertEqual(d.recorded(), [], "the default handler must not be used")
                 self.assertTrue(os.path.isdir(browser) if kind == "folder"
                                 else not os.path.exists(browser))
@@ -141,10 +140,10 @@ class ProgramFaultsTest(DialogsTestCase):
         d.prepare(settings_lines(DE="Test"), ENGINES, ["older"])
         d.start_program(env_over=bare)
         d.wait_search_box_focused(d.strip_window())
-        boxes = BoxCounter(d)
+        boxes = d.box_counter()
         history = b"older\r\n"
         for words, query in (("no handler", "no+handler"), ("again", "again")):
-            search(d, words)
+            d.search(words)
             boxes.answer_until("the box", lambda: boxes.seen)
             boxes.answer_all(settle=1)
             # One box per search, saying so in the program's words; the search is kept.
@@ -153,7 +152,7 @@ class ProgramFaultsTest(DialogsTestCase):
             boxes.seen.clear()
             history = words.encode() + b"\r\n" + history
             self.assertEqual(d.file("history.dat"), history)
-            focus_search_box(d)  # the program runs on and takes the next search
+            d.focus_search_box()  # the program runs on and takes the next search
         self.assertEqual(d.recorded(), [])
 
 

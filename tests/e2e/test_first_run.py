@@ -3,7 +3,8 @@ import os
 import signal
 import stat
 
-from program import TWIPS_PER_PIXEL, Desktop, ProgramTestCase, main, parse_settings
+from program import ProgramTestCase, main
+from program_files import TWIPS_PER_PIXEL, default_left, parse_settings
 from session import poll
 
 ENGINES = [  # name, end of the prefix, suffix
@@ -28,7 +29,7 @@ class FirstRunTest(ProgramTestCase):
         d.screenshot("strip-shown")
 
         # The default place comes from this screen and the strip's real outer width.
-        left = Desktop.default_left(strip["w"])
+        left = default_left(strip["w"])
         self.assertEqual(settings, (f"T|0\r\nL|{left}\r\nSM|False\r\nDB|True\r\nAOT|True\r\n"
                                     "LD|False\r\nDCM|False\r\nBP|\r\nDE|AltaVista\r\n").encode())
         self.assertEqual(d.file("history.dat"), b"")
@@ -61,14 +62,14 @@ class FirstRunTest(ProgramTestCase):
 
     def test_next_start_uses_the_stored_place_and_is_topmost(self):
         d = self.d
-        strip = self.start()
+        strip = d.start_strip()
         settings = parse_settings(poll("the settings file", lambda: d.file("seekstrip.ini")))
         before = d.file("seekstrip.ini")
         d.program.send_signal(signal.SIGTERM)
         self.assertEqual(d.program_exited(), 0)
         self.assertEqual(d.file("seekstrip.ini"), before)
 
-        strip = self.start()
+        strip = d.start_strip()
         x = int(settings["L"]) // TWIPS_PER_PIXEL
         poll("the strip at the stored place", lambda: d.geometry(strip["id"])[:2] == (x, 0))
         poll("the strip to be topmost (_NET_WM_STATE_ABOVE)",

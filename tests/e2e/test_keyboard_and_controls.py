@@ -1,7 +1,8 @@
 """The strip's controls and the keyboard: the combo boxes and Search never drag, open the
 strip's menu or hide it; the Menu key and Shift+F10 open that menu from every control."""
-from program import ProgramTestCase, main, settings_lines
-from session import HarnessError, poll
+from program import ProgramTestCase, main
+from program_files import settings_lines
+from session import poll
 
 ENGINES = ["Test|http://search.example/find?q=|", "Other|http://other.example/?q=|"]
 MENU = ["Options...", "Minimize", "Online Help...", "About...", "Exit"]
@@ -10,36 +11,16 @@ MENU = ["Options...", "Minimize", "Online Help...", "About...", "Exit"]
 class KeyboardAndControlsTest(ProgramTestCase):
     desktop_name = "keys-controls"
 
-    def no_popup(self, what):
-        """Fails when a pop-up of the program shows within a second and a half."""
-        try:
-            popup = self.d.wait_popup(timeout=1.5)
-        except HarnessError:
-            return
-        self.d.key("Escape")
-        self.fail(f"{what} opened a pop-up: {popup}")
-
-    def frame_point(self):
-        """A point on the search box's own frame: inside the box, outside its text field
-        and left of its arrow."""
-        d = self.d
-        box, children = d._combo(0)
-        field = next(c for c in children if c["role"] in ("text", "entry"))
-        bx, by, bw, bh = box["extents"]
-        fx, fy, fw, fh = field["extents"]
-        self.assertGreater(fy, by, "the field fills the box: no frame to press")
-        return fx + fw // 2, by + (fy - by) // 2
-
     def test_controls_neither_drag_nor_open_the_menu_nor_hide(self):
         d = self.d
         d.prepare(settings_lines(L=3000, T=1500, DCM="True", DE="Test"), ENGINES, [])
-        strip = self.start()
+        strip = d.start_strip()
         poll("the strip at its stored place", lambda: d.geometry(strip["id"])[:2] == (200, 100))
         settings = d.file("seekstrip.ini")
 
         d.click_control("push button", "Search", button=3)
-        self.no_popup("a right click on Search")
-        x, y = self.frame_point()
+        d.assert_no_popup("a right click on Search")
+        x, y = d.search_box_frame_point()
         d.drag(x, y, 150, 200)
         d.click(x, y, repeat=2)
         d.click_control("push button", "Search", repeat=2)
@@ -51,8 +32,7 @@ class KeyboardAndControlsTest(ProgramTestCase):
         self.assertEqual(d.file("seekstrip.ini"), settings, "no drag stored a place")
 
         # The label still does all three, so the events did reach the program.
-        d.click_control("label", "at", button=3)
-        self.assertEqual([n for n, _ in d.open_menu()], MENU)
+        self.assertEqual([n for n, _ in d.open_strip_menu("at")], MENU)
         d.key("Escape")
         d.menu_closed()
         d.click_control("label", "at", repeat=2)
@@ -68,7 +48,7 @@ class KeyboardAndControlsTest(ProgramTestCase):
     def test_menu_key_and_shift_f10_open_the_strips_menu_at_the_control(self):
         d = self.d
         d.prepare(settings_lines(L=3000, T=1500, DE="Test"), ENGINES, [])
-        self.start()
+        d.start_strip()
         d.type_text("abc")
         self.open_menu_by_key("Menu")
         popup = d.wait_popup()
@@ -105,7 +85,7 @@ class KeyboardAndControlsTest(ProgramTestCase):
     def test_focus_comes_back_to_the_search_box_after_boxes_and_dialogs(self):
         d = self.d
         d.prepare(settings_lines(DE="Test"), ENGINES, [])
-        strip = self.start()
+        strip = d.start_strip()
         typed = ""
 
         def type_into_search_box(text):
@@ -133,11 +113,9 @@ class KeyboardAndControlsTest(ProgramTestCase):
     def test_right_click_in_the_search_box_keeps_its_edit_menu(self):
         d = self.d
         d.prepare(settings_lines(DE="Test"), ENGINES, [])
-        self.start()
+        d.start_strip()
         d.type_text("abc")
-        box, children = d._combo(0)
-        field = next(c for c in children if c["role"] in ("text", "entry"))
-        d.click(*d.centre(field), button=3)
+        d.click(*d.centre(d.search_box_field()), button=3)
         names = [n for n, _ in d.open_menu(by_key=True)]
         self.assertNotIn("Options...", names)
         self.assertTrue(any("Paste" in n for n in names), names)

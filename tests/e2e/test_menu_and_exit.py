@@ -1,7 +1,8 @@
 """The strip's pop-up menu, and leaving the program by its Exit item or by SIGTERM."""
 import signal
 
-from program import ProgramTestCase, main, settings_lines
+from program import ProgramTestCase, main
+from program_files import settings_lines
 from session import poll
 
 ENGINES = ["Test|http://search.example/find?q=|"]
@@ -21,9 +22,8 @@ class MenuAndExitTest(ProgramTestCase):
     def test_menu_items_and_exit_writes_settings_and_ends(self):
         d = self.d
         expected = self.prepared()
-        self.start()
-        d.click_control("label", "Search For", button=3)
-        items = d.open_menu()
+        d.start_strip()
+        items = d.open_strip_menu()
         self.assertEqual([n for n, _ in items], MENU)
         d.screenshot("strip-menu")
         d.click(*d.centre(dict(items)["Exit"]))
@@ -33,9 +33,8 @@ class MenuAndExitTest(ProgramTestCase):
     def test_online_help_answered_no_opens_nothing(self):
         d = self.d
         self.prepared()
-        self.start()
-        d.click_control("label", "at", button=3)
-        d.click(*d.centre(dict(d.open_menu())["Online Help..."]))
+        d.start_strip()
+        d.click(*d.centre(dict(d.open_strip_menu("at"))["Online Help..."]))
         box = d.wait_message_box()
         self.assertEqual((box["title"], box["text"]), ("Seekstrip", HELP_QUESTION))
         self.assertEqual(sorted(box["buttons"]), ["No", "Yes"])
@@ -46,8 +45,7 @@ class MenuAndExitTest(ProgramTestCase):
 
     def ask_for_help(self):
         d = self.d
-        d.click_control("label", "at", button=3)
-        d.click(*d.centre(dict(d.open_menu())["Online Help..."]))
+        d.click(*d.centre(dict(d.open_strip_menu("at"))["Online Help..."]))
         box = d.wait_message_box()
         self.assertEqual((box["title"], box["text"]), ("Seekstrip", HELP_QUESTION))
         d.click_box_button(box, "Yes")
@@ -65,7 +63,7 @@ class MenuAndExitTest(ProgramTestCase):
     def test_online_help_without_its_page_says_so(self):
         d = self.d
         self.prepared()
-        self.start()
+        d.start_strip()
         self.ask_for_help()
         box = d.wait_message_box()
         self.assertEqual((box["title"], box["text"], box["buttons"]),
@@ -76,11 +74,10 @@ class MenuAndExitTest(ProgramTestCase):
     def test_exit_with_options_and_about_open_closes_them_all(self):
         d = self.d
         expected = self.prepared()
-        strip = self.start()
+        strip = d.start_strip()
         for item in ("Options...", "About..."):
             before = {w["id"] for w in d.program_windows() if w["state"] == "IsViewable"}
-            d.click_control("label", "Search For", button=3)
-            d.click(*d.centre(dict(d.open_menu())[item]))
+            d.click(*d.centre(dict(d.open_strip_menu())[item]))
             poll(f"the window of {item}", lambda: [
                 w for w in d.program_windows() if w["state"] == "IsViewable"
                 and w["id"] not in before and w["h"] > 80])
@@ -94,7 +91,7 @@ class MenuAndExitTest(ProgramTestCase):
     def test_sigterm_writes_settings_and_ends(self):
         d = self.d
         expected = self.prepared()
-        self.start()
+        d.start_strip()
         d.program.send_signal(signal.SIGTERM)
         self.assertEqual(d.program_exited(), 0)
         self.assertEqual(d.file("seekstrip.ini"), expected)
@@ -102,7 +99,7 @@ class MenuAndExitTest(ProgramTestCase):
     def test_sigterm_while_hidden_writes_settings_and_removes_the_icon(self):
         d = self.d
         self.prepared()
-        strip = self.start()
+        strip = d.start_strip()
         icon = d.minimize_through_menu(strip["id"])[0]
         d.program.send_signal(signal.SIGTERM)
         self.assertEqual(d.program_exited(), 0)

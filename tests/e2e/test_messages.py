@@ -1,7 +1,9 @@
 """The strip's message boxes, found on the desktop, read and answered there."""
 import os
 
-from program import ProgramTestCase, main, settings_lines
+from program import ProgramTestCase, main
+from program_files import settings_lines
+
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 BLANK = "You did not enter any words to search for."
@@ -16,7 +18,7 @@ class MessagesTest(ProgramTestCase):
         d = self.d
         d.prepare(settings_lines(DE="Test"), ENGINES, ["kept"])
         settings = d.file("seekstrip.ini")
-        self.start()
+        d.start_strip()
         d.type_text("   ")
         d.key("Return")
         box = d.wait_message_box()
@@ -33,7 +35,7 @@ class MessagesTest(ProgramTestCase):
         missing = os.path.join(d.tmp, "no such folder", "browser")
         d.prepare(settings_lines(DB="False", BP=missing, DE="Test"), ENGINES, ["older"])
         settings = d.file("seekstrip.ini")
-        self.start()
+        d.start_strip()
         d.type_text("still recorded")
         d.key("Return")
         box = d.wait_message_box()
@@ -47,7 +49,7 @@ class MessagesTest(ProgramTestCase):
     def test_address_without_a_handler_names_the_address(self):
         d = self.d
         d.prepare(settings_lines(DE="Nowhere"), ["Nowhere|nosuchscheme://find?q=|&x=1"], [])
-        self.start()
+        d.start_strip()
         d.type_text("a b")
         d.key("Return")
         box = d.wait_message_box()

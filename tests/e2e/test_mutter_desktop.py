@@ -5,32 +5,11 @@ the user types in another window (with the launcher's token and without one), an
 that stores the place the strip went to."""
 import os
 
-from program import (TWIPS_PER_PIXEL, Desktop, ProgramTestCase, main, parse_settings,
-                     settings_lines)
+from program import ProgramTestCase, main
+from program_files import TWIPS_PER_PIXEL, default_left, parse_settings, settings_lines
 from session import poll
-from single_copies import RootMessages, stacking, start_again
 
 ENGINES = ["Test|http://search.example/find?q=|"]
-
-
-def type_in_other_window(d, words):
-    """A GTK window of another program (zenity's entry, on X11) that the user types
-    `words` into: GTK tells mutter the time of each key (_NET_WM_USER_TIME), as
-    the user's last input. Returns the window."""
-    earlier = set(d.search(["--onlyvisible", "--class", "^zenity$"]))
-    other = d.spawn("zenity", ["zenity", "--entry", "--text", "another program"],
-                    env=dict(d.env, GDK_BACKEND="x11"))
-    win = poll("the other window", lambda: [
-        w for w in d.search(["--onlyvisible", "--class", "^zenity$"]) if w not in earlier])[0]
-    # mutter gives a new window the focus as it maps it. (An activation by xdotool would
-    # carry no time, and mutter, busy on a loaded machine, would stamp it when it gets to
-    # it: perhaps after the later start that the test means to come last.)
-    poll("the other window active", lambda: d.active_window() == win)
-    d.type_text(words)
-    poll("the other window to have the typing", lambda: other.poll() is None and (
-        "_NET_WM_USER_TIME" in d.xprop(win, "_NET_WM_USER_TIME_WINDOW")
-        or "_NET_WM_USER_TIME(CARDINAL)" in d.xprop(win, "_NET_WM_USER_TIME")))
-    return win
 
 
 class MutterDesktopTest(ProgramTestCase):
@@ -45,23 +24,23 @@ class MutterDesktopTest(ProgramTestCase):
         d.start_program()
         strip = d.strip_window()
         d.wait_search_box_focused(strip)
-        left = Desktop.default_left(strip["w"], d.screen_w)
+        left = default_left(strip["w"], d.screen_w)
         poll("the strip at its first place", lambda: d.geometry(strip["id"])[:2] == (
             round(left / TWIPS_PER_PIXEL), 0))
         self.assertEqual(parse_settings(d.file("seekstrip.ini"))["L"], str(left))
         self.assertIn("_NET_WM_STATE_ABOVE", d.net_wm_state(strip["id"]))
-        other = type_in_other_window(d, "x")
+        other = d.type_in_other_window("x")
         # The other window has the keyboard, the strip still covers it.
-        self.assertGreater(stacking(d).index(strip["id"]), stacking(d).index(other))
+        self.assertGreater(d.stacking().index(strip["id"]), d.stacking().index(other))
 
     def later_start_takes_the_keyboard(self, launcher):
         """The user types in another window, then starts the program again with what
         launcher() gives: the strip must take the keyboard."""
         d = self.d
         d.prepare(settings_lines(L=6000, T=1500, AOT="False", DE="Test"), ENGINES, [])
-        strip = self.start()
-        type_in_other_window(d, "elsewhere")
-        self.assertEqual(start_again(d, launcher()), 0)
+        strip = d.start_strip()
+        d.type_in_other_window("elsewhere")
+        self.assertEqual(d.start_again(launcher()), 0)
         d.wait_search_box_focused(strip)
         d.type_text("needle")
         poll("the typed word in the search box", lambda: d.search_box_text() == "needle")
@@ -70,7 +49,7 @@ class MutterDesktopTest(ProgramTestCase):
         self.later_start_takes_the_keyboard(lambda: {})
 
     def test_a_later_start_with_a_launchers_startup_id_takes_the_keyboard(self):
-        listener = RootMessages(self.d.display, self.d.env["XAUTHORITY"])
+        listener = self.d.root_messages()
         self.addCleanup(listener.close)
         self.later_start_takes_the_keyboard(lambda: {"DESKTOP_STARTUP_ID": (
             f"e2e-launcher/seekstrip/{os.getpid()}_TIME{listener.server_time()}")})
@@ -78,7 +57,7 @@ class MutterDesktopTest(ProgramTestCase):
     def test_drag_stores_the_place_the_strip_went_to(self):
         d = self.d
         d.prepare(settings_lines(L=3000, T=1500, DE="Test"), ENGINES, [])
-        strip = self.start()
+        strip = d.start_strip()
         poll("the strip at its stored place",
              lambda: d.geometry(strip["id"])[:2] == (200, 100))
         moved, stored = d.drag_strip_by_label(strip, "Search For", 150, 200)

@@ -2,7 +2,8 @@
 the history setting off, and a search in the browser's private window."""
 import os
 
-from program import ProgramTestCase, main, settings_lines
+from program import ProgramTestCase, main
+from program_files import settings_lines
 from session import poll
 
 ENGINES = ["Test|http://search.example/find?q=|"]
@@ -51,7 +52,7 @@ class PrivateSearchingTest(ProgramTestCase):
     def test_shift_delete_takes_the_second_of_three_entries_out(self):
         d = self.d
         d.prepare(settings_lines(DE="Test"), ENGINES, ["first", "second", "third"])
-        self.start()
+        d.start_strip()
         d.key("alt+Down")  # the search box's own list
         d.wait_popup()
         d.key("Home", "Down")  # the second entry highlighted
@@ -70,7 +71,7 @@ class PrivateSearchingTest(ProgramTestCase):
         d.prepare(settings_lines(DE="Test") + ["KH|False"], ENGINES, ["older"])
         history = d.program_file("history.dat")
         before = file_id(history)
-        self.start()
+        d.start_strip()
         d.type_text("not kept")
         d.key("Return")
         self.assertEqual(d.wait_recorded(1), ["http://search.example/find?q=not+kept"])
@@ -84,7 +85,7 @@ class PrivateSearchingTest(ProgramTestCase):
         d.prepare(settings_lines(DE="Test", LD="True"), ENGINES, ["older"])
         history = d.program_file("history.dat")
         before = file_id(history)
-        self.start()
+        d.start_strip()
         d.type_text("secret; $(id)")
         d.key("shift+Return")
         address = "http://search.example/find?q=secret%3B+%24%28id%29"
@@ -106,7 +107,7 @@ class PrivateSearchingTest(ProgramTestCase):
     def test_a_browser_without_a_private_window_is_told_and_nothing_starts(self):
         d = self.d
         d.prepare(settings_lines(DE="Test"), ENGINES, ["older"])
-        self.start()
+        d.start_strip()
         d.type_text("words")
         d.key("shift+Return")
         box = d.wait_message_box()

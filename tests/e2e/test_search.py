@@ -2,7 +2,8 @@
 import os
 import signal
 
-from program import ProgramTestCase, main, settings_lines
+from program import ProgramTestCase, main
+from program_files import settings_lines
 from session import poll
 
 ENGINES = ["Test|http://search.example/find?q=|&from=e2e", "Other|http://other.example/?s=|"]
@@ -12,24 +13,16 @@ class SearchTest(ProgramTestCase):
     desktop_name = "search"
 
     def choose_website(self):
-        """Picks the engine box's last entry with real input: open the list, End, Enter."""
-        d = self.d
-        d.click(*d.centre(d.engine_box()))
-        d.wait_popup()
-        d.key("End")
-        d.key("Return")
-        poll("the Website item to be selected", lambda: d.selected_engine() == "Website")
-        d.click(*d.centre(d.search_box()))
-
-    def search_for(self, words):
-        self.d.type_text(words)
-        self.d.key("Return")
+        """Picks the engine box's last entry with real input, then clicks into the search
+        box."""
+        self.d.choose_engine("Website")
+        self.d.click(*self.d.centre(self.d.search_box()))
 
     def test_default_handler_gets_the_engine_address_and_the_history_the_query(self):
         d = self.d
         d.prepare(settings_lines(DE="Test"), ENGINES, ["older search"])
-        self.start()
-        self.search_for("  tom & jerry's 2nd café.")
+        d.start_strip()
+        d.search("  tom & jerry's 2nd café.")
         self.assertEqual(d.wait_recorded(1), [
             "http://search.example/find?q=++tom+%26+jerry%27s+2nd+caf%E9%2E&from=e2e"])
         poll("the query on top of the history file", lambda: d.file("history.dat")
@@ -41,11 +34,11 @@ class SearchTest(ProgramTestCase):
     def test_website_item_opens_the_typed_text_itself(self):
         d = self.d
         d.prepare(settings_lines(DE="Test"), ENGINES, [])
-        self.start()
+        d.start_strip()
         self.assertEqual(d.selected_engine(), "Test")
         self.choose_website()
         address = "http://example.org/x?y=a+b&z=%41"
-        self.search_for(address)
+        d.search(address)
         self.assertEqual(d.wait_recorded(1), [address])
         poll("the address on top of the history file",
              lambda: d.file("history.dat") == address.encode() + b"\r\n")
@@ -55,8 +48,8 @@ class SearchTest(ProgramTestCase):
         record = os.path.join(d.tmp, "records", "chosen.txt")
         browser = d.make_recorder(os.path.join(d.tmp, "My Browsers", "the browser"), record)
         d.prepare(settings_lines(DB="False", BP=browser, DE="Other"), ENGINES, [])
-        self.start()
-        self.search_for("a b")
+        d.start_strip()
+        d.search("a b")
         self.assertEqual(d.wait_recorded(1, record), ["http://other.example/?s=a+b"])
         poll("the query in the history file", lambda: d.file("history.dat") == b"a b\r\n")
         self.assertEqual(d.recorded(), [], "the default handler must not be used")
@@ -67,11 +60,11 @@ class SearchTest(ProgramTestCase):
         browser = d.make_recorder(os.path.join(d.tmp, "My Browsers", "the browser"), record)
         d.prepare(settings_lines(DB="False", BP=f'"{browser}" --new-window', DE="Test"),
                   ENGINES, [])
-        self.start()
+        d.start_strip()
         self.choose_website()
         # No shell sees the typed text: it arrives as one argument, blanks and ";" included.
         address = "http://a.example/x; touch injected"
-        self.search_for(address)
+        d.search(address)
         self.assertEqual(d.wait_recorded(2, record), ["--new-window", address])
         # The box catches up after the browser's start: the search listed first and shown.
         poll("the search listed and shown in the box",
@@ -81,14 +74,14 @@ class SearchTest(ProgramTestCase):
     def test_last_engine_is_remembered_and_written_at_exit(self):
         d = self.d
         d.prepare(settings_lines(LD="True", DE="Test"), ENGINES, [])
-        self.start()
+        d.start_strip()
         d.click(*d.centre(d.engine_box()))
         d.wait_popup()
         d.key("Down")
         d.key("Return")
         poll("the engine Other to be selected", lambda: d.selected_engine() == "Other")
         d.click(*d.centre(d.search_box()))
-        self.search_for("w")
+        d.search("w")
         self.assertEqual(d.wait_recorded(1), ["http://other.example/?s=w"])
         d.program.send_signal(signal.SIGTERM)
         self.assertEqual(d.program_exited(), 0)

@@ -4,9 +4,10 @@ copies in two folders run side by side."""
 import os
 import signal
 
-from program import ProgramTestCase, main, settings_lines, write_crlf
+from program import ProgramTestCase, main
+from program_files import settings_lines, write_crlf
+from file_systems import folder_state
 from session import poll
-from single_copies import RootMessages, folder_state, start_again, wait_strips
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 
@@ -17,32 +18,32 @@ class SingleRestartTest(ProgramTestCase):
     def test_start_after_the_running_copy_was_killed(self):
         d = self.d
         d.prepare(settings_lines(L=4500, T=600, DE="Test"), ENGINES, [])
-        first = self.start()
+        first = d.start_strip()
         killed = d.program
         killed.send_signal(signal.SIGKILL)
         self.assertEqual(killed.wait(20), -signal.SIGKILL)
         poll("the killed copy's strip to go", lambda: d.window_gone(first["id"]))
 
-        strip = self.start()  # starts normally: its strip appears, ready for typing
+        strip = d.start_strip()  # starts normally: its strip appears, ready for typing
         poll("the strip at its place", lambda: d.geometry(strip["id"])[:2] == (300, 40))
-        self.assertEqual([s["pid"] for s in wait_strips(d, 1)], [d.program.pid])
+        self.assertEqual([s["pid"] for s in d.wait_strips(1)], [d.program.pid])
         # And it is the one copy now.
-        self.assertEqual(start_again(d), 0)
-        self.assertEqual([s["id"] for s in wait_strips(d, 1)], [strip["id"]])
+        self.assertEqual(d.start_again(), 0)
+        self.assertEqual([s["id"] for s in d.wait_strips(1)], [strip["id"]])
 
     def test_a_copy_that_cannot_answer_still_keeps_a_second_one_out(self):
         d = self.d
         d.prepare(settings_lines(L=4500, T=600, DE="Test"), ENGINES, ["kept"])
-        strip = self.start()
+        strip = d.start_strip()
         before = folder_state(d.program_dir())
         d.program.send_signal(signal.SIGSTOP)
-        listener = RootMessages(d.display)
+        listener = d.root_messages()
         try:
             # Whatever happens to the files now is the later start's doing. It says why it
             # ends, ends with a failure, and ends its launcher's busy cursor, as no window
             # of its own will.
             startup_id = f"e2e-launcher/stopped/{os.getpid()}_TIME{listener.server_time()}"
-            self.assertNotEqual(start_again(d, {"DESKTOP_STARTUP_ID": startup_id}), 0)
+            self.assertNotEqual(d.start_again({"DESKTOP_STARTUP_ID": startup_id}), 0)
             listener.wait_text(f'remove: ID="{startup_id}"')
             self.assertIn("did not answer", d.log("seekstrip-again"))
             self.assertEqual(folder_state(d.program_dir()), before)
@@ -50,12 +51,12 @@ class SingleRestartTest(ProgramTestCase):
             listener.close()
             d.program.send_signal(signal.SIGCONT)
         d.wait_search_box_focused(strip)
-        self.assertEqual([s["id"] for s in wait_strips(d, 1)], [strip["id"]])
+        self.assertEqual([s["id"] for s in d.wait_strips(1)], [strip["id"]])
 
     def test_copies_in_two_folders_run_side_by_side(self):
         d = self.d
         d.prepare(settings_lines(L=4500, T=600, DE="Test"), ENGINES, [])
-        first = self.start()
+        first = d.start_strip()
         second_folder = os.path.join(d.tmp, "program-2")
         os.makedirs(second_folder, exist_ok=True)
         write_crlf(os.path.join(second_folder, "seekstrip.ini"),
@@ -63,14 +64,14 @@ class SingleRestartTest(ProgramTestCase):
         write_crlf(os.path.join(second_folder, "engines.dat"), ENGINES)
         second = d.start_program(folder=second_folder, label="seekstrip-2", under_test=False)
         try:
-            other = wait_strips(d, 1, pid=second.pid)[0]
+            other = d.wait_strips(1, pid=second.pid)[0]
             self.assertEqual((other["x"], other["y"]), (300, 300))
-            self.assertEqual(sorted(s["pid"] for s in wait_strips(d, 2)),
+            self.assertEqual(sorted(s["pid"] for s in d.wait_strips(2)),
                              sorted([d.program.pid, second.pid]))
             d.screenshot("two-folders")
             # A later start for the first folder does not reach the second copy's strip.
-            self.assertEqual(start_again(d), 0)
-            self.assertEqual(len(wait_strips(d, 2)), 2)
+            self.assertEqual(d.start_again(), 0)
+            self.assertEqual(len(d.wait_strips(2)), 2)
             self.assertIsNone(second.poll())
             self.assertEqual(d.geometry(first["id"])[:2], (300, 40))
         finally:

@@ -1,5 +1,6 @@
 """Dragging the strip, hiding it to the notification area and bringing it back."""
-from program import TWIPS_PER_PIXEL, ProgramTestCase, main, settings_lines
+from program import ProgramTestCase, main
+from program_files import TWIPS_PER_PIXEL, settings_lines
 from session import poll
 
 ENGINES = ["Test|http://search.example/find?q=|"]
@@ -11,7 +12,7 @@ class TrayAndDragTest(ProgramTestCase):
     def test_drag_by_search_for_moves_the_strip_and_stores_the_place(self):
         d = self.d
         d.prepare(settings_lines(L=3000, T=1500, DE="Test"), ENGINES, [])
-        strip = self.start()
+        strip = d.start_strip()
         poll("the strip at its stored place",
              lambda: d.geometry(strip["id"])[:2] == (200, 100))
         moved, stored = d.drag_strip_by_label(strip, "Search For", 150, 200)
@@ -23,7 +24,7 @@ class TrayAndDragTest(ProgramTestCase):
     def test_press_without_moving_still_stores_the_place(self):
         d = self.d
         d.prepare(settings_lines(L=3000, T=1500, DE="Test") + ["XYZ|1"], ENGINES, [])
-        strip = self.start()
+        strip = d.start_strip()
         poll("the strip at its stored place",
              lambda: d.geometry(strip["id"])[:2] == (200, 100))
         d.click_control("label", "at")
@@ -49,7 +50,7 @@ class TrayAndDragTest(ProgramTestCase):
         d = self.d
         # An extra line shows that hiding rewrote the file in the program's own form.
         d.prepare(settings_lines(L=4500, T=600, DCM="True", DE="Test") + ["XYZ|1"], ENGINES, [])
-        strip = self.start()
+        strip = d.start_strip()
         poll("the strip at its stored place", lambda: d.geometry(strip["id"])[:2] == (300, 40))
         width = d.geometry(strip["id"])[2]
         self.assertEqual(d.program_tray_icons(), [])
@@ -87,13 +88,12 @@ class TrayAndDragTest(ProgramTestCase):
     def test_double_click_without_the_setting_does_nothing(self):
         d = self.d
         d.prepare(settings_lines(L=4500, T=600, DCM="False", DE="Test"), ENGINES, [])
-        strip = self.start()
+        strip = d.start_strip()
         place = d.geometry(strip["id"])
         d.click_control("label", "Search For", repeat=2)
         # The strip stays; the right button opens the menu (which proves events arrive)
         # and does not drag.
-        d.click_control("label", "Search For", button=3)
-        names = [n for n, _ in d.open_menu()]
+        names = [n for n, _ in d.open_strip_menu()]
         self.assertIn("Minimize", names)
         self.assertEqual(d.geometry(strip["id"]), place)
         self.assertEqual(d.program_tray_icons(), [])

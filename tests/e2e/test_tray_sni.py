@@ -3,7 +3,8 @@ extension): the icon is an item on the session bus, Activate (a single click in 
 hosts) brings the strip back, and the menu is exported for the host to draw."""
 import re
 
-from program import ProgramTestCase, main, settings_lines
+from program import ProgramTestCase, main
+from program_files import settings_lines
 from session import poll
 
 ENGINES = ["Test|http://search.example/find?q=|"]
@@ -19,46 +20,23 @@ class StatusNotifierTest(ProgramTestCase):
         # The watcher is there before the program starts, as on such a desktop.
         cls.watcher = cls.d.start_sni_watcher()
 
-    def registered_item(self):
-        """The bus name under which the program registered its item with the watcher (Qt
-        gives its connection's unique name)."""
-        seen = []
-
-        def owner_pid(name):
-            out = self.d.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
-                              "--object-path", "/", "--method",
-                              "org.freedesktop.DBus.GetConnectionUnixProcessID", name],
-                             check=False).stdout
-            found = re.search(r"uint32 (\d+)", out)
-            return int(found.group(1)) if found else None
-
-        def read():
-            seen.extend((self.watcher.stdout.read() or b"").decode().split())
-            mine = [s for s in seen if owner_pid(s.split("/")[0]) == self.d.program.pid]
-            return mine[-1] if mine else None
-        return poll("the program's item registered with the watcher", read)
-
-    def gdbus(self, service, path, method, *args):
-        return self.d.run(["gdbus", "call", "--session", "--dest", service,
-                           "--object-path", path, "--method", method, "--", *args]).stdout
-
     def test_activate_restores_and_the_menu_is_exported(self):
         d = self.d
         d.prepare(settings_lines(L=4500, T=600, SM="True", DE="Test"), ENGINES, [])
         d.start_program()
-        service = self.registered_item()
+        service = d.sni_item(self.watcher)
         self.assertEqual(d.program_tray_icons(), [], "no icon docked in the XEmbed tray")
         self.assertEqual(d.shown_strips(), [], "the strip must not be on the screen")
 
-        tip = self.gdbus(service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties.Get",
-                         ITEM, "ToolTip")
+        tip = d.gdbus_call(service, "/StatusNotifierItem",
+                           "org.freedesktop.DBus.Properties.Get", ITEM, "ToolTip")
         self.assertIn("'Seekstrip'", tip)
-        menu_path = re.search(r"objectpath '([^']+)'", self.gdbus(
+        menu_path = re.search(r"objectpath '([^']+)'", d.gdbus_call(
             service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties.Get", ITEM,
             "Menu")).group(1)
         self.assertNotEqual(menu_path, "/NO_DBUSMENU")
-        layout = self.gdbus(service, menu_path, "com.canonical.dbusmenu.GetLayout", "0", "-1",
-                            "[]")
+        layout = d.gdbus_call(service, menu_path, "com.canonical.dbusmenu.GetLayout", "0",
+                              "-1", "[]")
         # Each item: its properties, the label with "_" for the access key, a separator by
         # its type, a hidden one with visible false.
         entries = re.findall(r"<\(\d+, \{([^{}]*)\}, (?:@av )?\[\]\)>", layout)
@@ -71,15 +49,14 @@ class StatusNotifierTest(ProgramTestCase):
         self.assertEqual(shown, ["_Options...", "_Restore", "-", "Online Help...", "_About...",
                                  "-", "E_xit"], layout)
 
-        self.gdbus(service, "/StatusNotifierItem", f"{ITEM}.Activate", "0", "0")
+        d.gdbus_call(service, "/StatusNotifierItem", f"{ITEM}.Activate", "0", "0")
         strip = d.strip_window()
         poll("the strip at its stored place", lambda: d.geometry(strip["id"])[:2] == (300, 40))
         d.wait_search_box_focused(strip)
         d.screenshot("restored-by-activate")
 
         # Shown again, the strip's own menu is the Part's and offers Minimize.
-        d.click_control("label", "Search For", button=3)
-        names = [n for n, _ in d.open_menu()]
+        names = [n for n, _ in d.open_strip_menu()]
         self.assertEqual(names, ["Options...", "Minimize", "Online Help...", "About...",
                                  "Exit"])
         d.key("Escape")

@@ -11,7 +11,8 @@ import unittest
 
 from installtools import APP_ID, PROGRAM_FILES, RunAs, install_into, temp_root
 
-from program import Desktop, parse_settings
+from program import Desktop
+from program_files import parse_settings
 from session import poll
 
 
@@ -152,21 +153,13 @@ class ProgramFolderTest(unittest.TestCase):
         self.stop_and_check_settings(self.config_folder)
         self.assertEqual(os.listdir(folder), ["seekstrip"])
 
-    def boxes(self):
-        """The program's open boxes, found through X alone (the other user's program is
-        not on the desktop's accessibility bus)."""
-        return [w for w in self.d.program_windows()
-                if w["state"] == "IsViewable" and w["name"] == "Seekstrip"
-                and ("DIALOG" in w["type"] or w["h"] > 80)]
-
     def answer_boxes_until(self, what, probe):
         def step():
-            for box in self.boxes():
+            # The other user's program is not on the desktop's accessibility bus.
+            for box in self.d.box_windows():
                 self.told.append(box)
                 self.d.screenshot("folder-box")
-                self.d.xdotool("windowactivate", "--sync", box["id"])
-                self.d.xdotool("key", "--clearmodifiers", "Return")
-                poll("the box to close", lambda: self.d.window_gone(box["id"]))
+                self.d.press_box_default(box)
             return probe()
         return poll(what, step)
 
@@ -210,7 +203,7 @@ class ProgramFolderTest(unittest.TestCase):
             with open(os.path.join(self.config_folder, "history.dat"), "rb") as f:
                 return f.read()
         poll("the search in the history", lambda: history() == b"planted\r\n")
-        self.answer_boxes_until("no box", lambda: not self.boxes())
+        self.answer_boxes_until("no box", lambda: not self.d.box_windows())
         self.stop_and_check_settings(self.config_folder)
         with open(notes, "rb") as f:
             self.assertEqual(f.read(), b"my notes\n")

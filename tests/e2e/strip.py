@@ -1,0 +1,205 @@
+"""The driver's methods for the strip: its window (found by its window role), its controls
+read through the accessibility bus, and what a user does there: typing a search, choosing
+an engine, dragging it by a label."""
+
+from program_files import parse_settings
+from session import TIMEOUT, HarnessError, poll
+
+# The strip's WM_WINDOW_ROLE: the one mark that tells it from the program's other windows.
+STRIP_ROLE = "seekstrip-strip"
+
+
+class StripDriver:
+    # ----- the strip's window ------------------------------------------------------------
+    def shown_strips(self):
+        """The program's strip windows that are on the screen (one, or none)."""
+        return [win for win in self.program_windows()
+                if win["state"] == "IsViewable" and win["role"] == STRIP_ROLE]
+
+    def strip_window(self, viewable=True, timeout=TIMEOUT):
+        """The strip: the program's window with the strip's role."""
+        def find():
+            for win in self.program_windows():
+                if win["role"] != STRIP_ROLE:
+                    continue
+                if viewable and win["state"] != "IsViewable":
+                    continue
+                return win
+            return None
+        return poll("the strip's window", find, timeout=timeout)
+
+    def wait_search_box_focused(self, strip):
+        """Until the strip is the active window and its search box has the keyboard focus."""
+        poll("the strip to be the active window", lambda: self.active_window() == strip["id"])
+
+        def in_search_box():
+            f = self.focused()
+            if not f or not f["extents"]:
+                return None
+            bx, by, bw, bh = self.search_box()["extents"]
+            x, y = self.centre(f)
+            return f if bx <= x < bx + bw and by <= y < by + bh else None
+        return poll("the focus in the search box", in_search_box)
+
+    def drag_strip_by_label(self, strip, label, dx, dy):
+        """Drags the strip by one of its labels; waits until the window manager has moved it
+        and the settings file holds a new left edge. Returns the strip's geometry then and
+        the stored settings."""
+        start = self.geometry(strip["id"])[:2]
+        left_before = parse_settings(self.file("seekstrip.ini")).get("L")
+        self.drag(*self.centre(self.control("label", label)), dx, dy)
+
+        def moved():
+            place = self.geometry(strip["id"])
+            return place if place[:2] != start else None
+
+        def stored():
+            settings = parse_settings(self.file("seekstrip.ini"))
+            return settings if settings.get("L") != left_before else None
+        return (poll("the strip to move", moved),
+                poll("the new place in the settings file", stored))
+
+    # ----- its controls ------------------------------------------------------------------
+    def control(self, role, name=None):
+        """A showing object of the program by its accessible role (and name), with extents."""
+        def find():
+            for win in self.atspi("--tree"):
+                for n in win:
+                    if (n["role"] == role and (name is None or n["name"] == name)
+                            and "showing" in n["states"] and n["extents"]):
+                        return n
+            return None
+        return poll(f"the {role} {name!r}", find)
+
+    @staticmethod
+    def centre(node):
+        x, y, w, h = node["extents"]
+        return x + w // 2, y + h // 2
+
+    def click_control(self, role, name=None, button=1, repeat=1):
+        self.click(*self.centre(self.control(role, name)), button=button, repeat=repeat)
+
+    def focused(self):
+        return self.atspi("--focused")
+
+    def strip_objects(self):
+        """The strip's accessible objects (the showing window that holds combo boxes)."""
+        for win in self.atspi("--tree"):
+            if sum(n["role"] == "combo box" for n in win) >= 2:
+                return win
+        return []
+
+    def _combo(self, index):
+        # Qt names a combo box by its current text, so the boxes are told apart by order:
+        # the search box first, the engine box second.
+        objs = self.strip_objects()
+        combos = [i for i, n in enumerate(objs) if n["role"] == "combo box"]
+        if len(combos) < 2:
+            return None, []
+        i = combos[index]
+        return objs[i], self.below(objs, i)
+
+    @staticmethod
+    def below(objs, i):
+        """The objects inside objs[i] (its children and theirs), from a window's objects as
+        atspi_dump.py lists them: depth first, each with its depth."""
+        inside = []
+        for child in objs[i + 1:]:
+            if child["depth"] <= objs[i]["depth"]:
+                break
+            inside.append(child)
+        return inside
+
+    def search_box(self):
+        return poll("the search box", lambda: self._combo(0)[0])
+
+    def engine_box(self):
+        return poll("the engine box", lambda: self._combo(1)[0])
+
+    def search_box_text(self):
+        """The text field of the search box (the editable combo box's entry)."""
+        box, children = self._combo(0)
+        for child in children:
+            if child["role"] in ("text", "entry") and child["text"] is not None:
+                return child["text"]
+        return None
+
+    def search_box_field(self):
+        """The search box's text field (the editable combo box's entry), with extents."""
+        box, children = self._combo(0)
+        return next(c for c in children if c["role"] in ("text", "entry"))
+
+    def search_box_frame_point(self):
+        """A point on the search box's own frame: inside the box, outside its text field
+        and left of its arrow."""
+        box, children = self._combo(0)
+        field = next(c for c in children if c["role"] in ("text", "entry"))
+        bx, by, bw, bh = box["extents"]
+        fx, fy, fw, fh = field["extents"]
+        if fy <= by:
+            raise HarnessError("the field fills the box: no frame to press")
+        return fx + fw // 2, by + (fy - by) // 2
+
+    def search_box_list(self):
+        box, children = self._combo(0)
+        return [c["name"] for c in children if c["role"] == "list item"]
+
+    def selected_engine(self):
+        box, _ = self._combo(1)
+        return box and box["name"]
+
+    def strip_engines(self):
+        """The items of the strip's engine box."""
+        return [c["name"] for c in self._combo(1)[1] if c["role"] == "list item"]
+
+    # ----- what a user does there --------------------------------------------------------
+    def focus_search_box(self):
+        """Clicks into the search box, as a user does when the strip is no longer the active
+        window (a browser or a box took the focus), and waits for the keyboard focus."""
+        self.click(*self.centre(self.search_box()))
+        self.wait_search_box_focused(self.strip_window())
+        self.key("ctrl+a")  # the click put the cursor into the last search: type over it
+
+    def search(self, words):
+        """Types the words where the keyboard focus is (the search box) and presses Enter."""
+        self.type_text(words)
+        self.key("Return")
+
+    def type_literally(self, text):
+        """Types text that may begin with "-" (xdotool would take it for an option)."""
+        self.xdotool("type", "--delay", 20, "--", text)
+
+    def type_words(self, words, shown):
+        """Types the words with real keys, one at a time, until `shown()` holds them. A
+        character that is not on the keyboard map is typed through a key that xdotool binds
+        to it for that moment; when the program reads the map after xdotool has unbound it
+        again, the key types nothing, and the character is typed once more."""
+        for char in words:
+            before = shown()
+            for _ in range(5):
+                self.type_text(char)
+                try:
+                    poll(f"{char!r} typed", lambda: shown() != before, timeout=2)
+                    break
+                except AssertionError:
+                    continue
+            now = shown()
+            if now != before + char:
+                raise HarnessError(f"typing {char!r} showed {now!r}, not {before + char!r}")
+
+    def search_word_by_word(self, words):
+        """A search typed as type_words types it, into the search box."""
+        self.type_words(words, self.search_box_text)
+        self.key("Return")
+
+    def choose_engine(self, name):
+        """Chooses an item of the engine box with real keys in its list: Home, then Down to
+        it, then Enter; waits until the box shows it."""
+        names = self.strip_engines()
+        self.click(*self.centre(self.engine_box()))
+        self.wait_popup()
+        self.key("Home")
+        for _ in range(names.index(name)):
+            self.key("Down")
+        self.key("Return")
+        poll(f"the engine {name!r} to be selected", lambda: self.selected_engine() == name)

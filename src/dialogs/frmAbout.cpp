@@ -166,7 +166,7 @@ void frmAbout::FitTexts() {
 
 void frmAbout::CenterOnScreen() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+        modSearch::WindowSystem().CentreOn(this, screen->geometry());
 }
 
 void frmAbout::lblURL_Click() {

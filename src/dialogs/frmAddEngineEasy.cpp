@@ -23,13 +23,10 @@ using platform::MsgIcon;
 
 namespace {
 
-// Centres the dialog's outer frame on the owner's. Its own frame is not there before it is
-// shown, so it is taken to be as thick as the owner's, which the same window manager draws.
+// Centres the dialog's outer frame on the owner's.
 void CenterOver(QWidget* dialog, const QWidget* owner) {
     dialog->adjustSize();
-    const QRect ownerFrame = owner->frameGeometry();
-    const QSize frame = dialog->size() + (ownerFrame.size() - owner->size());
-    dialog->move(ownerFrame.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    modSearch::WindowSystem().CentreOn(dialog, owner->frameGeometry());
 }
 
 } // namespace

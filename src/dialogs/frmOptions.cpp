@@ -292,7 +292,7 @@ void frmOptions::ConnectHandlers() {
 void frmOptions::CenterOnScreen() {
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+        modSearch::WindowSystem().CentreOn(this, screen->geometry());
 }
 
 void frmOptions::keyPressEvent(QKeyEvent* event) {

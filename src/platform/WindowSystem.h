@@ -35,6 +35,10 @@ class WindowSystem {
     // server: after a move Qt reports the place asked for until the window manager
     // answers, and some window managers (sway) never answer a move they refuse.
     virtual QPoint PlaceOf(QWidget* window) = 0;
+    // Places the top-level `window`, not yet shown and at its final size, so that its outer
+    // frame (the window manager's title bar and borders included) is centred on `area`
+    // (pixels, screen coordinates).
+    virtual void CentreOn(QWidget* window, const QRect& area) = 0;
     // Keeps `window` out of the task bar and the pager, or lets it in (for a strip that is
     // minimised into the window list because there is no notification area).
     virtual void SetSkipTaskbar(QWidget* window, bool skip) = 0;

@@ -223,6 +223,10 @@ class FakeWindowSystem final : public platform::WindowSystem {
     std::optional<QPoint> placeGiven;
     QPoint PlaceOf(QWidget* window) override { return placeGiven.value_or(window->pos()); }
     void SetSkipTaskbar(QWidget*, bool skip) override { skipTaskbar.append(skip); }
+    // Without a window manager there is no frame: the window itself is centred.
+    void CentreOn(QWidget* window, const QRect& area) override {
+        window->move(area.center() - window->rect().center());
+    }
 };
 
 // The fakes installed as the program's services, with the program folder set, for as long

@@ -2,15 +2,18 @@
 
 #include "platform/TwipsScale.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -77,6 +80,58 @@ const StartupAtoms& ActivationAtoms(xcb_connection_t* connection) {
 xcb_window_t RootOf(xcb_connection_t* connection) {
     const xcb_setup_t* setup = xcb_get_setup(connection);
     return xcb_setup_roots_iterator(setup).data->root;
+}
+
+// _NET_FRAME_EXTENTS of the window (left, right, top, bottom, in device pixels), when set.
+std::optional<QMargins> FrameExtentsOf(xcb_connection_t* connection, xcb_window_t window,
+                                       xcb_atom_t extents) {
+    const auto cookie = xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    if (!reply)
+        return std::nullopt;
+    std::optional<QMargins> margins;
+    if (reply->format == 32 && reply->type == XCB_ATOM_CARDINAL &&
+        xcb_get_property_value_length(reply) == 4 * 4) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        margins = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
+    std::free(reply);
+    return margins;
+}
+
+// The frame the window manager puts, or will put, around `window`. A window manager that
+// follows the EWMH answers _NET_REQUEST_FRAME_EXTENTS by setting _NET_FRAME_EXTENTS on a
+// window it has not framed yet (openbox, mutter, kwin, xfwm4 do), so a dialog can be placed
+// by its whole frame before it is shown. It answers within a round trip or two; one that
+// does not answer within a tenth of a second is taken to draw no frame.
+QMargins FrameOf(xcb_connection_t* connection, xcb_window_t window) {
+    static const auto atoms = [connection] {
+        const char* const names[] = {"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"};
+        return InternAtoms(connection, names);
+    }();
+    const xcb_atom_t request = atoms[0];
+    const xcb_atom_t extents = atoms[1];
+    if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE)
+        return {};
+    if (const auto known = FrameExtentsOf(connection, window, extents))
+        return *known;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = request;
+    xcb_send_event(connection, 0, RootOf(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 100) {
+        if (const auto answer = FrameExtentsOf(connection, window, extents))
+            return *answer;
+        QThread::msleep(2);
+    }
+    return {};
 }
 
 // The EWMH way to change the state of a mapped window: ask the window manager.
@@ -252,6 +307,23 @@ QPoint X11WindowSystem::PlaceOf(QWidget* window) {
     std::free(reply);
     // From the inner area's corner to the frame's, by the frame Qt knows.
     return inner - (window->geometry().topLeft() - window->frameGeometry().topLeft());
+}
+
+void X11WindowSystem::CentreOn(QWidget* window, const QRect& area) {
+    QMargins frame;
+    if (xcb_connection_t* connection = X11Connection()) {
+        const QMargins device = FrameOf(connection, static_cast<xcb_window_t>(window->winId()));
+        const qreal ratio = window->devicePixelRatioF();
+        frame = QMargins(qRound(device.left() / ratio), qRound(device.top() / ratio),
+                         qRound(device.right() / ratio), qRound(device.bottom() / ratio));
+    }
+    const QSize outer = window->size().grownBy(frame);
+    const QPoint frameTopLeft =
+        area.center() - QPoint((outer.width() - 1) / 2, (outer.height() - 1) / 2);
+    // The inner area's place, which Qt and the window manager read the same way whether or
+    // not the frame is known yet; move() would take the frame Qt knows, none before it is
+    // shown.
+    window->setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window->size()));
 }
 
 void X11WindowSystem::SetSkipTaskbar(QWidget* window, bool skip) {

@@ -18,6 +18,7 @@ class X11WindowSystem final : public WindowSystem {
     void PlaceTopmost(QWidget* window, bool topmost, const QRect& geometry) override;
     void MoveTo(QWidget* window, const QPoint& topLeft) override;
     QPoint PlaceOf(QWidget* window) override;
+    void CentreOn(QWidget* window, const QRect& area) override;
     void SetSkipTaskbar(QWidget* window, bool skip) override;
     void Flush() override;
 };

@@ -30,6 +30,12 @@ class MessagesDriver:
         """The X window of a box with this title (a dialog, not the strip)."""
         return poll(f"the box window {title!r}", lambda: (self.box_windows(title) or [None])[0])
 
+    def frame_off_centre(self, title):
+        """How far (x, y) the centre of the box's window-manager frame, title bar
+        included, lies from the screen's centre, in pixels."""
+        x, y, w, h, _ = self.geometry(self.window_frame(self.box_window(title)["id"]))
+        return (x + w / 2 - self.screen_w / 2, y + h / 2 - self.screen_h / 2)
+
     def press_box_default(self, box):
         """Presses the default button (OK) of a box from box_windows with a real key on its
         window; waits until the window is gone."""

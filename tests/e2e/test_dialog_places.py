@@ -3,22 +3,16 @@ window manager's frame, title bar included, is centred, not only the inside of t
 window. On openbox and on GNOME's mutter, whose title bars differ in height."""
 import time
 
-from dialogs_util import ABOUT, OPTIONS, DialogsTestCase
-from program import main
+from dialogs import ABOUT, OPTIONS
+from program import ProgramTestCase, main
 
 
 class CentredByFrame:
-    def frame_offset(self, title):
-        """How far the centre of the box's frame lies from the screen's, in pixels."""
-        d = self.d
-        x, y, w, h, _ = d.geometry(d.window_frame(d.box_window(title)["id"]))
-        return (x + w / 2 - d.screen_w / 2, y + h / 2 - d.screen_h / 2)
-
     def assert_centred(self, title):
         # The window manager places the box as it maps it: give the place time to settle.
         deadline = time.monotonic() + 5
         while True:
-            offset = self.frame_offset(title)
+            offset = self.d.frame_off_centre(title)
             if abs(offset[0]) <= 1 and abs(offset[1]) <= 1:
                 return
             if time.monotonic() > deadline:
@@ -29,20 +23,20 @@ class CentredByFrame:
         d = self.d
         d.start_program()
         d.strip_window()
-        self.open_options()
+        d.open_options()
         self.assert_centred(OPTIONS)
-        self.close_options_with_ok()
-        self.open_about()
+        d.close_options_with_ok()
+        d.open_about()
         self.assert_centred(ABOUT)
-        self.click(ABOUT, "push button", "OK")
-        self.wait_window_gone(ABOUT)
+        d.click_in(ABOUT, "push button", "OK")
+        d.wait_window_gone(ABOUT)
 
 
-class OpenboxDialogPlacesTest(CentredByFrame, DialogsTestCase):
+class OpenboxDialogPlacesTest(CentredByFrame, ProgramTestCase):
     desktop_name = "places-openbox"
 
 
-class MutterDialogPlacesTest(CentredByFrame, DialogsTestCase):
+class MutterDialogPlacesTest(CentredByFrame, ProgramTestCase):
     desktop_name = "places-mutter"
     desktop_kind = "mutter"
 

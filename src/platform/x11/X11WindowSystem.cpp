@@ -99,14 +99,32 @@ std::optional<QMargins> FrameExtentsOf(xcb_connection_t* connection, xcb_window_
     return margins;
 }
 
+// Whether the running window manager lists `atom` in _NET_SUPPORTED.
+bool WindowManagerSupports(xcb_connection_t* connection, xcb_atom_t supported, xcb_atom_t atom) {
+    const auto cookie =
+        xcb_get_property(connection, 0, RootOf(connection), supported, XCB_ATOM_ATOM, 0, 4096);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    if (!reply)
+        return false;
+    bool found = false;
+    if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+        found = std::find(atoms, atoms + count, atom) != atoms + count;
+    }
+    std::free(reply);
+    return found;
+}
+
 // The frame the window manager puts, or will put, around `window`. A window manager that
-// follows the EWMH answers _NET_REQUEST_FRAME_EXTENTS by setting _NET_FRAME_EXTENTS on a
-// window it has not framed yet (openbox, mutter, kwin, xfwm4 do), so a dialog can be placed
-// by its whole frame before it is shown. It answers within a round trip or two; one that
-// does not answer within a tenth of a second is taken to draw no frame.
+// lists _NET_REQUEST_FRAME_EXTENTS among what it supports (openbox, mutter, kwin, xfwm4)
+// answers that request by setting _NET_FRAME_EXTENTS on a window it has not framed yet, so
+// a dialog can be placed by its whole frame before it is shown. It answers at once; a busy
+// one is waited for up to half a second. Without the support, or an answer, no frame.
 QMargins FrameOf(xcb_connection_t* connection, xcb_window_t window) {
     static const auto atoms = [connection] {
-        const char* const names[] = {"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"};
+        const char* const names[] = {"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
+                                     "_NET_SUPPORTED"};
         return InternAtoms(connection, names);
     }();
     const xcb_atom_t request = atoms[0];
@@ -115,6 +133,8 @@ QMargins FrameOf(xcb_connection_t* connection, xcb_window_t window) {
         return {};
     if (const auto known = FrameExtentsOf(connection, window, extents))
         return *known;
+    if (!WindowManagerSupports(connection, atoms[2], request))
+        return {};
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -126,7 +146,7 @@ QMargins FrameOf(xcb_connection_t* connection, xcb_window_t window) {
     xcb_flush(connection);
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 100) {
+    while (waited.elapsed() < 500) {
         if (const auto answer = FrameExtentsOf(connection, window, extents))
             return *answer;
         QThread::msleep(2);

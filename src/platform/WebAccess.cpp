@@ -10,11 +10,12 @@ namespace {
 
 Fetcher* testingFetcher = nullptr;
 
-// Beside the executable (a build or a portable copy), then where an installed copy keeps it.
+// Beside the executable (a build), then where an installed copy keeps it, from the
+// executable's folder (bin/../lib/seekstrip).
 QStringList ModulePlaces() {
     const QString name = QStringLiteral("libseekstrip-network.so");
-    return {QCoreApplication::applicationDirPath() + QLatin1Char('/') + name,
-            QStringLiteral(SEEKSTRIP_INSTALL_LIBDIR "/seekstrip/") + name};
+    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    return {folder + name, folder + QStringLiteral(SEEKSTRIP_MODULES_FROM_BINDIR "/") + name};
 }
 
 Fetcher* LoadModule(QString& whyNot) {

@@ -65,7 +65,8 @@ def expected_files():
              f"share/applications/{APP_ID}.desktop",
              f"share/metainfo/{APP_ID}.metainfo.xml",
              f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
-             "share/doc/seekstrip/LICENSE", "share/doc/seekstrip/copyright"}
+             "share/doc/seekstrip/LICENSE", "share/doc/seekstrip/copyright",
+             "lib/seekstrip/libseekstrip-network.so"}
     files |= {f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES}
     return files
 

@@ -73,8 +73,11 @@ class tst_EngineEditorWindow : public QObject, EngineEditorFixture {
             QCOMPARE(box->text(), QStringLiteral("ab"));
             box->insert(QStringLiteral("|c|d|")); // what a paste does
             QCOMPARE(box->text(), QStringLiteral("abcd"));
+            // A line break would end the engine's line in the file as a "|" splits it.
+            box->insert(QStringLiteral("e\r\nf\ng\r"));
+            QCOMPARE(box->text(), QStringLiteral("abcdefg"));
         }
-        QCOMPARE(dialog->Pending().Name, QStringLiteral("abcd"));
+        QCOMPARE(dialog->Pending().Name, QStringLiteral("abcdefg"));
     }
 
     void startRunsModalOverItsOwnerAndEscapeCancels() {

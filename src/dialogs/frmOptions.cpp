@@ -1,5 +1,6 @@
 #include "dialogs/frmOptions.h"
 
+#include "core/EngineIcons.h"
 #include "core/EngineListModel.h"
 #include "core/modSearch.h"
 #include "dialogs/NamedControl.h"
@@ -121,6 +122,11 @@ QWidget* frmOptions::BuildSearchEnginesTab() {
     engineModel_ = new EngineListModel(EngineListModel::Rows::Named, this);
     cboEngines->setModel(engineModel_);
     cboDefaultEngine->setModel(engineModel_);
+    // Each engine's icon before its name, as high as a line of the list's text.
+    for (QComboBox* box : {cboEngines, cboDefaultEngine}) {
+        const int side = modSearch::EngineIconSide(box->font());
+        box->setIconSize(QSize(side, side));
+    }
 
     lblEngines->setBuddy(cboEngines);
     SetDesignMinimum(lblEngines, 1815, 255, scale);

@@ -6,13 +6,17 @@ the accessibility bus (atspi_dump.py, atspi_menu.py), and stopping it. ProgramTe
 each test file one desktop and each test an empty program folder.
 """
 
+import http.server
 import json
 import os
 import shutil
+import struct
 import subprocess
 import sys
+import threading
 import time
 import unittest
+import zlib
 from fractions import Fraction
 
 from session import (DPI, HERE, SCREEN_W, TIMEOUT, HarnessError, Session, end_process,
@@ -53,6 +57,56 @@ def twips_round(value):
 
 # The strip's WM_WINDOW_ROLE: the one mark that tells it from the program's other windows.
 STRIP_ROLE = "seekstrip-strip"
+
+
+NETWORK_MODULE = "libseekstrip-network.so"
+
+
+class LoopbackSite:
+    """See Desktop.serve_site."""
+
+    def __init__(self, answers):
+        site = self
+        self.answers = dict(answers)
+        self.requests = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                site.requests.append(self.path)
+                status, kind, body = site.answers.get(self.path,
+                                                      (404, "text/plain", b"not here"))
+                self.send_response(status)
+                self.send_header("Content-Type", kind)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.port = self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, path="/"):
+        return f"http://127.0.0.1:{self.port}{path}"
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+        self.thread.join()
+
+    @staticmethod
+    def png(side, rgb):
+        """A PNG of one colour, `side` pixels square."""
+        def chunk(kind, data):
+            return (struct.pack(">I", len(data)) + kind + data +
+                    struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+        rows = (b"\0" + bytes(rgb) * side) * side
+        return (b"\x89PNG\r\n\x1a\n" +
+                chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 class Desktop(Session):
@@ -100,7 +154,7 @@ class Desktop(Session):
 
     def start_program(self, binary=None, folder=None, *, in_place=False, env=None,
                       env_over=None, wrapper=(), cwd=None, label="seekstrip",
-                      with_help=False, under_test=True):
+                      with_help=False, with_network=False, under_test=True):
         """Starts the program; the one way every test starts it. Returns its process.
 
         binary:     the executable (default: $SEEKSTRIP_BIN, the build's program);
@@ -116,6 +170,8 @@ class Desktop(Session):
         cwd:        the working folder (default: the session's temporary folder);
         label:      the name of its log (see log());
         with_help:  the help page travels with the program, as in the build folder;
+        with_network: so does the network module, which the program loads on its first
+                    request;
         under_test: False for a further copy, which the program-under-test calls
                     (program_windows, check_alive, stop_program ...) then leave alone.
         """
@@ -133,6 +189,9 @@ class Desktop(Session):
             if with_help:
                 shutil.copy2(os.path.join(os.path.dirname(binary), "help.html"),
                              os.path.join(folder, "help.html"))
+            if with_network:
+                shutil.copy2(os.path.join(os.path.dirname(binary), NETWORK_MODULE),
+                             os.path.join(folder, NETWORK_MODULE))
         if env is None:
             env = dict(self.env, **ACCESSIBLE)
         env = dict(env, **(env_over or {}))
@@ -140,6 +199,12 @@ class Desktop(Session):
         if under_test:
             self.program = p
         return p
+
+    def serve_site(self, answers):
+        """A web site on the loopback (127.0.0.1, a free port) for the program to ask:
+        `answers` maps a path to (status, content type, body bytes); any other path is 404.
+        It logs the paths asked for (requests) and stops with the test (close)."""
+        return LoopbackSite(answers)
 
     def stop_program(self):
         if self.program is not None:

@@ -73,8 +73,10 @@ class LoopbackSite:
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
                 site.requests.append(self.path)
-                status, kind, body = site.answers.get(self.path,
-                                                      (404, "text/plain", b"not here"))
+                status, kind, body, *late = site.answers.get(
+                    self.path, (404, "text/plain", b"not here"))
+                if late:  # a slow site: the answer comes after this many seconds
+                    time.sleep(late[0])
                 self.send_response(status)
                 self.send_header("Content-Type", kind)
                 self.send_header("Content-Length", str(len(body)))
@@ -202,7 +204,8 @@ class Desktop(Session):
 
     def serve_site(self, answers):
         """A web site on the loopback (127.0.0.1, a free port) for the program to ask:
-        `answers` maps a path to (status, content type, body bytes); any other path is 404.
+        `answers` maps a path to (status, content type, body bytes[, seconds before the
+        answer]); any other path is 404.
         It logs the paths asked for (requests) and stops with the test (close)."""
         return LoopbackSite(answers)
 
@@ -506,6 +509,53 @@ class Desktop(Session):
         self.xdotool("key", "--clearmodifiers", key)
         poll("the box to close", lambda: not self.message_boxes())
 
+    # ----- typing and searching ---------------------------------------------------------
+    def type_words(self, words, shown):
+        """Types the words with real keys, one at a time, until `shown()` holds them. A
+        character that is not on the keyboard map is typed through a key that xdotool binds
+        to it for that moment; when the program reads the map after xdotool has unbound it
+        again, the key types nothing, and the character is typed once more."""
+        for char in words:
+            before = shown()
+            for _ in range(5):
+                self.type_text(char)
+                try:
+                    poll(f"{char!r} typed", lambda: shown() != before, timeout=2)
+                    break
+                except AssertionError:
+                    continue
+            if shown() != before + char:
+                raise HarnessError(f"typing {char!r} gave {shown()!r}")
+
+    def pick_engine(self, name):
+        """Selects an engine in the strip's box with real keys: Home, then Down to it."""
+        names = [c["name"] for c in self._combo(1)[1] if c["role"] == "list item"]
+        self.click(*self.centre(self.engine_box()))
+        self.wait_popup()
+        self.key("Home")
+        for _ in range(names.index(name)):
+            self.key("Down")
+        self.key("Return")
+        poll(f"the engine {name!r} to be selected", lambda: self.selected_engine() == name)
+
+    def search_with_typed_keys(self, words):
+        """Empties the search box, types the words into it and presses Enter."""
+        self.click(*self.centre(self.search_box()))
+        self.key("ctrl+a")
+        self.key("BackSpace")
+        poll("an empty search box", lambda: self.search_box_text() == "")
+        self.type_words(words, self.search_box_text)
+        self.key("Return")
+
+    # ----- what the program has loaded ---------------------------------------------------
+    def has_loaded(self, library):
+        """Whether the program under test has this library (file name, version suffixes
+        aside) mapped into its memory."""
+        self.check_alive()
+        with open(f"/proc/{self.program.pid}/maps") as f:
+            return any(line.rstrip().rsplit("/", 1)[-1].startswith(library)
+                       for line in f if "/" in line)
+
     # ----- twips -------------------------------------------------------------------------
     @staticmethod
     def default_left(strip_width_px, screen_w=SCREEN_W):
@@ -558,9 +608,10 @@ class ProgramTestCase(unittest.TestCase):
                 print("no screenshot:", e)
         self.d.stop_program()
 
-    def start(self):
-        """Starts the program; returns its strip once it is shown and takes typed keys."""
-        self.d.start_program()
+    def start(self, **options):
+        """Starts the program (options: those of start_program); returns its strip once it
+        is shown and takes typed keys."""
+        self.d.start_program(**options)
         strip = self.d.strip_window()
         self.d.wait_search_box_focused(strip)
         return strip

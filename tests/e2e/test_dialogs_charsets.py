@@ -33,37 +33,16 @@ class CharsetTest(DialogsTestCase):
     desktop_name = "dialogs-charsets"
 
     def pick_engine(self, name):
-        """Selects an engine in the strip's box with real keys, then clicks the search box
-        and empties it."""
+        """Selects an engine in the strip's box, then clicks the search box and empties it."""
         d = self.d
-        names = self.strip_engines()
-        d.click(*d.centre(d.engine_box()))
-        d.wait_popup()
-        d.key("Home")
-        for _ in range(names.index(name)):
-            d.key("Down")
-        d.key("Return")
-        poll(f"the engine {name!r} to be selected", lambda: d.selected_engine() == name)
+        d.pick_engine(name)
         d.click(*d.centre(d.search_box()))
         d.key("ctrl+a")
         d.key("BackSpace")
         poll("an empty search box", lambda: d.search_box_text() == "")
 
     def type_words(self, words, shown):
-        """Types the words with real keys, one at a time, until `shown()` holds them. A
-        character that is not on the keyboard map is typed through a key that xdotool binds
-        to it for that moment; when the program reads the map after xdotool has unbound it
-        again, the key types nothing, and the character is typed once more."""
-        for char in words:
-            before = shown()
-            for _ in range(5):
-                self.d.type_text(char)
-                try:
-                    poll(f"{char!r} typed", lambda: shown() != before, timeout=2)
-                    break
-                except AssertionError:
-                    continue
-            self.assertEqual(shown(), before + char)
+        self.d.type_words(words, shown)
 
     def set_words(self, title, name, words):
         """Replaces the text of a dialog's text box with typed words."""

@@ -5,9 +5,13 @@
 // It keeps every request it read, headers included, so that a test can prove what was sent
 // and what was not.
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
+#include <QFile>
 #include <QHash>
 #include <QHostAddress>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QTcpServer>
@@ -40,6 +44,25 @@ inline QByteArray Answer(const QByteArray& body, const QByteArray& contentType =
 inline QByteArray Redirect(const QByteArray& to, const QByteArray& moreHeaders = {}) {
     return "HTTP/1.1 302 Found\r\nLocation: " + to +
            "\r\nContent-Length: 0\r\nConnection: close\r\n" + moreHeaders + "\r\n";
+}
+
+// A file of the fixtures folder `folder`; the test fails at once when it is missing.
+inline QByteArray Fixture(const QString& folder, const QString& name) {
+    QFile file(folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+// A PNG of one colour, as a site's icon.
+inline QByteArray Png(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(QColor(200, 40, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 class Server final : public QObject {

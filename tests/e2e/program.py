@@ -75,8 +75,8 @@ class LoopbackSite:
                 site.requests.append(self.path)
                 status, kind, body, *late = site.answers.get(
                     self.path, (404, "text/plain", b"not here"))
-                if late:  # a slow site: the answer comes after this many seconds
-                    time.sleep(late[0])
+                if late:  # a slow site: the answer waits for the test's event
+                    late[0].wait(TIMEOUT)
                 self.send_response(status)
                 self.send_header("Content-Type", kind)
                 self.send_header("Content-Length", str(len(body)))
@@ -204,8 +204,8 @@ class Desktop(Session):
 
     def serve_site(self, answers):
         """A web site on the loopback (127.0.0.1, a free port) for the program to ask:
-        `answers` maps a path to (status, content type, body bytes[, seconds before the
-        answer]); any other path is 404.
+        `answers` maps a path to (status, content type, body bytes[, a threading.Event
+        the answer waits for]); any other path is 404.
         It logs the paths asked for (requests) and stops with the test (close)."""
         return LoopbackSite(answers)
 

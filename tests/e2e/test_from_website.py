@@ -4,6 +4,7 @@ character set the site named. The site's log proves that nothing else was fetche
 start-up, not on a search, not after a restart; and the network module is loaded only when
 the user asks for it."""
 import os
+import threading
 
 from program import LoopbackSite, main, settings_lines
 from session import poll
@@ -29,13 +30,13 @@ class FromWebsiteTest(DialogsTestCase):
         self.addCleanup(self.site.close)
         self.origin = self.site.url("")
 
-    def serve(self, path, fixture, kind="text/html", late=0):
+    def serve(self, path, fixture, kind="text/html", late=None):
         """Serves a fixture of tests/web/fixtures (or bytes), the site's address in place
         of @ORIGIN@."""
         if isinstance(fixture, str):
             with open(os.path.join(FIXTURES, fixture), "rb") as f:
                 fixture = f.read().replace(b"@ORIGIN@", self.origin.encode())
-        self.site.answers[path] = (200, kind, fixture, late)
+        self.site.answers[path] = (200, kind, fixture) + ((late,) if late else ())
 
     def start(self):
         """Starts the program as a portable copy with its network module beside it."""
@@ -62,8 +63,10 @@ class FromWebsiteTest(DialogsTestCase):
 
     def test_from_website_fills_the_editor_and_the_engine_searches_in_its_charset(self):
         d, site = self.d, self.site
-        # The page answers late enough for the progress window to show.
-        self.serve("/", "site-home.html", late=2.0)
+        # The page answers only once the progress window has been seen.
+        page_may_answer = threading.Event()
+        self.addCleanup(page_may_answer.set)
+        self.serve("/", "site-home.html", late=page_may_answer)
         self.serve("/os/site.xml", "site.xml", DESCRIPTION)
         self.serve("/favicon.ico", LoopbackSite.png(16, (200, 40, 40)), "image/x-icon")
 
@@ -85,6 +88,7 @@ class FromWebsiteTest(DialogsTestCase):
         poll("the progress window", lambda: self.find(ASK, "progress bar"))
         self.window_shot(ASK, "editor-from-website-progress")
         self.assert_network_loaded(True)
+        page_may_answer.set()
 
         template = self.origin + "/search?q="
         poll("the engine in the editor's boxes", lambda: (

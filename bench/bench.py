@@ -32,7 +32,9 @@ import random
 import shutil
 import statistics
 import subprocess
+import struct
 import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
@@ -64,6 +66,33 @@ def history_lines(n):
 def engine_lines(n):
     return [f"Engine {i:04d}|http://search{i}.example.com/find?lang=en&q=|&page=1"
             for i in range(n)]
+
+
+def icon_png(side, rgb):
+    """A PNG of one colour, `side` pixels square, as the program stores an engine's icon."""
+    row = b"\0" + bytes(rgb) * side
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(row * side)) + chunk(b"IEND", b""))
+
+
+def icon_engine_lines(n, every=10):
+    """`n` engines, every `every`-th of them (the first among them) with an icon= pair."""
+    return [line + (f"||icon=search{i}.example.com.png" if i % every == 0 else "")
+            for i, line in enumerate(engine_lines(n))]
+
+
+def store_icons(folder, n, every=10):
+    """The icon files that icon_engine_lines names, in the program's icons folder."""
+    icons = os.path.join(folder, "icons")
+    os.makedirs(icons, exist_ok=True)
+    for i in range(0, n, every):
+        with open(os.path.join(icons, f"search{i}.example.com.png"), "wb") as f:
+            f.write(icon_png(16, (i % 256, (i * 7) % 256, 200)))
 
 
 def prepare(folder, history, engines, settings):
@@ -223,7 +252,11 @@ def main():
             "empty": prepare(os.path.join(work, "empty"), [], [], settings),
             "full": prepare(os.path.join(work, "full"), history_lines(FULL_HISTORY),
                             engine_lines(FULL_ENGINES), settings),
+            # The full files, a tenth of the engines with an icon file each.
+            "icons": prepare(os.path.join(work, "icons"), history_lines(FULL_HISTORY),
+                             icon_engine_lines(FULL_ENGINES), settings),
         }
+        store_icons(os.path.join(work, "icons"), FULL_ENGINES)
         # A first run of each warms the page and font caches and keeps a picture of the
         # pixels that counted as its first paint.
         for name, program in programs.items():
@@ -237,7 +270,7 @@ def main():
         results = {name: [] for name in programs}
         names = list(programs)
         for r in range(RUNS):
-            for name in names[r % 3:] + names[:r % 3]:
+            for name in names[r % len(names):] + names[:r % len(names)]:
                 try:
                     results[name].append(run(desk, [probe, "--timeout", "60000", "--settle",
                                                     "300", "--", programs[name]]))
@@ -263,12 +296,11 @@ def main():
 
         paint = {name: [r["painted_ms"] for r in results[name]] for name in names}
         say(f"Start-up: exec to the strip mapped and painted, {RUNS} interleaved runs each "
-            f"(Xvfb + openbox); {len(paint['baseline'])}, {len(paint['empty'])}, "
-            f"{len(paint['full'])} samples")
+            f"(Xvfb + openbox); {', '.join(str(len(paint[n])) for n in names)} samples")
         say(f"{'program':<26}{'mapped ms':>11}{'painted ms (median, min-max)':>32}"
             f"{'ratio [95% interval]':>24}")
         labels = {"baseline": "baseline (5 controls)", "empty": "Seekstrip, empty files",
-                  "full": "Seekstrip, full files"}
+                  "full": "Seekstrip, full files", "icons": "full, 100 engine icons"}
         for name in names:
             mapped = statistics.median(r["mapped_ms"] for r in results[name])
             med, lo, hi = stats(paint[name])
@@ -276,7 +308,7 @@ def main():
             low, high = ratio_interval(paint[name], paint["baseline"])
             say(f"{labels[name]:<26}{mapped:>11.1f}{med:>14.1f} ({lo:6.1f} - {hi:6.1f})"
                 f"{ratio:>10.2f} [{low:.2f}-{high:.2f}]")
-        say("target: full files, wall ratio <= 1.10")
+        say("target: full files (and with icons), wall ratio <= 1.10")
         say()
 
         say(f"Instructions under callgrind, {IR_RUNS} rounds (median; ratio to the "
@@ -292,9 +324,10 @@ def main():
                 f"{statistics.median(rf):>6.2f} {spread(rf):>9}"
                 f"{int(statistics.median(ready)):>14,}{statistics.median(rr):>6.2f} "
                 f"{spread(rr):>9}")
-        say("target: full files, first frame <= 1.05, to ready <= 1.15")
+        say("target: full files, first frame <= 1.05, to ready <= 1.15; with icons, first "
+            "frame <= 1.05, to ready <= 1.10")
         say("(to ready: the first frame and the work deferred after it, the history "
-            "file's read)")
+            "file's read and the selected engine's icon)")
         say()
 
         say(f"Second start: the program started again while the full strip runs, "
@@ -340,7 +373,7 @@ def main():
             say(f"{labels[name]:<26}{statistics.median(hwm):>22.1f}{pss:>10.1f}"
                 f"{statistics.median(hwm) - statistics.median(base_hwm):>+16.1f}"
                 f" [{low:+.1f} {high:+.1f}]")
-        say("target: full files at most baseline + 2.5 MB")
+        say("target: full files (and with icons) at most baseline + 2.5 MB")
         say()
 
         # 3. Search latency at each history size.

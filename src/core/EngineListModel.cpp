@@ -1,5 +1,7 @@
 #include "core/EngineListModel.h"
 
+#include "core/EngineIcons.h"
+
 #include <algorithm>
 
 using modSearch::Engines;
@@ -15,12 +17,16 @@ int EngineListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant EngineListModel::data(const QModelIndex& index, int role) const {
     const bool text = role == Qt::DisplayRole || role == Qt::EditRole;
+    const bool icon = role == Qt::DecorationRole;
     if (!index.isValid() || index.row() >= rowCount() ||
-        (!text && role != IndexRole && role != EngineRole))
+        (!text && !icon && role != IndexRole && role != EngineRole))
         return {};
     const int engineIndex = EngineIndex(index.row());
-    if (engineIndex < 0)
+    if (engineIndex < 0) {
+        if (icon)
+            return modSearch::BlankEngineIcon();
         return text ? QVariant(QStringLiteral("Website")) : QVariant();
+    }
     if (role == IndexRole)
         return engineIndex;
     // Rows out of step with Engines give nothing rather than another engine's fields; the
@@ -28,6 +34,10 @@ QVariant EngineListModel::data(const QModelIndex& index, int role) const {
     if (engineIndex >= Engines.size())
         return {};
     const modSearch::SearchEngine& engine = Engines.at(engineIndex);
+    if (icon) {
+        return iconsShown_ && !engine.IconFile.isEmpty() ? modSearch::EngineIcon(engine.IconFile)
+                                                         : modSearch::BlankEngineIcon();
+    }
     return text ? QVariant(engine.Name) : QVariant::fromValue(engine);
 }
 
@@ -46,6 +56,26 @@ void EngineListModel::Reload() {
             engineIndices_.append(i);
     }
     endResetModel();
+}
+
+void EngineListModel::SetIconsShown(bool shown) {
+    const bool changed = shown != iconsShown_;
+    iconsShown_ = shown;
+    if (changed && shown)
+        IconsChanged();
+}
+
+void EngineListModel::ReloadIcons() {
+    for (const int engineIndex : std::as_const(engineIndices_)) {
+        if (engineIndex < Engines.size() && !Engines.at(engineIndex).IconFile.isEmpty())
+            modSearch::ForgetEngineIcon(Engines.at(engineIndex).IconFile);
+    }
+    IconsChanged();
+}
+
+void EngineListModel::IconsChanged() {
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole});
 }
 
 int EngineListModel::EngineIndex(int row) const {

@@ -2,6 +2,7 @@
 // window, the shell, the message boxes and the reporting of file failures.
 
 #include "ProgramInfo.h"
+#include "core/EngineIcons.h"
 #include "core/FileAccess.h"
 #include "core/modSearch.h"
 #include "platform/AtomicFile.h"
@@ -92,6 +93,7 @@ void ResetState() {
     ResetFileErrorReports();
     mainWindowAccess = {};
     services = {};
+    ForgetEngineIcons();
 }
 
 void ShowMessage(QObject* owner, const QString& text, const QString& caption,

@@ -1,8 +1,9 @@
 #pragma once
 
 // The engine file keeps an engine as one line of "|"-separated fields, so a "|" in a name
-// or an address would split the engine. Key preview stops a typed "|"; this validator
-// takes it out of anything else that reaches a box (pasted or dropped text).
+// or an address would split the engine, and a line break would end its line. Key preview
+// stops a typed "|"; this validator takes "|", CR and LF out of anything else that reaches
+// a box (pasted or dropped text).
 
 #include <QValidator>
 

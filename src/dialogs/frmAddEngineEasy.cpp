@@ -5,14 +5,19 @@
 #include "dialogs/NamedControl.h"
 #include "dialogs/NoSeparatorValidator.h"
 #include "dialogs/TextFit.h"
+#include "dialogs/WebProgress.h"
 #include "platform/Dialogs.h"
 #include "platform/HelpPage.h"
+#include "platform/IconFiles.h"
+#include "platform/WebAccess.h"
 #include "platform/WindowSystem.h"
+#include "web/EngineFromWebsite.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRect>
 #include <QVBoxLayout>
@@ -30,6 +35,10 @@ void CenterOver(QWidget* dialog, const QWidget* owner) {
 }
 
 } // namespace
+
+QString frmAddEngineEasy::FromWebsiteTitle() {
+    return QStringLiteral("Add Search Engine From Website");
+}
 
 QString frmAddEngineEasy::ListFullText() {
     return QStringLiteral("The search engine list is full.  Remove a search engine before "
@@ -72,6 +81,8 @@ void frmAddEngineEasy::BuildControls() {
     OKButton = MakeControl<QPushButton>(this, "OKButton", QStringLiteral("OK"));
     CancelButton = MakeControl<QPushButton>(this, "CancelButton", QStringLiteral("Cancel"));
     cmdAdvanced = MakeControl<QPushButton>(this, "cmdAdvanced", QStringLiteral("Advanced..."));
+    cmdFromWebsite =
+        MakeControl<QPushButton>(this, "cmdFromWebsite", QStringLiteral("From website..."));
     lblMustTest = MakeControl<QLabel>(this, "lblMustTest");
     lblName = MakeControl<QLabel>(this, "lblName", QStringLiteral("Engine Name:"));
     txtName = MakeControl<QLineEdit>(this, "txtName");
@@ -98,7 +109,7 @@ void frmAddEngineEasy::BuildControls() {
     Label1->setBuddy(txtURL);
 
     // No default button: Enter presses a button only when that button has the focus.
-    for (QPushButton* button : {OKButton, CancelButton, cmdAdvanced, cmdTest}) {
+    for (QPushButton* button : {OKButton, CancelButton, cmdAdvanced, cmdFromWebsite, cmdTest}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
@@ -110,12 +121,14 @@ void frmAddEngineEasy::BuildControls() {
     setTabOrder(cmdTest, OKButton);
     setTabOrder(OKButton, CancelButton);
     setTabOrder(CancelButton, cmdAdvanced);
+    setTabOrder(cmdAdvanced, cmdFromWebsite);
 
     connect(txtName, &QLineEdit::textChanged, this, &frmAddEngineEasy::txtName_Change);
     connect(txtTerms, &QLineEdit::textChanged, this, &frmAddEngineEasy::txtTermsOrUrl_Change);
     connect(txtURL, &QLineEdit::textChanged, this, &frmAddEngineEasy::txtTermsOrUrl_Change);
     connect(cmdTest, &QPushButton::clicked, this, &frmAddEngineEasy::cmdTest_Click);
     connect(cmdAdvanced, &QPushButton::clicked, this, &frmAddEngineEasy::cmdAdvanced_Click);
+    connect(cmdFromWebsite, &QPushButton::clicked, this, &frmAddEngineEasy::cmdFromWebsite_Click);
     connect(OKButton, &QPushButton::clicked, this, &frmAddEngineEasy::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &frmAddEngineEasy::reject);
 
@@ -138,9 +151,10 @@ void frmAddEngineEasy::ArrangeControls() {
     const platform::TwipsScale scale = modSearch::WindowSystem().Twips();
 
     int buttonWidth = scale.ToPixelsX(1215);
-    for (QPushButton* button : {OKButton, CancelButton, cmdAdvanced, cmdTest})
+    const auto columnButtons = {OKButton, CancelButton, cmdAdvanced, cmdFromWebsite, cmdTest};
+    for (QPushButton* button : columnButtons)
         buttonWidth = std::max(buttonWidth, button->sizeHint().width());
-    for (QPushButton* button : {OKButton, CancelButton, cmdAdvanced, cmdTest})
+    for (QPushButton* button : columnButtons)
         button->setMinimumSize(buttonWidth, scale.ToPixelsY(375));
     lblMustTest->setFixedSize(
         dialogs::WrappedLabelSize(lblMustTest, {buttonWidth, scale.ToPixelsY(855)}));
@@ -156,6 +170,7 @@ void frmAddEngineEasy::ArrangeControls() {
     buttons->addWidget(OKButton);
     buttons->addWidget(CancelButton);
     buttons->addWidget(cmdAdvanced);
+    buttons->addWidget(cmdFromWebsite);
     buttons->addStretch(1);
     buttons->addWidget(lblMustTest);
 
@@ -249,8 +264,7 @@ void frmAddEngineEasy::cmdTest_Click() {
                                QString(), MsgIcon::Critical);
         return;
     }
-    pending.UrlPrefix = found->Parts.Prefix;
-    pending.UrlSuffix = found->Parts.Suffix;
+    TakeAddressParts(found->Parts);
     pending.Charset = found->Proven.value_or(unprovenCharset);
     // The form found is the words in the engine's character set. The test always uses the
     // default browser, whichever browser the options name.
@@ -276,8 +290,7 @@ void frmAddEngineEasy::cmdAdvanced_Click() {
                 QString(), MsgIcon::Exclamation);
             continue;
         }
-        pending.UrlPrefix = result.Parts.Prefix;
-        pending.UrlSuffix = result.Parts.Suffix;
+        TakeAddressParts(result.Parts);
         // An address typed by hand proves no character set.
         pending.Charset = unprovenCharset;
         // The new address parts must pass a test before OK, even when the boxes end up
@@ -286,6 +299,96 @@ void frmAddEngineEasy::cmdAdvanced_Click() {
         SetAddressBoxText(txtURL, dialogs::TestAddress(pending));
         return;
     }
+}
+
+void frmAddEngineEasy::TakeAddressParts(const dialogs::UrlCut& parts) {
+    if (QUrl(parts.Prefix).host() != QUrl(pending.UrlPrefix).host()) {
+        pending.SuggestUrl.clear();
+        pending.IconFile.clear();
+        websiteIcon.clear();
+    }
+    pending.UrlPrefix = parts.Prefix;
+    pending.UrlSuffix = parts.Suffix;
+}
+
+void frmAddEngineEasy::cmdFromWebsite_Click() {
+    platform::Dialogs* dialogs = modSearch::CurrentServices().dialogs;
+    if (!dialogs || fromWebsite)
+        return;
+    const QString answer =
+        dialogs->InputBox(this,
+                          QStringLiteral("Type the address of the website whose search engine "
+                                         "you want to add, or of one of its pages:"),
+                          FromWebsiteTitle(), QString());
+    if (modSearch::IsBlank(answer))
+        return;
+    QString whyNot;
+    platform::web::Fetcher* network = platform::web::Network(&whyNot);
+    if (!network) {
+        modSearch::ShowMessage(this,
+                               QStringLiteral("Seekstrip cannot reach the web: %1.").arg(whyNot),
+                               QString(), MsgIcon::Critical);
+        return;
+    }
+    fromWebsite = std::make_unique<web::EngineFromWebsite>(*network);
+    connect(fromWebsite.get(), &web::EngineFromWebsite::Found, this,
+            &frmAddEngineEasy::WebsiteEngineFound);
+    connect(fromWebsite.get(), &web::EngineFromWebsite::Failed, this,
+            &frmAddEngineEasy::WebsiteEngineFailed);
+    progress = dialogs::ShowWebProgress(this, FromWebsiteTitle(), answer.trimmed());
+    connect(progress, &QProgressDialog::canceled, this, &frmAddEngineEasy::EndWebsiteFetch);
+    fromWebsite->Start(answer);
+}
+
+void frmAddEngineEasy::EndWebsiteFetch() {
+    // Later: this may run inside a signal of either object.
+    if (fromWebsite) {
+        fromWebsite->Cancel();
+        fromWebsite.release()->deleteLater();
+    }
+    if (progress) {
+        progress->disconnect(this);
+        dialogs::EndWebProgress(progress);
+        progress = nullptr;
+    }
+}
+
+void frmAddEngineEasy::WebsiteEngineFailed(const QString& message) {
+    EndWebsiteFetch();
+    modSearch::ShowMessage(this, message, QString(), MsgIcon::Exclamation);
+}
+
+void frmAddEngineEasy::WebsiteEngineFound(const modSearch::SearchEngine& engine,
+                                          const QByteArray& png) {
+    EndWebsiteFetch();
+    modSearch::SearchEngine found = engine;
+    // What the user gave the edited engine stays with it; the site does not know it.
+    found.Keyword = pending.Keyword;
+    found.LaterFields = pending.LaterFields;
+    pending = found;
+    websiteIcon = png;
+    // The description states the character set; a test with the ASCII test words proves
+    // none, so the engine keeps it.
+    unprovenCharset = found.Charset;
+    // As if the user had searched for the test words there: the user tests, then OK stores.
+    txtName->setText(found.Name);
+    SetAddressBoxText(txtTerms, dialogs::TestWords);
+    SetAddressBoxText(txtURL, dialogs::TestAddress(found));
+}
+
+void frmAddEngineEasy::SaveWebsiteIcon(qsizetype index) {
+    if (websiteIcon.isEmpty() || pending.IconFile.isEmpty())
+        return;
+    QString error;
+    if (platform::SaveIconFile(modSearch::IconsFolderPath(), pending.IconFile, websiteIcon, error))
+        return;
+    // An engine never names an icon file that is not there.
+    modSearch::SearchEngine stored = modSearch::Engines.at(index);
+    stored.IconFile.clear();
+    modSearch::ReplaceEngine(static_cast<qint16>(index), stored);
+    modSearch::ShowMessage(
+        this, QStringLiteral("The search engine was stored without its icon: %1").arg(error),
+        QString(), MsgIcon::Exclamation);
 }
 
 void frmAddEngineEasy::SetAddressBoxText(QLineEdit* box, const QString& text) {
@@ -303,10 +406,13 @@ void frmAddEngineEasy::OKButton_Click() {
         return;
     }
     if (editIndex == -1) {
-        if (!modSearch::AppendEngine(pending))
+        if (modSearch::AppendEngine(pending))
+            SaveWebsiteIcon(modSearch::Engines.size() - 1);
+        else
             modSearch::ShowMessage(this, ListFullText(), QString(), MsgIcon::Exclamation);
     } else {
         modSearch::ReplaceEngine(editIndex, pending);
+        SaveWebsiteIcon(editIndex);
     }
     editIndex = -1;
     accept();
@@ -314,6 +420,7 @@ void frmAddEngineEasy::OKButton_Click() {
 
 void frmAddEngineEasy::reject() {
     // Cancel, Escape and the close box all end here.
+    EndWebsiteFetch();
     editIndex = -1;
     QDialog::reject();
 }

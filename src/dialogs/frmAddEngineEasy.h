@@ -7,11 +7,22 @@
 
 #include "core/modSearch.h"
 
+#include <QByteArray>
 #include <QDialog>
+#include <QPointer>
+#include <QProgressDialog>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace dialogs {
+struct UrlCut;
+}
+namespace web {
+class EngineFromWebsite;
+}
 
 class frmAddEngineEasy : public QDialog {
     Q_OBJECT
@@ -24,6 +35,8 @@ class frmAddEngineEasy : public QDialog {
 
     // The message of a refused append: the engine list already holds 32,767 engines.
     static QString ListFullText();
+    // The title of "From website..."'s input box and of its progress window.
+    static QString FromWebsiteTitle();
 
     // Builds the window afresh and runs its load. Start shows it; tests drive it directly.
     explicit frmAddEngineEasy(QWidget* owner);
@@ -37,12 +50,18 @@ class frmAddEngineEasy : public QDialog {
     // The engine that OK stores: the edited engine, or a new one, as the name box and the
     // last test or "Advanced..." answer have changed it.
     const modSearch::SearchEngine& Pending() const { return pending; }
+    // The icon "From website..." found, stored by OK beside the engine; empty when none.
+    const QByteArray& PendingIcon() const { return websiteIcon; }
+    // The window that shows a "From website..." fetch half a second after it began; null
+    // when none runs.
+    QProgressDialog* WebProgress() const { return progress; }
 
     // The controls under their design names.
     QLabel* lblInstr = nullptr;
     QPushButton* OKButton = nullptr;
     QPushButton* CancelButton = nullptr;
     QPushButton* cmdAdvanced = nullptr;
+    QPushButton* cmdFromWebsite = nullptr;
     QLabel* lblMustTest = nullptr;
     QLabel* lblName = nullptr;
     QLineEdit* txtName = nullptr;
@@ -69,7 +88,19 @@ class frmAddEngineEasy : public QDialog {
     void txtTermsOrUrl_Change();
     void cmdTest_Click();
     void cmdAdvanced_Click();
+    void cmdFromWebsite_Click();
     void OKButton_Click();
+
+    // "From website...": its answer fills the boxes as a search for the test words would.
+    void WebsiteEngineFound(const modSearch::SearchEngine& engine, const QByteArray& png);
+    void WebsiteEngineFailed(const QString& message);
+    // Stops a fetch that runs and closes its progress window.
+    void EndWebsiteFetch();
+    // Takes address parts the user gave (a test or "Advanced..."). The suggestion address
+    // and the icon belong to the site: parts on another host drop them.
+    void TakeAddressParts(const dialogs::UrlCut& parts);
+    // OK's last step: the icon found on the website, for the engine stored at `index`.
+    void SaveWebsiteIcon(qsizetype index);
 
     // Puts text into the words or the address box and counts it as a change even when the
     // box held it already.
@@ -83,4 +114,8 @@ class frmAddEngineEasy : public QDialog {
     // own, and UTF-8 for a new engine, since that is what today's engines read.
     modSearch::QueryCharset unprovenCharset = modSearch::QueryCharset::Utf8;
     bool termsOrUrlChanged = false;
+
+    std::unique_ptr<web::EngineFromWebsite> fromWebsite;
+    QPointer<QProgressDialog> progress;
+    QByteArray websiteIcon;
 };

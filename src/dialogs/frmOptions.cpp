@@ -1,11 +1,14 @@
 #include "dialogs/frmOptions.h"
 
+#include "core/EngineIcons.h"
 #include "core/EngineListModel.h"
 #include "core/modSearch.h"
+#include "dialogs/MissingIconsFetch.h"
 #include "dialogs/NamedControl.h"
 #include "dialogs/TextFit.h"
 #include "dialogs/frmAddEngineEasy.h"
 #include "platform/Dialogs.h"
+#include "platform/WebAccess.h"
 #include "platform/WindowSystem.h"
 
 #include <QCheckBox>
@@ -121,6 +124,11 @@ QWidget* frmOptions::BuildSearchEnginesTab() {
     engineModel_ = new EngineListModel(EngineListModel::Rows::Named, this);
     cboEngines->setModel(engineModel_);
     cboDefaultEngine->setModel(engineModel_);
+    // Each engine's icon before its name, as high as a line of the list's text.
+    for (QComboBox* box : {cboEngines, cboDefaultEngine}) {
+        const int side = modSearch::EngineIconSide(box->font());
+        box->setIconSize(QSize(side, side));
+    }
 
     lblEngines->setBuddy(cboEngines);
     SetDesignMinimum(lblEngines, 1815, 255, scale);
@@ -235,10 +243,12 @@ QWidget* frmOptions::BuildMaintenanceTab() {
         page, "cmdResetPosition", QStringLiteral("Reset position of Seekstrip to default"));
     cmdAddPopularEngines = MakeControl<QPushButton>(
         page, "cmdAddPopularEngines", QStringLiteral("Add today's popular search engines"));
+    cmdFetchMissingIcons = MakeControl<QPushButton>(page, "cmdFetchMissingIcons",
+                                                    QStringLiteral("Fetch missing engine icons"));
     auto* layout = new QVBoxLayout(page);
     SetPageMargins(layout, scale);
-    for (QPushButton* button :
-         {cmdClearHistory, cmdResetList, cmdResetPosition, cmdAddPopularEngines}) {
+    for (QPushButton* button : {cmdClearHistory, cmdResetList, cmdResetPosition,
+                                cmdAddPopularEngines, cmdFetchMissingIcons}) {
         SetDesignMinimum(button, 3990, 495, scale);
         if (button != cmdClearHistory)
             layout->addSpacing(scale.ToPixelsY(225));
@@ -286,6 +296,8 @@ void frmOptions::ConnectHandlers() {
     connect(cmdClearHistory, &QPushButton::clicked, this, &frmOptions::cmdClearHistory_Click);
     connect(cmdAddPopularEngines, &QPushButton::clicked, this,
             &frmOptions::cmdAddPopularEngines_Click);
+    connect(cmdFetchMissingIcons, &QPushButton::clicked, this,
+            &frmOptions::cmdFetchMissingIcons_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
 }
 
@@ -463,6 +475,43 @@ void frmOptions::cmdAddPopularEngines_Click() {
                                platform::MsgIcon::Exclamation);
     FillEngineLists();
     modSearch::MainWindow().LoadEnginesList();
+}
+
+// Asks the sites in the background: the dialog stays usable, and the button waits until
+// the fetch has ended.
+void frmOptions::cmdFetchMissingIcons_Click() {
+    if (!iconFetch_) {
+        QString whyNot;
+        platform::web::Fetcher* network = platform::web::Network(&whyNot);
+        if (!network) {
+            modSearch::ShowMessage(
+                this, QStringLiteral("The engine icons could not be fetched: %1.").arg(whyNot),
+                QString(), platform::MsgIcon::Exclamation);
+            return;
+        }
+        iconFetch_ = new MissingIconsFetch(*network, this);
+        connect(iconFetch_, &MissingIconsFetch::Finished, this, &frmOptions::MissingIconsFetched);
+    }
+    if (!iconFetch_->Start()) {
+        modSearch::ShowMessage(this, QStringLiteral("Every search engine has an icon already."),
+                               QString(), platform::MsgIcon::Information);
+        return;
+    }
+    cmdFetchMissingIcons->setEnabled(false);
+}
+
+void frmOptions::MissingIconsFetched(int found, int missing, const QString& storeError) {
+    cmdFetchMissingIcons->setEnabled(true);
+    engineModel_->ReloadIcons();
+    if (found > 0)
+        modSearch::MainWindow().LoadEnginesList();
+    QString text = QStringLiteral("Found icons for %1 of %2 search %3.")
+                       .arg(found)
+                       .arg(missing)
+                       .arg(missing == 1 ? QStringLiteral("engine") : QStringLiteral("engines"));
+    if (!storeError.isEmpty())
+        text += QStringLiteral(" Some icons could not be stored: %1.").arg(storeError);
+    modSearch::ShowMessage(this, text, QString(), platform::MsgIcon::Information);
 }
 
 void frmOptions::cmdOK_Click() {

@@ -11,6 +11,7 @@
 #include <QDialog>
 
 class EngineListModel;
+class MissingIconsFetch;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -61,6 +62,7 @@ class frmOptions : public QDialog {
     QPushButton* cmdResetList = nullptr;
     QPushButton* cmdResetPosition = nullptr;
     QPushButton* cmdAddPopularEngines = nullptr;
+    QPushButton* cmdFetchMissingIcons = nullptr;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -91,6 +93,10 @@ class frmOptions : public QDialog {
     void cmdResetPosition_Click();
     void cmdClearHistory_Click();
     void cmdAddPopularEngines_Click();
+    void cmdFetchMissingIcons_Click();
+    // The fetch of the missing icons has ended: the lists show the icons, and a message
+    // says how many were found.
+    void MissingIconsFetched(int found, int missing, const QString& storeError);
     void cmdOK_Click();
 
     // Asks with the exclamation icon, Yes and No; true only for Yes.
@@ -99,4 +105,6 @@ class frmOptions : public QDialog {
     // The screen's twips per pixel, taken when the dialog is made.
     const platform::TwipsScale scale;
     EngineListModel* engineModel_ = nullptr; // the entries of cboEngines and cboDefaultEngine
+    // The fetch of the missing icons, made on the first click; closing the dialog ends it.
+    MissingIconsFetch* iconFetch_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "search/frmSearch.h"
 
 #include "ProgramInfo.h"
+#include "core/EngineIcons.h"
 #include "core/EngineListModel.h"
 #include "platform/TwipsScale.h"
 #include "platform/WindowSystem.h"
@@ -71,12 +72,21 @@ bool frmSearch::Exists() {
 }
 
 void frmSearch::RunAfterFirstFrame() {
-    if (!afterFirstFrame_)
+    if (firstFrameWorkDone_)
         return;
+    firstFrameWorkDone_ = true;
     // The first frame may still be in the connection's buffer: sent first, it is not
     // kept waiting for this work.
     WindowSystem().Flush();
-    std::exchange(afterFirstFrame_, nullptr)();
+    if (const std::function<void()> work = std::exchange(afterFirstFrame_, nullptr))
+        work();
+    // The engines' icons: the box's size for them (which makes its list), and the selected
+    // engine's icon file read now, with the rest of this work, rather than in the next
+    // frame. The list reads the others when it is opened.
+    const int side = EngineIconSide(cboEngines->font());
+    cboEngines->setIconSize(QSize(side, side));
+    engineModel_->SetIconsShown(true);
+    cboEngines->itemIcon(cboEngines->currentIndex());
 }
 
 frmSearch::frmSearch()
@@ -164,6 +174,9 @@ void frmSearch::BuildControls() {
     cboEngines->setObjectName(QStringLiteral("cboEngines"));
     cboEngines->setAccessibleName(QStringLiteral("at"));
     engineModel_ = new EngineListModel(EngineListModel::Rows::UsableThenWebsite, cboEngines);
+    // Blank icons until the first frame is on screen (RunAfterFirstFrame): they keep the
+    // names where the icons will push them, and no icon file is read before that frame.
+    engineModel_->SetIconsShown(false);
     cboEngines->setModel(engineModel_);
     cboEngines->setEditable(false);
 
@@ -403,7 +416,7 @@ void frmSearch::ShowWindow() {
     WindowSystem().SetSkipTaskbar(this, true);
     show();
     // A strip that is never exposed (placed off every screen) paints no first frame.
-    if (afterFirstFrame_)
+    if (!firstFrameWorkDone_)
         QTimer::singleShot(500, this, &frmSearch::RunAfterFirstFrame);
 }
 
@@ -451,7 +464,7 @@ void frmSearch::MoveToTwips(qint32 left, qint32 top) {
 
 void frmSearch::paintEvent(QPaintEvent* /*event*/) {
     // Queued: runs once this frame has been flushed to the screen.
-    if (afterFirstFrame_)
+    if (!firstFrameWorkDone_)
         QTimer::singleShot(0, this, &frmSearch::RunAfterFirstFrame);
     if (historyWaitsForPaint_) {
         historyWaitsForPaint_ = false;

@@ -126,10 +126,10 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // into the search box, keeping anything already typed.
     void ShowPendingHistory();
     void WatchCompleterList();
-    // Runs the services' afterFirstFrame step, if it has not run yet: right after the
-    // first frame has gone to the screen, or before the strip first hides (its
-    // notification-area icon needs it), and half a second after the strip was first shown
-    // at the latest.
+    // Runs the services' afterFirstFrame step and shows the engines' icons, if that has
+    // not happened yet: right after the first frame has gone to the screen, or before the
+    // strip first hides (its notification-area icon needs it), and half a second after the
+    // strip was first shown at the latest.
     void RunAfterFirstFrame();
 
     void mnuHelp_Click();
@@ -147,6 +147,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     enum class Presence { Shown, InTray, InWindowList };
     Presence presence_ = Presence::Shown;
     bool unloaded_ = false;
+    bool firstFrameWorkDone_ = false;
     bool shownOnce_ = false;
     bool historyWaitsForPaint_ = false;
     bool completerWatched_ = false;

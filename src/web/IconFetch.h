@@ -27,10 +27,16 @@ class IconFetch final : public QObject {
     void Done(const QByteArray& png);
 
   private:
-    // Filled by its implementation.
+    // Fetches the next address still to try, or ends with no icon.
+    void TryNext();
+    // Done with `png`, unless it is empty and more addresses remain to try (then false).
+    bool Finish(const QByteArray& png, bool last = false);
+
     platform::web::Fetcher& fetcher_;
     quint64 request_ = 0;
     bool running_ = false;
+    quint64 run_ = 0;        // each Start and Cancel: a step queued by an earlier one is dropped
+    QList<QUrl> candidates_; // the addresses still to try, in order
 };
 
 } // namespace web

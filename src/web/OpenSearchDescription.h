@@ -11,6 +11,12 @@
 
 namespace web {
 
+// A larger description is refused unread.
+inline constexpr qsizetype MaxDescriptionBytes = 256 * 1024;
+// ChooseImage passes over an image that says it is larger than this on a side: the icon
+// check would refuse it (IconCheck.h's MaxIconSide).
+inline constexpr int MaxDescriptionImageSide = 256;
+
 // An <Image> of the description; a size it does not give is 0.
 struct DescriptionImage {
     QUrl url;

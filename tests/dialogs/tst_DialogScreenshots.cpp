@@ -1,8 +1,10 @@
 // Every text of the three windows shows whole with this platform's fonts, and a picture of
 // each window (and of each tab of the options dialog) is kept for a person to look at.
 
+#include "EngineIconPictures.h"
 #include "Fakes.h"
 #include "ModalSteps.h"
+#include "core/EngineIcons.h"
 #include "core/modSearch.h"
 #include "dialogs/EngineByExample.h"
 #include "dialogs/frmAbout.h"
@@ -11,12 +13,14 @@
 #include "platform/QtDialogs.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -121,6 +125,54 @@ class tst_DialogScreenshots : public QObject {
             Save(dialog, QStringLiteral("frmOptions-") + names[tab]);
         }
         dialog->close();
+    }
+
+    // Both engine lists show each engine's icon before its name, and every name, with an
+    // icon or without, where the others start; a picture of each list opened is kept, at
+    // the screen's own scale (the test runs once more at twice the scale).
+    void engineListsWithIcons() {
+        using namespace icon_test;
+        StoreIcon(QStringLiteral("red.example.png"), Qt::red);
+        StoreIcon(QStringLiteral("green.example.png"), Qt::green);
+        const QList<modSearch::SearchEngine> kept = modSearch::Engines;
+        modSearch::Engines.clear();
+        for (const auto& [name, icon] : {std::pair{"Wiki red", "red.example.png"},
+                                         {"Web plain", ""},
+                                         {"Wares green", "green.example.png"},
+                                         {"Word gone", "gone.example.png"}}) {
+            modSearch::SearchEngine engine{QString::fromLatin1(name),
+                                           QStringLiteral("http://search.example/?q="), QString()};
+            engine.IconFile = QString::fromLatin1(icon);
+            modSearch::Engines.append(engine);
+        }
+        frmOptions::ShowSingle();
+        frmOptions* dialog = frmOptions::Current();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const qreal ratio = dialog->devicePixelRatio();
+        const QString scale = ratio > 1 ? QStringLiteral("192dpi") : QStringLiteral("96dpi");
+        for (QComboBox* box : {dialog->cboEngines, dialog->cboDefaultEngine}) {
+            box->setEnabled(true);
+            box->setCurrentIndex(0);
+            QCOMPARE(box->iconSize().height(), modSearch::EngineIconSide(box->font()));
+            const QImage closed = box->grab().toImage();
+            QVERIFY(Shows(closed, closed.rect(), Qt::red));
+            const QList<int> starts = RowTextStarts(box);
+            QVERIFY(starts.first() > 0);
+            QCOMPARE(starts.count(starts.first()), box->count());
+            box->showPopup();
+            QWidget* list = box->view()->window();
+            QVERIFY(QTest::qWaitForWindowExposed(list));
+            const QRect both = dialog->frameGeometry().united(list->frameGeometry());
+            const QPixmap screen = dialog->screen()->grabWindow(0);
+            QDir().mkpath(QStringLiteral(SEEKSTRIP_SCREENSHOT_DIR));
+            QVERIFY(screen.copy(QRect(both.topLeft() * ratio, both.size() * ratio))
+                        .save(QStringLiteral(SEEKSTRIP_SCREENSHOT_DIR "/frmOptions-") +
+                              box->objectName() + QLatin1Char('-') + scale +
+                              QStringLiteral(".png")));
+            box->hidePopup();
+        }
+        dialog->close();
+        modSearch::Engines = kept;
     }
 
     // The "Advanced..." prompt in the program's real input box.

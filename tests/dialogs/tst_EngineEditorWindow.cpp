@@ -73,8 +73,11 @@ class tst_EngineEditorWindow : public QObject, EngineEditorFixture {
             QCOMPARE(box->text(), QStringLiteral("ab"));
             box->insert(QStringLiteral("|c|d|")); // what a paste does
             QCOMPARE(box->text(), QStringLiteral("abcd"));
+            // A line break would end the engine's line in the file as a "|" splits it.
+            box->insert(QStringLiteral("e\r\nf\ng\r"));
+            QCOMPARE(box->text(), QStringLiteral("abcdefg"));
         }
-        QCOMPARE(dialog->Pending().Name, QStringLiteral("abcd"));
+        QCOMPARE(dialog->Pending().Name, QStringLiteral("abcdefg"));
     }
 
     void startRunsModalOverItsOwnerAndEscapeCancels() {
@@ -154,8 +157,9 @@ class tst_EngineEditorWindow : public QObject, EngineEditorFixture {
     void tabOrderFollowsTheDesign() {
         auto dialog = Open(-1);
         const QList<QWidget*> expected = {
-            dialog->txtName,  dialog->txtTerms,     dialog->txtURL,      dialog->cmdTest,
-            dialog->OKButton, dialog->CancelButton, dialog->cmdAdvanced, dialog->txtName};
+            dialog->txtName,     dialog->txtTerms,       dialog->txtURL,
+            dialog->cmdTest,     dialog->OKButton,       dialog->CancelButton,
+            dialog->cmdAdvanced, dialog->cmdFromWebsite, dialog->txtName};
         QWidget* at = dialog->txtName;
         for (int i = 1; i < expected.size(); ++i) {
             do
@@ -163,6 +167,19 @@ class tst_EngineEditorWindow : public QObject, EngineEditorFixture {
             while (!(at->focusPolicy() & Qt::TabFocus));
             QCOMPARE(at, expected[i]);
         }
+    }
+
+    // In the right column under "Advanced...", as large as it, above the test reminder.
+    void fromWebsiteSitsBelowAdvanced() {
+        auto dialog = Open(-1);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const QRect advanced = dialog->cmdAdvanced->geometry();
+        const QRect fromWebsite = dialog->cmdFromWebsite->geometry();
+        QCOMPARE(fromWebsite.size(), advanced.size());
+        QCOMPARE(fromWebsite.left(), advanced.left());
+        QVERIFY(fromWebsite.top() > advanced.bottom());
+        QVERIFY(fromWebsite.bottom() < dialog->lblMustTest->geometry().top());
     }
 
     void texts() {
@@ -175,6 +192,7 @@ class tst_EngineEditorWindow : public QObject, EngineEditorFixture {
         QCOMPARE(dialog->lblTerms->text(), QStringLiteral("Search Terms:"));
         QCOMPARE(dialog->Label1->text(), QStringLiteral("Search URL:"));
         QCOMPARE(dialog->cmdAdvanced->text(), QStringLiteral("Advanced..."));
+        QCOMPARE(dialog->cmdFromWebsite->text(), QStringLiteral("From website..."));
         QCOMPARE(dialog->cmdTest->text(), QStringLiteral("Test"));
         QCOMPARE(dialog->CancelButton->text(), QStringLiteral("Cancel"));
     }

@@ -27,13 +27,14 @@ from program_files import write_crlf
 from session import HERE, TIMEOUT, HarnessError, Session, end_process, read_bytes
 from strip import StripDriver
 from tray import TrayDriver
+from web import NETWORK_MODULE, WebDriver
 
 # Qt speaks to the accessibility bus only when asked; the tests read the program through it.
 ACCESSIBLE = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"}
 
 
 class Desktop(StripDriver, MenusDriver, TrayDriver, MessagesDriver, DialogsDriver,
-              CopiesDriver, FaultsDriver, Session):
+              CopiesDriver, FaultsDriver, WebDriver, Session):
     def __init__(self, name, kind="openbox"):
         super().__init__(name, kind)
         self.program = None
@@ -78,7 +79,7 @@ class Desktop(StripDriver, MenusDriver, TrayDriver, MessagesDriver, DialogsDrive
 
     def start_program(self, binary=None, folder=None, *, in_place=False, env=None,
                       env_over=None, wrapper=(), cwd=None, label="seekstrip",
-                      with_help=False, under_test=True):
+                      with_help=False, with_network=False, under_test=True):
         """Starts the program; the one way every test starts it. Returns its process.
 
         binary:     the executable (default: $SEEKSTRIP_BIN, the build's program);
@@ -94,6 +95,8 @@ class Desktop(StripDriver, MenusDriver, TrayDriver, MessagesDriver, DialogsDrive
         cwd:        the working folder (default: the session's temporary folder);
         label:      the name of its log (see log());
         with_help:  the help page travels with the program, as in the build folder;
+        with_network: so does the network module, which the program loads on its first
+                    request;
         under_test: False for a further copy, which the program-under-test calls
                     (program_windows, check_alive, stop_program ...) then leave alone.
         """
@@ -111,6 +114,9 @@ class Desktop(StripDriver, MenusDriver, TrayDriver, MessagesDriver, DialogsDrive
             if with_help:
                 shutil.copy2(os.path.join(os.path.dirname(binary), "help.html"),
                              os.path.join(folder, "help.html"))
+            if with_network:
+                shutil.copy2(os.path.join(os.path.dirname(binary), NETWORK_MODULE),
+                             os.path.join(folder, NETWORK_MODULE))
         if env is None:
             env = dict(self.env, **ACCESSIBLE)
         env = dict(env, **(env_over or {}))
@@ -119,9 +125,10 @@ class Desktop(StripDriver, MenusDriver, TrayDriver, MessagesDriver, DialogsDrive
             self.program = p
         return p
 
-    def start_strip(self):
-        """Starts the program; returns its strip once it is shown and takes typed keys."""
-        self.start_program()
+    def start_strip(self, **options):
+        """Starts the program (options: those of start_program); returns its strip once it
+        is shown and takes typed keys."""
+        self.start_program(**options)
         strip = self.strip_window()
         self.wait_search_box_focused(strip)
         return strip

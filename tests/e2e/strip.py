@@ -192,6 +192,14 @@ class StripDriver:
         self.type_words(words, self.search_box_text)
         self.key("Return")
 
+    def search_with_typed_keys(self, words):
+        """Empties the search box, types the words into it and presses Enter."""
+        self.click(*self.centre(self.search_box()))
+        self.key("ctrl+a")
+        self.key("BackSpace")
+        poll("an empty search box", lambda: self.search_box_text() == "")
+        self.search_word_by_word(words)
+
     def choose_engine(self, name):
         """Chooses an item of the engine box with real keys in its list: Home, then Down to
         it, then Enter; waits until the box shows it."""

@@ -34,8 +34,7 @@ class CharsetTest(ProgramTestCase):
     desktop_name = "dialogs-charsets"
 
     def pick_engine(self, name):
-        """Selects an engine in the strip's box with real keys, then clicks the search box
-        and empties it."""
+        """Selects an engine in the strip's box, then clicks the search box and empties it."""
         d = self.d
         d.choose_engine(name)
         d.click(*d.centre(d.search_box()))

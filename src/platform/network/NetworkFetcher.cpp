@@ -28,8 +28,18 @@ bool IsWebScheme(const QUrl& url) {
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
+// A redirect Qt did not follow because it leads to another scheme (Qt takes it for the
+// answer itself).
+bool IsRefusedRedirect(const QNetworkReply& reply) {
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QUrl target = QUrl::fromEncoded(reply.rawHeader("Location"));
+    return status >= 300 && status < 400 && target.isValid() && !target.isEmpty() &&
+           !IsAllowedRedirect(reply.url(), reply.url().resolved(target));
+}
+
 struct Pending {
     QPointer<QNetworkReply> reply;
+    QUrl at; // the address asked for last, redirects followed
     ReplyHandler done;
     Limits limits;
     int redirects = 0;
@@ -42,8 +52,11 @@ class NetworkFetcher final : public Fetcher {
   public:
     NetworkFetcher() {
         manager_.setCookieJar(new NoCookies(&manager_));
-        // No cache is set: nothing is kept on disk. Redirects are checked one by one below.
-        manager_.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+        // No cache is set: nothing is kept on disk. Qt follows redirects itself and refuses
+        // https -> http; each one is checked once more below, and its count. (Qt's
+        // user-verified policy is not used: with it, a redirect answered on a connection
+        // the server then closes is sent twice and ends as the redirect's own answer.)
+        manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     }
     ~NetworkFetcher() override {
         const auto requests = pending_.keys();
@@ -67,9 +80,10 @@ class NetworkFetcher final : public Fetcher {
                               .arg(QStringLiteral(SEEKSTRIP_TITLE))
                               .arg(SEEKSTRIP_VERSION_MAJOR)
                               .arg(SEEKSTRIP_VERSION_MINOR));
+        // Qt sends the system's languages when the request names none: "any" tells the site
+        // nothing about the user.
+        request.setRawHeader("Accept-Language", "*");
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                             QNetworkRequest::AlwaysNetwork);
         request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         request.setMaximumRedirectsAllowed(limits.maxRedirects);
@@ -77,6 +91,7 @@ class NetworkFetcher final : public Fetcher {
         QNetworkReply* reply = manager_.get(request);
         Pending& pending = pending_[id];
         pending.reply = reply;
+        pending.at = url;
         pending.done = std::move(done);
         pending.limits = limits;
 
@@ -110,10 +125,8 @@ class NetworkFetcher final : public Fetcher {
         Pending* pending = Find(id);
         if (!pending)
             return;
-        const QUrl from = pending->reply->url();
-        const bool downgrade =
-            from.scheme() == QLatin1String("https") && to.scheme() != QLatin1String("https");
-        if (!IsWebScheme(to) || downgrade) {
+        // Qt has set out for `to` already: stopping now sends nothing there.
+        if (!IsAllowedRedirect(pending->at, to)) {
             Stop(id, Reply::Outcome::InsecureRedirect);
             return;
         }
@@ -121,8 +134,8 @@ class NetworkFetcher final : public Fetcher {
             Stop(id, Reply::Outcome::TooManyRedirects);
             return;
         }
+        pending->at = to;
         pending->body.clear();
-        emit pending->reply->redirectAllowed();
     }
 
     void Read(quint64 id) {
@@ -162,7 +175,8 @@ class NetworkFetcher final : public Fetcher {
             reply.outcome = pending->stoppedAs;
         } else if (network->error() == QNetworkReply::TooManyRedirectsError) {
             reply.outcome = Reply::Outcome::TooManyRedirects;
-        } else if (network->error() == QNetworkReply::InsecureRedirectError) {
+        } else if (network->error() == QNetworkReply::InsecureRedirectError ||
+                   IsRefusedRedirect(*network)) {
             reply.outcome = Reply::Outcome::InsecureRedirect;
         } else if (reply.httpStatus >= 200 && reply.httpStatus < 300 &&
                    network->error() == QNetworkReply::NoError) {
@@ -192,6 +206,12 @@ class NetworkFetcher final : public Fetcher {
 };
 
 } // namespace
+
+bool IsAllowedRedirect(const QUrl& from, const QUrl& to) {
+    const bool downgrade =
+        from.scheme() == QLatin1String("https") && to.scheme() != QLatin1String("https");
+    return IsWebScheme(to) && !downgrade;
+}
 
 std::unique_ptr<Fetcher> CreateNetworkFetcher() {
     return std::make_unique<NetworkFetcher>();

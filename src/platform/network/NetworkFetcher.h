@@ -12,4 +12,7 @@ namespace platform::web {
 
 std::unique_ptr<Fetcher> CreateNetworkFetcher();
 
+// A redirect the fetcher follows: to http or https, and never from https to http.
+bool IsAllowedRedirect(const QUrl& from, const QUrl& to);
+
 } // namespace platform::web

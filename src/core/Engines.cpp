@@ -25,8 +25,11 @@ SearchEngine BuiltIn(const char* name, const char* host, const char* path, const
             QString::fromLatin1(suffix)};
 }
 
-SearchEngine Popular(const char* name, const char* prefix) {
-    return {QString::fromLatin1(name), QString::fromLatin1(prefix), QString(), QueryCharset::Utf8};
+SearchEngine Popular(const char* name, const char* prefix, const char* keyword) {
+    SearchEngine engine{QString::fromLatin1(name), QString::fromLatin1(prefix), QString(),
+                        QueryCharset::Utf8};
+    engine.Keyword = QString::fromLatin1(keyword);
+    return engine;
 }
 
 bool IsIndex(qint16 index) {
@@ -302,31 +305,52 @@ void ReplaceEngine(qint16 index, const SearchEngine& engine) {
 
 QList<SearchEngine> PopularEngines() {
     return {
-        Popular("DuckDuckGo", "https://duckduckgo.com/?q="),
-        Popular("Wikipedia", "https://en.wikipedia.org/w/index.php?search="),
-        Popular("Bing", "https://www.bing.com/search?q="),
-        Popular("Brave Search", "https://search.brave.com/search?q="),
-        Popular("Startpage", "https://www.startpage.com/do/search?q="),
-        Popular("Ecosia", "https://www.ecosia.org/search?q="),
-        Popular("Qwant", "https://www.qwant.com/?q="),
-        Popular("Wiktionary", "https://en.wiktionary.org/w/index.php?search="),
-        Popular("OpenStreetMap", "https://www.openstreetmap.org/search?query="),
-        Popular("YouTube", "https://www.youtube.com/results?search_query="),
-        Popular("GitHub", "https://github.com/search?q="),
+        Popular("DuckDuckGo", "https://duckduckgo.com/?q=", "!ddg"),
+        Popular("Wikipedia", "https://en.wikipedia.org/w/index.php?search=", "!w"),
+        Popular("Bing", "https://www.bing.com/search?q=", "!b"),
+        Popular("Brave Search", "https://search.brave.com/search?q=", "!brave"),
+        Popular("Startpage", "https://www.startpage.com/do/search?q=", "!sp"),
+        Popular("Ecosia", "https://www.ecosia.org/search?q=", "!ecosia"),
+        Popular("Qwant", "https://www.qwant.com/?q=", "!qwant"),
+        Popular("Wiktionary", "https://en.wiktionary.org/w/index.php?search=", "!wikt"),
+        Popular("OpenStreetMap", "https://www.openstreetmap.org/search?query=", "!osm"),
+        Popular("YouTube", "https://www.youtube.com/results?search_query=", "!yt"),
+        Popular("GitHub", "https://github.com/search?q=", "!gh"),
     };
 }
 
 bool AppendMissingEngines(const QList<SearchEngine>& engines) {
     QList<SearchEngine> missing;
+    // For each of `engines`, the index in Engines of the engine that may take its keyword:
+    // the one appended for it, or the one of its name, address and no keyword that an
+    // earlier click added; -1 for none.
+    QList<qsizetype> keywordTargets;
+    keywordTargets.reserve(engines.size());
     for (const SearchEngine& engine : engines) {
         const auto sameName = [&engine](const SearchEngine& e) { return e.Name == engine.Name; };
-        if (std::none_of(Engines.cbegin(), Engines.cend(), sameName) &&
-            std::none_of(missing.cbegin(), missing.cend(), sameName))
+        const auto there = std::find_if(Engines.cbegin(), Engines.cend(), sameName);
+        qsizetype target = -1;
+        if (there != Engines.cend()) {
+            if (there->UrlPrefix == engine.UrlPrefix && there->UrlSuffix == engine.UrlSuffix &&
+                there->Keyword.isEmpty())
+                target = there - Engines.cbegin();
+        } else if (std::none_of(missing.cbegin(), missing.cend(), sameName)) {
+            target = Engines.size() + missing.size();
             missing.append(engine);
+            missing.last().Keyword.clear(); // given below, where no other engine has it
+        }
+        keywordTargets.append(target);
     }
     if (Engines.size() + missing.size() > MaxListEntries)
         return false;
     Engines.append(missing);
+    for (qsizetype i = 0; i < engines.size(); ++i) {
+        const qsizetype target = keywordTargets.at(i);
+        const QString& keyword = engines.at(i).Keyword;
+        if (target >= 0 &&
+            CheckKeyword(keyword, static_cast<qint16>(target)).Fault == KeywordFault::None)
+            Engines[target].Keyword = keyword;
+    }
     return true;
 }
 

@@ -210,15 +210,55 @@ bool AppendEngine(const SearchEngine& engine);
 // Overwrites the engine at the index, every field; an index of no element changes nothing.
 void ReplaceEngine(qint16 index, const SearchEngine& engine);
 // Today's widely used engines, in the order the Maintenance tab appends them: each reads
-// UTF-8 and has an empty suffix.
+// UTF-8, has an empty suffix and a keyword.
 QList<SearchEngine> PopularEngines();
 // Appends, in order, each of `engines` whose Name no element of Engines carries (exact
-// comparison); the elements there are never changed or moved. When the list cannot take
-// all of them, nothing is appended and the result is false.
+// comparison); the elements there are never moved. An element of the same Name, UrlPrefix
+// and UrlSuffix without a keyword (one an earlier call appended) gets the keyword; any
+// other element is never changed. A keyword that another engine has already (letter case
+// ignored) is left off. When the list cannot take all of them, nothing is appended or
+// changed and the result is false.
 bool AppendMissingEngines(const QList<SearchEngine>& engines);
 void RemoveEngine(qint16 index);
 // Usable in the strip's engine box: trimmed Name and trimmed UrlPrefix both non-empty.
 bool IsUsableEngine(const SearchEngine& engine);
+
+// ---------------------------------------------------------------------------------------
+// Keywords: a short word typed in front of the search words picks the engine ("w linux").
+
+// A keyword is at most this many characters long.
+inline constexpr int MaxKeywordLength = 32;
+
+// What is wrong with a keyword for the engine at `ownIndex` (-1 for a new engine). An
+// empty keyword (none) is fine.
+enum class KeywordFault {
+    None,
+    Blank,       // holds a blank or another white-space character
+    Bar,         // holds "|", the engine file's separator
+    TooLong,     // more than MaxKeywordLength characters
+    EndsInColon, // ends in ":", as an address's scheme does ("http:")
+    Taken,       // another engine has it, letter case ignored
+};
+struct KeywordCheck {
+    KeywordFault Fault = KeywordFault::None;
+    qint16 TakenBy = -1; // Taken: the index in Engines of the engine that has it
+};
+KeywordCheck CheckKeyword(const QString& keyword, qint16 ownIndex);
+
+// The engine in Engines whose keyword is `keyword`, letter case ignored: the first usable
+// engine with a well-formed keyword; -1 when there is none.
+qint16 FindKeywordEngine(QStringView keyword);
+
+// Typed text that starts with an engine's keyword, then blanks and more words.
+struct KeywordSearch {
+    qint16 EngineIndex = -1; // in Engines
+    QString Words;           // the rest of the text after the keyword and its blanks
+    bool operator==(const KeywordSearch&) const = default;
+};
+// Reads the text of the search box: blanks in front of the keyword are passed over, the
+// keyword matches in any letter case, and the words are what follows the blanks after it,
+// as typed. Nothing for a text without a keyword in front, or a keyword with no words.
+std::optional<KeywordSearch> FindKeywordSearch(const QString& typed);
 
 // ---------------------------------------------------------------------------------------
 // Search history and history file

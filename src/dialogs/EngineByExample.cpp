@@ -37,20 +37,46 @@ bool InsideUtf8Form(const QString& address, qsizetype at, const QString& classic
 
 } // namespace
 
-std::optional<WordsInAddress> FindWordsInAddress(const QString& address, const QString& words) {
+namespace {
+
+// The words in one blank form: their Windows-1252 form, then their UTF-8 form.
+std::optional<WordsInAddress> FindCharsetForm(const QString& address, const QString& words,
+                                              modSearch::BlankForm blank) {
     using modSearch::QueryCharset;
-    const QString classic = modSearch::EncodeQuery(words, QueryCharset::Windows1252);
-    const QString utf8 = modSearch::EncodeQuery(words, QueryCharset::Utf8);
+    const QString classic = modSearch::EncodeQuery(words, QueryCharset::Windows1252, blank);
+    const QString utf8 = modSearch::EncodeQuery(words, QueryCharset::Utf8, blank);
     const bool telling = classic != utf8;
     if (const std::optional<UrlCut> cut = CutAroundWords(address, classic);
         cut && !(telling && InsideUtf8Form(address, cut->Prefix.size(), classic, utf8)))
         return WordsInAddress{*cut, classic,
-                              telling ? std::optional(QueryCharset::Windows1252) : std::nullopt};
+                              telling ? std::optional(QueryCharset::Windows1252) : std::nullopt,
+                              std::nullopt};
     if (telling) {
         if (const std::optional<UrlCut> cut = CutAroundWords(address, utf8))
-            return WordsInAddress{*cut, utf8, QueryCharset::Utf8};
+            return WordsInAddress{*cut, utf8, QueryCharset::Utf8, std::nullopt};
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<WordsInAddress> FindWordsInAddress(const QString& address, const QString& words) {
+    using modSearch::BlankForm;
+    const bool blanks = words.contains(QLatin1Char(' '));
+    std::optional<WordsInAddress> found = FindCharsetForm(address, words, BlankForm::Plus);
+    if (found) {
+        if (blanks)
+            found->ProvenBlank = BlankForm::Plus;
+    } else if (blanks) {
+        found = FindCharsetForm(address, words, BlankForm::Percent20);
+        if (found)
+            found->ProvenBlank = BlankForm::Percent20;
+    }
+    // Words in the address's path, before its query: a server reads "+" there as itself,
+    // so later blanks go as "%20", unless the sample wrote its own blanks as "+".
+    if (found && !blanks && !found->Parts.Prefix.contains(QLatin1Char('?')))
+        found->ProvenBlank = BlankForm::Percent20;
+    return found;
 }
 
 AdvancedResult ReadAdvancedAnswer(const QString& answer) {

@@ -36,11 +36,16 @@ struct WordsInAddress {
     // The character set that form proves; nothing when both forms are the same text (ASCII
     // words, or words Windows-1252 cannot hold, which go as UTF-8 either way).
     std::optional<modSearch::QueryCharset> Proven;
+    // The blank form the sample proves: the form of the blanks found between the words,
+    // or "%20" for words before the address's "?" (in a path "+" is a plus sign); nothing
+    // for words without a blank after the "?".
+    std::optional<modSearch::BlankForm> ProvenBlank;
 };
 
 // Looks for the words in `address` in their Windows-1252 form first, then in their UTF-8
-// form when that differs; first occurrence, letter case ignored. Nothing when the words
-// are empty or neither form occurs.
+// form when that differs, each with "+" for a blank and then, for words with a blank,
+// with "%20"; first occurrence, letter case ignored. Nothing when the words are empty or
+// no form occurs.
 std::optional<WordsInAddress> FindWordsInAddress(const QString& address, const QString& words);
 
 enum class AdvancedVerdict {

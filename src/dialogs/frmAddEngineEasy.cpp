@@ -91,8 +91,10 @@ void frmAddEngineEasy::BuildControls() {
     cmdTest = MakeControl<QPushButton>(this, "cmdTest", QStringLiteral("Test"));
     Label1 = MakeControl<QLabel>(this, "Label1", QStringLiteral("Search URL:"));
     txtURL = MakeControl<QLineEdit>(this, "txtURL");
+    lblKeyword = MakeControl<QLabel>(this, "lblKeyword", QStringLiteral("Keyword:"));
+    txtKeyword = MakeControl<QLineEdit>(this, "txtKeyword");
 
-    for (QLabel* label : {lblInstr, lblMustTest, lblName, lblTerms, Label1})
+    for (QLabel* label : {lblInstr, lblMustTest, lblName, lblTerms, Label1, lblKeyword})
         label->setTextFormat(Qt::PlainText);
     lblInstr->setWordWrap(true);
     lblInstr->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -101,12 +103,13 @@ void frmAddEngineEasy::BuildControls() {
     lblMustTest->setWordWrap(true);
     lblMustTest->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    for (QLineEdit* box : {txtName, txtTerms, txtURL})
+    for (QLineEdit* box : {txtName, txtTerms, txtURL, txtKeyword})
         box->setValidator(new dialogs::NoSeparatorValidator(box));
     // Each box is named by the label in front of it, for screen readers too.
     lblName->setBuddy(txtName);
     lblTerms->setBuddy(txtTerms);
     Label1->setBuddy(txtURL);
+    lblKeyword->setBuddy(txtKeyword);
 
     // No default button: Enter presses a button only when that button has the focus.
     for (QPushButton* button : {OKButton, CancelButton, cmdAdvanced, cmdFromWebsite, cmdTest}) {
@@ -117,7 +120,8 @@ void frmAddEngineEasy::BuildControls() {
 
     setTabOrder(txtName, txtTerms);
     setTabOrder(txtTerms, txtURL);
-    setTabOrder(txtURL, cmdTest);
+    setTabOrder(txtURL, txtKeyword);
+    setTabOrder(txtKeyword, cmdTest);
     setTabOrder(cmdTest, OKButton);
     setTabOrder(OKButton, CancelButton);
     setTabOrder(CancelButton, cmdAdvanced);
@@ -126,6 +130,10 @@ void frmAddEngineEasy::BuildControls() {
     connect(txtName, &QLineEdit::textChanged, this, &frmAddEngineEasy::txtName_Change);
     connect(txtTerms, &QLineEdit::textChanged, this, &frmAddEngineEasy::txtTermsOrUrl_Change);
     connect(txtURL, &QLineEdit::textChanged, this, &frmAddEngineEasy::txtTermsOrUrl_Change);
+    connect(txtKeyword, &QLineEdit::textChanged, this, &frmAddEngineEasy::txtKeyword_Change);
+    // A sample the user typed teaches the blank form; the editor's own texts do not.
+    for (QLineEdit* box : {txtTerms, txtURL})
+        connect(box, &QLineEdit::textEdited, this, [this] { learnBlank = true; });
     connect(cmdTest, &QPushButton::clicked, this, &frmAddEngineEasy::cmdTest_Click);
     connect(cmdAdvanced, &QPushButton::clicked, this, &frmAddEngineEasy::cmdAdvanced_Click);
     connect(cmdFromWebsite, &QPushButton::clicked, this, &frmAddEngineEasy::cmdFromWebsite_Click);
@@ -159,10 +167,11 @@ void frmAddEngineEasy::ArrangeControls() {
     lblMustTest->setFixedSize(
         dialogs::WrappedLabelSize(lblMustTest, {buttonWidth, scale.ToPixelsY(855)}));
     lblInstr->setFixedSize(dialogs::WrappedLabelSize(lblInstr, scale.ToPixels(QSize(4335, 3375))));
-    for (QLabel* label : {lblName, lblTerms, Label1})
+    for (QLabel* label : {lblName, lblTerms, Label1, lblKeyword})
         label->setMinimumSize(scale.ToPixels(QSize(1200, 255)));
     txtName->setMinimumWidth(scale.ToPixelsX(1815));
     txtTerms->setMinimumWidth(scale.ToPixelsX(1815));
+    txtKeyword->setMinimumWidth(scale.ToPixelsX(1815));
     txtURL->setMinimumWidth(scale.ToPixelsX(4575));
 
     auto* buttons = new QVBoxLayout;
@@ -194,6 +203,9 @@ void frmAddEngineEasy::ArrangeControls() {
     grid->addWidget(cmdTest, 2, 4);
     grid->addWidget(Label1, 3, 0, Qt::AlignLeft | Qt::AlignVCenter);
     grid->addWidget(txtURL, 3, 1, 1, 4);
+    // The keyword gets a row of its own under the address, where nothing of the design was.
+    grid->addWidget(lblKeyword, 4, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(txtKeyword, 4, 1);
     grid->setColumnStretch(2, 1);
 }
 
@@ -204,10 +216,13 @@ bool frmAddEngineEasy::Prepare(qint16 index) {
     if (index != -1) {
         const modSearch::SearchEngine engine = modSearch::Engines.at(index);
         txtName->setText(engine.Name);
+        txtKeyword->setText(engine.Keyword);
         txtTerms->setText(dialogs::TestWords);
         txtURL->setText(dialogs::TestAddress(engine));
         pending = engine;
         unprovenCharset = engine.Charset;
+        unprovenBlank = engine.Blank;
+        learnBlank = false;
         termsOrUrlChanged = false;
         OKButton->setEnabled(false);
     }
@@ -232,12 +247,22 @@ bool frmAddEngineEasy::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void frmAddEngineEasy::txtName_Change() {
-    // In add mode only a successful test enables OK; in edit mode a new name alone may be
-    // stored with the engine's old address parts, unless those are being changed.
+void frmAddEngineEasy::NameOrKeywordChanged() {
+    // In add mode only a successful test enables OK; in edit mode a new name or keyword
+    // alone may be stored with the engine's old address parts, unless those are being
+    // changed.
     if (editIndex != -1)
         OKButton->setEnabled(!termsOrUrlChanged);
+}
+
+void frmAddEngineEasy::txtName_Change() {
+    NameOrKeywordChanged();
     pending.Name = txtName->text();
+}
+
+void frmAddEngineEasy::txtKeyword_Change() {
+    NameOrKeywordChanged();
+    pending.Keyword = txtKeyword->text();
 }
 
 void frmAddEngineEasy::txtTermsOrUrl_Change() {
@@ -266,6 +291,7 @@ void frmAddEngineEasy::cmdTest_Click() {
     }
     TakeAddressParts(found->Parts);
     pending.Charset = found->Proven.value_or(unprovenCharset);
+    pending.Blank = learnBlank ? found->ProvenBlank.value_or(unprovenBlank) : unprovenBlank;
     // The form found is the words in the engine's character set. The test always uses the
     // default browser, whichever browser the options name.
     const qint16 result = modSearch::OpenInDefaultBrowser(
@@ -291,12 +317,15 @@ void frmAddEngineEasy::cmdAdvanced_Click() {
             continue;
         }
         TakeAddressParts(result.Parts);
-        // An address typed by hand proves no character set.
+        // An address typed by hand proves no character set, and keeps "+" for a blank.
         pending.Charset = unprovenCharset;
+        pending.Blank = modSearch::BlankForm::Plus;
+        unprovenBlank = modSearch::BlankForm::Plus;
         // The new address parts must pass a test before OK, even when the boxes end up
         // showing what they showed before.
         SetAddressBoxText(txtTerms, dialogs::TestWords);
         SetAddressBoxText(txtURL, dialogs::TestAddress(pending));
+        learnBlank = false;
         return;
     }
 }
@@ -405,6 +434,13 @@ void frmAddEngineEasy::OKButton_Click() {
                                QString(), MsgIcon::None);
         return;
     }
+    const QString refusal =
+        KeywordRefusal(pending.Keyword, modSearch::CheckKeyword(pending.Keyword, editIndex));
+    if (!refusal.isEmpty()) {
+        modSearch::ShowMessage(this, refusal, QString(), MsgIcon::Exclamation);
+        txtKeyword->setFocus();
+        return;
+    }
     if (editIndex == -1) {
         if (modSearch::AppendEngine(pending))
             SaveWebsiteIcon(modSearch::Engines.size() - 1);
@@ -423,4 +459,30 @@ void frmAddEngineEasy::reject() {
     EndWebsiteFetch();
     editIndex = -1;
     QDialog::reject();
+}
+
+QString frmAddEngineEasy::KeywordRefusal(const QString& keyword,
+                                         const modSearch::KeywordCheck& check) {
+    using modSearch::KeywordFault;
+    switch (check.Fault) {
+    case KeywordFault::None:
+        return {};
+    case KeywordFault::Blank:
+        return QStringLiteral("A keyword cannot contain blanks.");
+    case KeywordFault::Bar:
+        return QStringLiteral("A keyword cannot contain the character \"|\".");
+    case KeywordFault::TooLong:
+        return QStringLiteral("A keyword can be at most %1 characters long.")
+            .arg(modSearch::MaxKeywordLength);
+    case KeywordFault::EndsInColon:
+        return QStringLiteral("A keyword cannot end in \":\", as the start of an address such "
+                              "as \"http:\" does.");
+    case KeywordFault::Taken:
+        break;
+    }
+    const QString owner = check.TakenBy >= 0 && check.TakenBy < modSearch::Engines.size()
+                              ? modSearch::Engines.at(check.TakenBy).Name
+                              : QString();
+    return QStringLiteral("The keyword \"%1\" is already used by the search engine \"%2\".")
+        .arg(keyword, owner);
 }

@@ -70,6 +70,12 @@ class frmAddEngineEasy : public QDialog {
     QPushButton* cmdTest = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* txtURL = nullptr;
+    // The keyword typed in the strip before the words to pick this engine ("w linux").
+    QLabel* lblKeyword = nullptr;
+    QLineEdit* txtKeyword = nullptr;
+
+    // The message OK shows for a keyword it refuses; empty for one it takes.
+    static QString KeywordRefusal(const QString& keyword, const modSearch::KeywordCheck& check);
 
     void reject() override;
 
@@ -85,6 +91,9 @@ class frmAddEngineEasy : public QDialog {
     void Load();
 
     void txtName_Change();
+    void txtKeyword_Change();
+    // A new name or keyword alone: edit mode may store it with the old address parts.
+    void NameOrKeywordChanged();
     void txtTermsOrUrl_Change();
     void cmdTest_Click();
     void cmdAdvanced_Click();
@@ -118,4 +127,11 @@ class frmAddEngineEasy : public QDialog {
     std::unique_ptr<web::EngineFromWebsite> fromWebsite;
     QPointer<QProgressDialog> progress;
     QByteArray websiteIcon;
+    // The blank form a test keeps when its sample proves none: the edited engine's own,
+    // "+" for a new engine and after "Advanced...".
+    modSearch::BlankForm unprovenBlank = modSearch::BlankForm::Plus;
+    // Whether a test learns the blank form from the sample: only from an address or words
+    // the user typed, never from the address the editor itself shows (edit mode, and after
+    // "Advanced...", which keeps "+").
+    bool learnBlank = true;
 };

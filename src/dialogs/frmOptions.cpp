@@ -464,7 +464,8 @@ void frmOptions::cmdClearHistory_Click() {
 }
 
 // Appends the engines that today's users know, after those the list holds; an engine of
-// the same name that is there already is left as it is, so a second click adds nothing.
+// the same name that is there already is left as it is, so a second click adds nothing
+// (but the keyword to one that an earlier click added before engines had keywords).
 void frmOptions::cmdAddPopularEngines_Click() {
     if (!Confirm(QStringLiteral("Do you want to add today's popular search engines to the end "
                                 "of the search engine list?  Search engines you already have "

@@ -49,21 +49,26 @@ void frmSearch::Search(bool privateWindow) {
         return;
     }
 
-    const bool website = IsWebsiteSelected();
-    const int engineIndex = EngineIndexOfEntry(cboEngines->currentIndex());
+    // "w linux": the words after the keyword go to the keyword's engine, whatever the box
+    // was left at; the history keeps the whole text, so picking it again does the same.
+    const std::optional<KeywordSearch> keyword = FindKeywordSearch(query);
+    const bool website = !keyword && IsWebsiteSelected();
+    const int engineIndex =
+        keyword ? keyword->EngineIndex : EngineIndexOfEntry(cboEngines->currentIndex());
     if (!website && (engineIndex < 0 || engineIndex >= Engines.size()))
         return; // the box is out of step with Engines; it is refilled after every change
     QString address = query;
     QString engineName;
     if (!website) {
         const SearchEngine& engine = Engines.at(engineIndex);
-        address = SearchAddress(engine, query);
+        address = SearchAddress(engine, keyword ? keyword->Words : query);
         engineName = engine.Name;
     }
 
     if (privateWindow) {
         // Nothing of a private search is kept: not in History, its file or the settings.
         ShowSearchNotKept();
+        ShowChosenEngine();
         OpenInPrivateWindow(address);
         return;
     }
@@ -87,8 +92,10 @@ void frmSearch::Search(bool privateWindow) {
         // message about the start, and it is drawn only after this handler anyway.
         OpenInChosenBrowser(address, showSearch);
     }
+    ShowChosenEngine();
 
-    if (AppSettings.RememberLastEngine && !website)
+    // A keyword picks the engine for one search: the remembered engine stays the user's.
+    if (AppSettings.RememberLastEngine && !website && !keyword)
         AppSettings.DefaultEngine = engineName;
 }
 

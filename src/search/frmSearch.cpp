@@ -179,6 +179,16 @@ void frmSearch::BuildControls() {
     engineModel_->SetIconsShown(false);
     cboEngines->setModel(engineModel_);
     cboEngines->setEditable(false);
+    // A pick while the box shows a keyword's engine is the user's choice for later; the
+    // keyword keeps the box until it is gone from the search box.
+    connect(cboEngines, &QComboBox::activated, this, [this](int entry) {
+        if (keywordShown_) {
+            chosenEntry_ = entry;
+            keywordShown_ = false;
+            ShowKeywordEngine();
+        }
+    });
+    connect(cboHistory->lineEdit(), &QLineEdit::textChanged, this, &frmSearch::ShowKeywordEngine);
 
     cmdSearch = new QPushButton(QStringLiteral("Search"), this);
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
@@ -279,7 +289,30 @@ void frmSearch::LoadEnginesList() {
     // no item object is made per engine.
     engineModel_->Reload();
     const int selected = engineModel_->RowOf(FindDefaultEngine());
+    keywordShown_ = false;
     cboEngines->setCurrentIndex(selected >= 0 ? selected : 0);
+    ShowKeywordEngine();
+}
+
+void frmSearch::ShowKeywordEngine() {
+    const std::optional<KeywordSearch> keyword = FindKeywordSearch(cboHistory->currentText());
+    const int row = keyword ? engineModel_->RowOf(keyword->EngineIndex) : -1;
+    if (row < 0) {
+        ShowChosenEngine();
+        return;
+    }
+    if (!keywordShown_) {
+        chosenEntry_ = cboEngines->currentIndex();
+        keywordShown_ = true;
+    }
+    cboEngines->setCurrentIndex(row);
+}
+
+void frmSearch::ShowChosenEngine() {
+    if (!keywordShown_)
+        return;
+    keywordShown_ = false;
+    cboEngines->setCurrentIndex(chosenEntry_);
 }
 
 int frmSearch::EngineIndexOfEntry(int entry) const {

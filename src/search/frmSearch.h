@@ -109,6 +109,11 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     void ShowNewestSearch();
     // The search box after a search that History did not take: the text shown selected.
     void ShowSearchNotKept();
+    // The engine box follows the search box: while it holds an engine's keyword and words,
+    // the box shows that engine; otherwise the entry the user chose.
+    void ShowKeywordEngine();
+    // The entry the user chose, shown again (after a keyword search).
+    void ShowChosenEngine();
     void BuildControls();
     // The controls that take the keyboard focus: the search box and its field, the engine
     // box and Search.
@@ -152,4 +157,8 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     bool historyWaitsForPaint_ = false;
     bool completerWatched_ = false;
     EngineListModel* engineModel_ = nullptr; // the engine box's entries
+    // True while the engine box shows a keyword's engine in place of the user's choice,
+    // which chosenEntry_ then keeps.
+    bool keywordShown_ = false;
+    int chosenEntry_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "CoreFixture.h"
 #include "core/EngineListModel.h"
 
+#include <algorithm>
 #include <memory>
 
 using namespace modSearch;
@@ -22,7 +23,9 @@ constexpr auto Cp1252 = QueryCharset::Windows1252;
 QByteArray PopularLines(const QList<SearchEngine>& engines) {
     QByteArray bytes;
     for (const SearchEngine& e : engines)
-        bytes += (e.Name + u'|' + e.UrlPrefix + u"||utf-8\r\n"_qs).toLatin1();
+        bytes += (e.Name + u'|' + e.UrlPrefix + u"||utf-8"_qs +
+                  (e.Keyword.isEmpty() ? QString() : u"|keyword="_qs + e.Keyword) + u"\r\n"_qs)
+                     .toLatin1();
     return bytes;
 }
 } // namespace
@@ -341,10 +344,21 @@ class tst_EngineFile : public QObject {
         QCOMPARE(popular.size(), 11);
         QCOMPARE(popular.first(), (SearchEngine{QStringLiteral("DuckDuckGo"),
                                                 QStringLiteral("https://duckduckgo.com/?q="),
-                                                QStringLiteral(""), Utf8}));
+                                                QStringLiteral(""),
+                                                Utf8,
+                                                {},
+                                                QStringLiteral("!ddg")}));
         QCOMPARE(popular.last(), (SearchEngine{QStringLiteral("GitHub"),
                                                QStringLiteral("https://github.com/search?q="),
-                                               QStringLiteral(""), Utf8}));
+                                               QStringLiteral(""),
+                                               Utf8,
+                                               {},
+                                               QStringLiteral("!gh")}));
+        QStringList keywords;
+        for (const SearchEngine& e : popular)
+            keywords.append(e.Keyword);
+        QCOMPARE(keywords.join(u' '),
+                 u"!ddg !w !b !brave !sp !ecosia !qwant !wikt !osm !yt !gh"_qs);
 
         // A blank element, an engine of a popular name, one whose name differs in case.
         const SearchEngine myBing{QStringLiteral("Bing"), QStringLiteral("http://bing.example/?q="),
@@ -368,7 +382,56 @@ class tst_EngineFile : public QObject {
                  "Bing|http://bing.example/?q=|&x\r\ngithub|http://gh.example/?q=|\r\n" +
                      PopularLines(expected.mid(3)));
         QVERIFY(CoreFixture::Read(EnginesFilePath())
-                    .contains("Wikipedia|https://en.wikipedia.org/w/index.php?search=||utf-8\r\n"));
+                    .contains("Wikipedia|https://en.wikipedia.org/w/index.php?search=||utf-8|"
+                              "keyword=!w\r\n"));
+    }
+
+    // The keywords of today's engines: one that another engine has is left off (letter
+    // case ignored), and an engine an earlier click added gets its keyword later; an
+    // engine of the same name but another address, or with a keyword, is never touched.
+    void popularKeywordsAreGivenWhereFree() {
+        const QList<SearchEngine> popular = PopularEngines();
+        const auto named = [&popular](const QString& name) {
+            return *std::find_if(popular.cbegin(), popular.cend(),
+                                 [&name](const SearchEngine& e) { return e.Name == name; });
+        };
+        SearchEngine mine{u"Mine"_qs, u"http://mine.example/?q="_qs, QString()};
+        mine.Keyword = u"!W"_qs;                        // Wikipedia's, in capitals
+        SearchEngine oldDuck = named(u"DuckDuckGo"_qs); // added by an earlier version
+        oldDuck.Keyword.clear();
+        oldDuck.LaterFields = {u"later=1"_qs};
+        SearchEngine otherBing = named(u"Bing"_qs);
+        otherBing.Keyword.clear();
+        otherBing.UrlSuffix = u"&cc=fr"_qs;
+        SearchEngine ownYouTube = named(u"YouTube"_qs);
+        ownYouTube.Keyword = u"yt"_qs;
+        SearchEngine oldGitHub = named(u"GitHub"_qs); // keyword taken by Mine below
+        oldGitHub.Keyword.clear();
+        SearchEngine takesGh{u"Hub"_qs, u"http://hub.example/?q="_qs, QString()};
+        takesGh.Keyword = u"!GH"_qs;
+        Engines = {mine, oldDuck, otherBing, ownYouTube, oldGitHub, takesGh};
+
+        QVERIFY(AppendMissingEngines(popular));
+        QCOMPARE(Engines.at(0), mine);
+        QCOMPARE(Engines.at(1).Keyword, u"!ddg"_qs);
+        QCOMPARE(Engines.at(1).LaterFields, QStringList{u"later=1"_qs});
+        QCOMPARE(Engines.at(2), otherBing);
+        QCOMPARE(Engines.at(3), ownYouTube);
+        QCOMPARE(Engines.at(4), oldGitHub);
+        QCOMPARE(Engines.at(5), takesGh);
+        QStringList appended;
+        for (const SearchEngine& e : Engines.mid(6))
+            appended.append(e.Name + u'=' + e.Keyword);
+        QCOMPARE(appended,
+                 (QStringList{u"Wikipedia="_qs, u"Brave Search=!brave"_qs, u"Startpage=!sp"_qs,
+                              u"Ecosia=!ecosia"_qs, u"Qwant=!qwant"_qs, u"Wiktionary=!wikt"_qs,
+                              u"OpenStreetMap=!osm"_qs}));
+        // Once Mine lets "!w" go, a second click gives it to Wikipedia.
+        Engines[0].Keyword.clear();
+        const QList<SearchEngine> before = Engines;
+        QVERIFY(AppendMissingEngines(popular));
+        QCOMPARE(Engines.size(), before.size());
+        QCOMPARE(Engines.at(6).Keyword, u"!w"_qs);
     }
 
     void popularEnginesAllOrNothingAtTheLimit() {

@@ -60,7 +60,7 @@ class EngineEditorFixture {
         return dialog;
     }
 
-    // One step of a user's session: "name=…", "terms=…", "url=…" type into a box, "test"
+    // One step of a user's session: "name=…", "terms=…", "url=…", "key=…" type into a box, "test"
     // presses Test with the browser starting, "testfail" with the browser failing,
     // "adv=…" answers the "Advanced..." input box.
     void Do(frmAddEngineEasy* dialog, const QString& step) {
@@ -71,6 +71,8 @@ class EngineEditorFixture {
             TypeInto(dialog->txtTerms, value);
         else if (step.startsWith(QLatin1String("url=")))
             TypeInto(dialog->txtURL, value);
+        else if (step.startsWith(QLatin1String("key=")))
+            TypeInto(dialog->txtKeyword, value);
         else if (step.startsWith(QLatin1String("adv="))) {
             env->dialogs.inputAnswers = {value};
             dialog->cmdAdvanced->click();

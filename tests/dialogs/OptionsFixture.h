@@ -53,7 +53,11 @@ QByteArray EngineLines(const QList<SearchEngine>& engines) {
     for (const SearchEngine& e : engines) {
         bytes +=
             (e.Name + QLatin1Char('|') + e.UrlPrefix + QLatin1Char('|') + e.UrlSuffix).toLatin1();
-        bytes += e.Charset == modSearch::QueryCharset::Utf8 ? "|utf-8\r\n" : "\r\n";
+        if (e.Charset == modSearch::QueryCharset::Utf8 || !e.Keyword.isEmpty())
+            bytes += e.Charset == modSearch::QueryCharset::Utf8 ? "|utf-8" : "|";
+        if (!e.Keyword.isEmpty())
+            bytes += "|keyword=" + e.Keyword.toLatin1();
+        bytes += "\r\n";
     }
     return bytes;
 }

@@ -139,10 +139,6 @@ class tst_EngineByExample : public QObject {
         QTest::newRow("in neither form") << "https://x.org/?q=cafe" << u"caf\u00e9"_qs << "x"
                                          << ""
                                          << "";
-        QTest::newRow("blank as %20 in UTF-8 is not found")
-            << "https://x.org/?q=caf%C3%A9%20cr%C3%A8me" << u"caf\u00e9 cr\u00e8me"_qs << "x"
-            << ""
-            << "";
         QTest::newRow("no words") << "https://x.org/?q=a"
                                   << ""
                                   << "x"
@@ -171,6 +167,104 @@ class tst_EngineByExample : public QObject {
         QCOMPARE(found->EncodedWords,
                  modSearch::EncodeQuery(words, found->Proven.value_or(QueryCharset::Utf8)));
         QCOMPARE(found->EncodedWords.size(), address.size() - prefix.size() - suffix.size());
+    }
+
+    // The blank form a sample teaches: "+" or "%20" as the sample wrote the blanks between
+    // the words, "%20" for words in the path (before the "?"), and "-" for none proven.
+    void findsTheBlankForm_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("blank");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("encoded");
+
+        QTest::newRow("plus between the words") << "https://x.org/?q=hello+world&a=1"
+                                                << "hello world"
+                                                << "+"
+                                                << "https://x.org/?q="
+                                                << "hello+world";
+        QTest::newRow("%20 between the words") << "https://x.org/?q=hello%20world&a=1"
+                                               << "hello world"
+                                               << "%20"
+                                               << "https://x.org/?q="
+                                               << "hello%20world";
+        QTest::newRow("%20 and accents in UTF-8")
+            << "https://x.org/?q=caf%C3%A9%20cr%C3%A8me" << u"caf\u00e9 cr\u00e8me"_qs << "%20"
+            << "https://x.org/?q="
+            << "caf%C3%A9%20cr%C3%A8me";
+        QTest::newRow("%20 and accents in Windows-1252")
+            << "http://x.org/?q=caf%E9%20cr%E8me" << u"caf\u00e9 cr\u00e8me"_qs << "%20"
+            << "http://x.org/?q="
+            << "caf%E9%20cr%E8me";
+        QTest::newRow("%20 in small letters, words in capitals") << "https://x.org/?q=hello%20world"
+                                                                 << "HELLO World"
+                                                                 << "%20"
+                                                                 << "https://x.org/?q="
+                                                                 << "HELLO%20World";
+        QTest::newRow("one word after the ?") << "https://x.org/?q=hello"
+                                              << "hello"
+                                              << "-"
+                                              << "https://x.org/?q="
+                                              << "hello";
+        QTest::newRow("one word in the path") << "https://x.org/wiki/hello"
+                                              << "hello"
+                                              << "%20"
+                                              << "https://x.org/wiki/"
+                                              << "hello";
+        QTest::newRow("one word in the path, a query behind")
+            << "https://x.org/search/hello?lang=en"
+            << "hello"
+            << "%20"
+            << "https://x.org/search/"
+            << "hello";
+        QTest::newRow("words in the path with %20") << "https://x.org/tag/hello%20world/"
+                                                    << "hello world"
+                                                    << "%20"
+                                                    << "https://x.org/tag/"
+                                                    << "hello%20world";
+        QTest::newRow("words in the path with plus: the sample's own")
+            << "https://x.org/tag/hello+world"
+            << "hello world"
+            << "+"
+            << "https://x.org/tag/"
+            << "hello+world";
+        QTest::newRow("the first form that occurs: plus before %20")
+            << "https://x.org/?a=hello%20world&q=hello+world"
+            << "hello world"
+            << "+"
+            << "https://x.org/?a=hello%20world&q="
+            << "hello+world";
+        QTest::newRow("a blank alone as %20") << "https://x.org/?q=%20&b"
+                                              << " "
+                                              << "%20"
+                                              << "https://x.org/?q="
+                                              << "%20";
+        QTest::newRow("blanks in another form are not found") << "https://x.org/?q=hello_world"
+                                                              << "hello world"
+                                                              << "x"
+                                                              << ""
+                                                              << "";
+    }
+
+    void findsTheBlankForm() {
+        QFETCH(QString, address);
+        QFETCH(QString, words);
+        QFETCH(QString, blank);
+        QFETCH(QString, prefix);
+        QFETCH(QString, encoded);
+
+        const auto found = dialogs::FindWordsInAddress(address, words);
+        QCOMPARE(found.has_value(), blank != u"x"_qs);
+        if (!found)
+            return;
+        QCOMPARE(found->Parts.Prefix, prefix);
+        QCOMPARE(found->EncodedWords, encoded);
+        QCOMPARE(found->Parts.Prefix.size() + encoded.size() + found->Parts.Suffix.size(),
+                 address.size());
+        const QString seen = !found->ProvenBlank                                      ? u"-"_qs
+                             : *found->ProvenBlank == modSearch::BlankForm::Percent20 ? u"%20"_qs
+                                                                                      : u"+"_qs;
+        QCOMPARE(seen, blank);
     }
 
     void readAdvancedAnswer_data() {

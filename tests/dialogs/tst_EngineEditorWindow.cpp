@@ -68,7 +68,8 @@ class tst_EngineEditorWindow : public QObject, EngineEditorFixture {
 
     void theSeparatorNeverReachesABox() {
         auto dialog = Open(-1);
-        for (QLineEdit* box : {dialog->txtName, dialog->txtTerms, dialog->txtURL}) {
+        for (QLineEdit* box :
+             {dialog->txtName, dialog->txtTerms, dialog->txtURL, dialog->txtKeyword}) {
             QTest::keyClicks(box, QStringLiteral("a|b"));
             QCOMPARE(box->text(), QStringLiteral("ab"));
             box->insert(QStringLiteral("|c|d|")); // what a paste does
@@ -157,9 +158,9 @@ class tst_EngineEditorWindow : public QObject, EngineEditorFixture {
     void tabOrderFollowsTheDesign() {
         auto dialog = Open(-1);
         const QList<QWidget*> expected = {
-            dialog->txtName,     dialog->txtTerms,       dialog->txtURL,
-            dialog->cmdTest,     dialog->OKButton,       dialog->CancelButton,
-            dialog->cmdAdvanced, dialog->cmdFromWebsite, dialog->txtName};
+            dialog->txtName,        dialog->txtTerms, dialog->txtURL,       dialog->txtKeyword,
+            dialog->cmdTest,        dialog->OKButton, dialog->CancelButton, dialog->cmdAdvanced,
+            dialog->cmdFromWebsite, dialog->txtName};
         QWidget* at = dialog->txtName;
         for (int i = 1; i < expected.size(); ++i) {
             do
@@ -191,6 +192,8 @@ class tst_EngineEditorWindow : public QObject, EngineEditorFixture {
         QCOMPARE(dialog->lblName->text(), QStringLiteral("Engine Name:"));
         QCOMPARE(dialog->lblTerms->text(), QStringLiteral("Search Terms:"));
         QCOMPARE(dialog->Label1->text(), QStringLiteral("Search URL:"));
+        QCOMPARE(dialog->lblKeyword->text(), QStringLiteral("Keyword:"));
+        QCOMPARE(dialog->lblKeyword->buddy(), dialog->txtKeyword);
         QCOMPARE(dialog->cmdAdvanced->text(), QStringLiteral("Advanced..."));
         QCOMPARE(dialog->cmdFromWebsite->text(), QStringLiteral("From website..."));
         QCOMPARE(dialog->cmdTest->text(), QStringLiteral("Test"));

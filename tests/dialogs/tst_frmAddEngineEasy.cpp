@@ -84,6 +84,19 @@ class tst_frmAddEngineEasy : public QObject, EngineEditorFixture {
                            QStringLiteral(
                                "adv=http://search.lycos.com/srch/?lpv=1&query=|&x=33&y=7")}
             << "10";
+
+        QTest::newRow("add: a keyword never enables")
+            << -1 << QStringList{name, QStringLiteral("key=ex"), words, url} << "0000";
+        QTest::newRow("add: a keyword after the test keeps OK")
+            << -1 << QStringList{name, words, url, QStringLiteral("test"), QStringLiteral("key=ex")}
+            << "00011";
+        QTest::newRow("edit: a new keyword alone enables")
+            << 1 << QStringList{QStringLiteral("key=ly")} << "1";
+        QTest::newRow("edit: new address, then a keyword keeps OK off")
+            << 1
+            << QStringList{QStringLiteral("url=http://lycos.example/?q=Seekstrip"),
+                           QStringLiteral("key=ly")}
+            << "00";
     }
 
     void okFollowsTheEnablingTable() {
@@ -339,6 +352,160 @@ class tst_frmAddEngineEasy : public QObject, EngineEditorFixture {
         QCOMPARE(env->dialogs.messages.size(), 1);
         QVERIFY(env->dialogs.messages[0].text.contains(QStringLiteral("list is full")));
         QCOMPARE(env->dialogs.messages[0].icon, platform::MsgIcon::Exclamation);
+    }
+
+    void keywordBoxShowsAndStoresTheKeyword() {
+        Engines[1].Keyword = QStringLiteral("ly");
+        auto dialog = Open(1);
+        QCOMPARE(dialog->txtKeyword->text(), QStringLiteral("ly"));
+        QVERIFY(!dialog->OKButton->isEnabled());
+        // A typed "|" never reaches the box.
+        Do(dialog.get(), QStringLiteral("key=l|y2"));
+        QCOMPARE(dialog->txtKeyword->text(), QStringLiteral("ly2"));
+        dialog->OKButton->click();
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        SearchEngine expected = Lycos;
+        expected.Keyword = QStringLiteral("ly2");
+        QCOMPARE(Engines[1], expected);
+
+        // Emptied, the engine has no keyword any more.
+        auto again = Open(1);
+        Do(again.get(), QStringLiteral("key="));
+        again->OKButton->click();
+        QCOMPARE(Engines[1], Lycos);
+
+        auto added = Open(-1);
+        for (const char* step :
+             {"name=Example", "key=!ex", "terms=hello", "url=https://e.example/?q=hello", "test"})
+            Do(added.get(), QString::fromLatin1(step));
+        added->OKButton->click();
+        QCOMPARE(Engines.last().Keyword, QStringLiteral("!ex"));
+    }
+
+    // A keyword OK refuses: the message says why, and the dialog stays open with nothing
+    // stored. Google (0) has the keyword "gg".
+    void okRefusesABadKeyword_data() {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("taken, in another case")
+            << "GG"
+            << "The keyword \"GG\" is already used by the search engine \"Google\".";
+        QTest::newRow("a blank") << "l y"
+                                 << "A keyword cannot contain blanks.";
+        QTest::newRow("a blank behind") << "ly "
+                                        << "A keyword cannot contain blanks.";
+        QTest::newRow("too long") << QString(33, u'x')
+                                  << "A keyword can be at most 32 characters long.";
+        QTest::newRow("a scheme") << "ftp:"
+                                  << "A keyword cannot end in \":\", as the start of an address "
+                                     "such as \"http:\" does.";
+    }
+
+    void okRefusesABadKeyword() {
+        QFETCH(QString, keyword);
+        QFETCH(QString, message);
+
+        Engines[0].Keyword = QStringLiteral("gg");
+        const QList<SearchEngine> before = Engines;
+        auto dialog = Open(1);
+        Do(dialog.get(), QStringLiteral("key=") + keyword);
+        QVERIFY(dialog->OKButton->isEnabled());
+        dialog->OKButton->click();
+        QCOMPARE(env->dialogs.messages.size(), 1);
+        QCOMPARE(env->dialogs.messages[0].text, message);
+        QCOMPARE(env->dialogs.messages[0].icon, platform::MsgIcon::Exclamation);
+        QVERIFY(env->dialogs.messages[0].caption.isEmpty()); // the program's title
+        QCOMPARE(Engines, before);
+        QCOMPARE(dialog->EditIndex(), qint16(1));
+        QVERIFY(dialog->result() != int(QDialog::Accepted));
+        QVERIFY(dialog->OKButton->isEnabled());
+        // Mended, the same OK stores it.
+        Do(dialog.get(), QStringLiteral("key=ly"));
+        dialog->OKButton->click();
+        QCOMPARE(Engines[1].Keyword, QStringLiteral("ly"));
+    }
+
+    // The blank form an engine is stored with: learned from a sample the user typed, kept
+    // by a test of the editor's own address, and "+" after "Advanced...". Engine 1 (Lycos)
+    // is edited; "%" marks an engine stored with "%20" for a blank.
+    void learnsTheBlankFormFromTheSample_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("blank");
+
+        QTest::newRow("add: %20 between the words")
+            << -1
+            << QStringList{QStringLiteral("name=E"), QStringLiteral("terms=big cat"),
+                           QStringLiteral("url=https://e.example/find?q=big%20cat&n=1"),
+                           QStringLiteral("test")}
+            << "https://e.example/find?q=big%20cat&n=1"
+            << "%20";
+        QTest::newRow("add: a word in the path")
+            << -1
+            << QStringList{QStringLiteral("name=E"), QStringLiteral("terms=cat"),
+                           QStringLiteral("url=https://e.example/wiki/cat"), QStringLiteral("test")}
+            << "https://e.example/wiki/cat"
+            << "%20";
+        QTest::newRow("add: plus between the words")
+            << -1
+            << QStringList{QStringLiteral("name=E"), QStringLiteral("terms=big cat"),
+                           QStringLiteral("url=https://e.example/?q=big+cat"),
+                           QStringLiteral("test")}
+            << "https://e.example/?q=big+cat"
+            << "+";
+        QTest::newRow("add: advanced keeps plus, also in the path")
+            << -1
+            << QStringList{QStringLiteral("name=E"), QStringLiteral("adv=https://e.example/wiki/|"),
+                           QStringLiteral("test")}
+            << "https://e.example/wiki/Seekstrip"
+            << "+";
+        QTest::newRow("add: a sample typed after advanced teaches again")
+            << -1
+            << QStringList{QStringLiteral("name=E"), QStringLiteral("adv=https://e.example/?q=|"),
+                           QStringLiteral("url=https://e.example/wiki/Seekstrip"),
+                           QStringLiteral("test")}
+            << "https://e.example/wiki/Seekstrip"
+            << "%20";
+        QTest::newRow("edit: a test of the shown address keeps the form")
+            << 1 << QStringList{QStringLiteral("test")}
+            << "http://search.lycos.com/srch/?lpv=1&query=Seekstrip&x=33&y=7"
+            << "%20";
+        QTest::newRow("edit: a new sample with plus")
+            << 1
+            << QStringList{QStringLiteral("terms=a b"),
+                           QStringLiteral("url=http://search.lycos.com/?query=a+b"),
+                           QStringLiteral("test")}
+            << "http://search.lycos.com/?query=a+b"
+            << "+";
+        QTest::newRow("edit: a new one-word sample after the ? keeps the form")
+            << 1
+            << QStringList{QStringLiteral("url=http://search.lycos.com/?query=Seekstrip"),
+                           QStringLiteral("test")}
+            << "http://search.lycos.com/?query=Seekstrip"
+            << "%20";
+    }
+
+    void learnsTheBlankFormFromTheSample() {
+        QFETCH(int, index);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, opened);
+        QFETCH(QString, blank);
+
+        Engines[1].Blank = modSearch::BlankForm::Percent20;
+        auto dialog = Open(static_cast<qint16>(index));
+        for (const QString& step : steps)
+            Do(dialog.get(), step);
+        QCOMPARE(env->shell.Addresses(), QStringList{opened});
+        dialog->OKButton->click();
+        const SearchEngine& stored = index == -1 ? Engines.last() : Engines.at(index);
+        QCOMPARE(stored.Blank,
+                 blank == u"%20"_qs ? modSearch::BlankForm::Percent20 : modSearch::BlankForm::Plus);
+        // Its searches write a blank that way.
+        QVERIFY(modSearch::SearchAddress(stored, QStringLiteral("x y"))
+                    .contains(QStringLiteral("x") + (blank == u"%20"_qs ? u"%20"_qs : u"+"_qs) +
+                              QStringLiteral("y")));
     }
 };
 

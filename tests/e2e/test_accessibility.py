@@ -38,7 +38,7 @@ class AccessibilityTest(ProgramTestCase):
         d.click_control("push button", "Add new search engine")
         editor = d.wait_window("Add Search Engine")
         labelled = [label for n in editor if n["role"] == "text" for label in n["labelled_by"]]
-        self.assertEqual(labelled, ["Engine Name:", "Search Terms:", "Search URL:"])
+        self.assertEqual(labelled, ["Engine Name:", "Search Terms:", "Search URL:", "Keyword:"])
         d.screenshot("engine-editor")
         d.key("Escape")
 

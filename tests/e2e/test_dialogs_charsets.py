@@ -12,17 +12,17 @@ ADD_POPULAR_QUESTION = ("Do you want to add today's popular search engines to th
                         "search engine list?  Search engines you already have under the same "
                         "names are kept as they are.")
 POPULAR = [
-    ("DuckDuckGo", "https://duckduckgo.com/?q="),
-    ("Wikipedia", "https://en.wikipedia.org/w/index.php?search="),
-    ("Bing", "https://www.bing.com/search?q="),
-    ("Brave Search", "https://search.brave.com/search?q="),
-    ("Startpage", "https://www.startpage.com/do/search?q="),
-    ("Ecosia", "https://www.ecosia.org/search?q="),
-    ("Qwant", "https://www.qwant.com/?q="),
-    ("Wiktionary", "https://en.wiktionary.org/w/index.php?search="),
-    ("OpenStreetMap", "https://www.openstreetmap.org/search?query="),
-    ("YouTube", "https://www.youtube.com/results?search_query="),
-    ("GitHub", "https://github.com/search?q="),
+    ("DuckDuckGo", "https://duckduckgo.com/?q=", "!ddg"),
+    ("Wikipedia", "https://en.wikipedia.org/w/index.php?search=", "!w"),
+    ("Bing", "https://www.bing.com/search?q=", "!b"),
+    ("Brave Search", "https://search.brave.com/search?q=", "!brave"),
+    ("Startpage", "https://www.startpage.com/do/search?q=", "!sp"),
+    ("Ecosia", "https://www.ecosia.org/search?q=", "!ecosia"),
+    ("Qwant", "https://www.qwant.com/?q=", "!qwant"),
+    ("Wiktionary", "https://en.wiktionary.org/w/index.php?search=", "!wikt"),
+    ("OpenStreetMap", "https://www.openstreetmap.org/search?query=", "!osm"),
+    ("YouTube", "https://www.youtube.com/results?search_query=", "!yt"),
+    ("GitHub", "https://github.com/search?q=", "!gh"),
 ]
 
 
@@ -95,10 +95,12 @@ class CharsetTest(ProgramTestCase):
         self.assertEqual(d.file("engines.dat"), before)
         self.assertEqual(d.strip_engines(), ["Classic", "Bing", "Website"])
 
-        # The user's own Bing stays as it is, where it is; the others follow it.
-        added = [(name, prefix) for name, prefix in POPULAR if name != "Bing"]
-        expected = crlf(CLASSIC, MY_BING, *(f"{name}|{prefix}||utf-8" for name, prefix in added))
-        names = ["Classic", "Bing"] + [name for name, _ in added]
+        # The user's own Bing stays as it is, where it is; the others follow it, each with
+        # its keyword.
+        added = [entry for entry in POPULAR if entry[0] != "Bing"]
+        expected = crlf(CLASSIC, MY_BING, *(f"{name}|{prefix}||utf-8|keyword={keyword}"
+                                            for name, prefix, keyword in added))
+        names = ["Classic", "Bing"] + [name for name, _, _ in added]
         d.click_in(OPTIONS, "push button", ADD_POPULAR)
         d.confirm(ADD_POPULAR_QUESTION, "Yes")
         poll("today's engines in the engine file", lambda: d.file("engines.dat") == expected)
@@ -122,6 +124,16 @@ class CharsetTest(ProgramTestCase):
         self.pick_engine("Bing")
         d.search_word_by_word("café")
         self.assertEqual(d.wait_recorded(2)[1], "http://mybing.example/?q=caf%E9&x=1")
+
+        # A keyword in front of the words searches them at its engine, once: the box shows
+        # it while the words are there, and the user's engine again after the search.
+        self.pick_engine("Classic")
+        d.search_word_by_word("!w linux")
+        self.assertEqual(d.wait_recorded(3)[2],
+                         "https://en.wikipedia.org/w/index.php?search=linux")
+        poll("the user's engine in the box again", lambda: d.selected_engine() == "Classic")
+        poll("the whole text in the history file",
+             lambda: d.file("history.dat").startswith(b"!w linux\r\n"))
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@ import os
 import signal
 
 from program import ProgramTestCase, main
-from program_files import settings_lines
+from program_files import parse_settings, settings_lines
 from session import poll
 
 ENGINES = ["Test|http://search.example/find?q=|&from=e2e", "Other|http://other.example/?s=|"]
@@ -30,6 +30,24 @@ class SearchTest(ProgramTestCase):
         poll("the query in the search box",
              lambda: d.search_box_text() == "  tom & jerry's 2nd café.")
         self.assertEqual(d.search_box_list(), ["  tom & jerry's 2nd café.", "older search"])
+
+    def test_keyword_in_front_searches_its_engine_once(self):
+        d = self.d
+        d.prepare(settings_lines(DE="Test", LD="True"),
+                  ENGINES + ["Google|http://www.google.com/search?q=|||keyword=gg"], [])
+        self.d.start_strip()
+        d.type_text("gg café")
+        poll("the keyword's engine in the engine box", lambda: d.selected_engine() == "Google")
+        d.key("Return")
+        # The words alone, in Google's character set (Windows-1252).
+        self.assertEqual(d.wait_recorded(1), ["http://www.google.com/search?q=caf%E9"])
+        poll("the user's engine in the engine box again", lambda: d.selected_engine() == "Test")
+        poll("the whole text in the history file",
+             lambda: d.file("history.dat") == b"gg caf\xe9\r\n")
+        self.assertEqual(d.search_box_text(), "gg café")
+        # The remembered engine is still the user's.
+        d.stop_program()
+        self.assertEqual(parse_settings(d.file("seekstrip.ini"))["DE"], "Test")
 
     def test_website_item_opens_the_typed_text_itself(self):
         d = self.d

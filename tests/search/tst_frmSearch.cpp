@@ -41,6 +41,8 @@ class tst_frmSearch : public QObject, StripFixture {
     void enterInSearchBoxSearches();
     void enterInCompleterListSearches();
     void rememberLastEngine();
+    void keywordPicksTheEngineForOneSearch();
+    void keywordEngineShownWhileTyped();
     void chosenBrowser();
     void chosenBrowserNotFound();
 };
@@ -397,6 +399,103 @@ void tst_frmSearch::chosenBrowserNotFound() {
     QVERIFY(AppSettings == before);
     shell_.whenStarted = {};
     dialogs_.whenShown = {};
+}
+
+namespace {
+
+SearchEngine KeywordEngine(const QString& name, const QString& prefix, const QString& keyword,
+                           QueryCharset charset = QueryCharset::Windows1252,
+                           BlankForm blank = BlankForm::Plus) {
+    SearchEngine engine{name, prefix, QString(), charset};
+    engine.Keyword = keyword;
+    engine.Blank = blank;
+    return engine;
+}
+
+const EngineList KeywordEngines = {
+    KeywordEngine(QStringLiteral("Google"), QStringLiteral("http://g.example/?q="),
+                  QStringLiteral("gg")),
+    KeywordEngine(QStringLiteral("Wikipedia"), QStringLiteral("https://w.example/wiki/"),
+                  QStringLiteral("!w"), QueryCharset::Utf8, BlankForm::Percent20),
+    KeywordEngine(QStringLiteral("Mine"), QStringLiteral("http://m.example/?q="), QString()),
+};
+
+} // namespace
+
+void tst_frmSearch::keywordPicksTheEngineForOneSearch() {
+    UseEngines(KeywordEngines, QStringLiteral("Mine"));
+    AppSettings.RememberLastEngine = true;
+    QLineEdit* field = Strip().cboHistory->lineEdit();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("GG caf"));
+    field->insert(u"\u00e9"_qs); // a key the test's key map lacks, typed as a paste
+    QCOMPARE(Strip().cboEngines->currentText(), QStringLiteral("Google"));
+    QTest::keyClick(field, Qt::Key_Return);
+    // The words alone, in the keyword engine's character set; the history keeps it all.
+    QCOMPARE(shell_.Addresses(), QStringList{QStringLiteral("http://g.example/?q=caf%E9")});
+    QCOMPARE(History.first(), u"GG caf\u00e9"_qs);
+    QVERIFY(ReadAll(HistoryFilePath()).startsWith("GG caf\xe9\r\n"));
+    QCOMPARE(Strip().cboHistory->currentText(), u"GG caf\u00e9"_qs);
+    // The box shows the user's engine again, and the remembered engine is still it.
+    QCOMPARE(Strip().cboEngines->currentText(), QStringLiteral("Mine"));
+    QCOMPARE(AppSettings.DefaultEngine, QStringLiteral("Mine"));
+
+    // Picked again from the list, the entry repeats the same search.
+    Strip().cboHistory->setCurrentIndex(-1);
+    Strip().cboHistory->setCurrentIndex(0);
+    QCOMPARE(Strip().cboEngines->currentText(), QStringLiteral("Google"));
+    Strip().cmdSearch_Click();
+    QCOMPARE(shell_.Addresses().last(), QStringLiteral("http://g.example/?q=caf%E9"));
+
+    // A keyword alone, or with blanks only, is searched as it stands.
+    Search(QStringLiteral("gg"), QStringLiteral("Mine"));
+    QCOMPARE(shell_.Addresses().last(), QStringLiteral("http://m.example/?q=gg"));
+    Search(QStringLiteral("gg "), QStringLiteral("Mine"));
+    QCOMPARE(shell_.Addresses().last(), QStringLiteral("http://m.example/?q=gg+"));
+    QCOMPARE(AppSettings.DefaultEngine, QStringLiteral("Mine"));
+
+    // The keyword wins over the Website item, and its engine's blank form is used.
+    Search(QStringLiteral(" !w linux kernel"), QStringLiteral("Website"));
+    QCOMPARE(shell_.Addresses().last(), QStringLiteral("https://w.example/wiki/linux%20kernel"));
+    QCOMPARE(Strip().cboEngines->currentText(), QStringLiteral("Website"));
+    QCOMPARE(AppSettings.DefaultEngine, QStringLiteral("Mine"));
+
+    // A private search uses it too, and keeps nothing.
+    const qsizetype entries = History.size();
+    Strip().cboHistory->setEditText(QStringLiteral("gg dogs"));
+    Strip().SearchInPrivateWindow();
+    QCOMPARE(shell_.privateOpens.value(0), QStringLiteral("http://g.example/?q=dogs"));
+    QCOMPARE(History.size(), entries);
+    QCOMPARE(Strip().cboEngines->currentText(), QStringLiteral("Website"));
+}
+
+void tst_frmSearch::keywordEngineShownWhileTyped() {
+    UseEngines(KeywordEngines, QStringLiteral("Mine"));
+    QLineEdit* field = Strip().cboHistory->lineEdit();
+    field->setFocus();
+    const auto shown = [this] { return Strip().cboEngines->currentText(); };
+    QTest::keyClicks(field, QStringLiteral("!w"));
+    QCOMPARE(shown(), QStringLiteral("Mine")); // a keyword alone picks nothing yet
+    QTest::keyClicks(field, QStringLiteral(" "));
+    QCOMPARE(shown(), QStringLiteral("Mine"));
+    QTest::keyClicks(field, QStringLiteral("x"));
+    QCOMPARE(shown(), QStringLiteral("Wikipedia"));
+    // A pick in the engine box is the user's new choice; the keyword keeps the box.
+    QTest::keyClick(Strip().cboEngines, Qt::Key_Up);
+    QCOMPARE(shown(), QStringLiteral("Wikipedia"));
+    // Gone from the box, the keyword gives the user's choice back.
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("plain words"));
+    QCOMPARE(shown(), QStringLiteral("Google"));
+    field->setText(QStringLiteral("gg x"));
+    QCOMPARE(shown(), QStringLiteral("Google"));
+    field->setText(QStringLiteral("!w x"));
+    QCOMPARE(shown(), QStringLiteral("Wikipedia"));
+    // Refilled, the box selects the default engine, and the keyword still shows its own.
+    Strip().LoadEnginesList();
+    QCOMPARE(shown(), QStringLiteral("Wikipedia"));
+    field->clear();
+    QCOMPARE(shown(), QStringLiteral("Mine"));
 }
 
 QTEST_MAIN(tst_frmSearch)

@@ -25,8 +25,13 @@ SearchEngine BuiltIn(const char* name, const char* host, const char* path, const
             QString::fromLatin1(suffix)};
 }
 
-SearchEngine Popular(const char* name, const char* prefix) {
-    return {QString::fromLatin1(name), QString::fromLatin1(prefix), QString(), QueryCharset::Utf8};
+// `suggest`: the suggestion address the engine's own OpenSearch description, or a browser's
+// published configuration of the engine, gives; null where none is published.
+SearchEngine Popular(const char* name, const char* prefix, const char* suggest = nullptr) {
+    SearchEngine engine{QString::fromLatin1(name), QString::fromLatin1(prefix), QString(),
+                        QueryCharset::Utf8};
+    engine.SuggestUrl = QString::fromLatin1(suggest);
+    return engine;
 }
 
 bool IsIndex(qint16 index) {
@@ -302,14 +307,26 @@ void ReplaceEngine(qint16 index, const SearchEngine& engine) {
 
 QList<SearchEngine> PopularEngines() {
     return {
-        Popular("DuckDuckGo", "https://duckduckgo.com/?q="),
-        Popular("Wikipedia", "https://en.wikipedia.org/w/index.php?search="),
-        Popular("Bing", "https://www.bing.com/search?q="),
-        Popular("Brave Search", "https://search.brave.com/search?q="),
-        Popular("Startpage", "https://www.startpage.com/do/search?q="),
-        Popular("Ecosia", "https://www.ecosia.org/search?q="),
-        Popular("Qwant", "https://www.qwant.com/?q="),
-        Popular("Wiktionary", "https://en.wiktionary.org/w/index.php?search="),
+        // The sources of the suggestion addresses are listed in the README.
+        Popular("DuckDuckGo", "https://duckduckgo.com/?q=",
+                "https://ac.duckduckgo.com/ac/?q={searchTerms}&type=list"),
+        Popular("Wikipedia", "https://en.wikipedia.org/w/index.php?search=",
+                "https://en.wikipedia.org/w/api.php?action=opensearch&search={searchTerms}"
+                "&namespace=0"),
+        Popular("Bing", "https://www.bing.com/search?q=",
+                "https://www.bing.com/osjson.aspx?query={searchTerms}"),
+        Popular("Brave Search", "https://search.brave.com/search?q=",
+                "https://search.brave.com/api/suggest?q={searchTerms}"),
+        Popular("Startpage", "https://www.startpage.com/do/search?q=",
+                "https://www.startpage.com/cgi-bin/csuggest?query={searchTerms}&limit=10"
+                "&format=json"),
+        Popular("Ecosia", "https://www.ecosia.org/search?q=",
+                "https://ac.ecosia.org/autocomplete?q={searchTerms}&type=list"),
+        Popular("Qwant", "https://www.qwant.com/?q=",
+                "https://api.qwant.com/api/suggest/?q={searchTerms}&client=opensearch"),
+        Popular("Wiktionary", "https://en.wiktionary.org/w/index.php?search=",
+                "https://en.wiktionary.org/w/api.php?action=opensearch&search={searchTerms}"
+                "&namespace=0"),
         Popular("OpenStreetMap", "https://www.openstreetmap.org/search?query="),
         Popular("YouTube", "https://www.youtube.com/results?search_query="),
         Popular("GitHub", "https://github.com/search?q="),

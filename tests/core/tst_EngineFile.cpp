@@ -22,7 +22,10 @@ constexpr auto Cp1252 = QueryCharset::Windows1252;
 QByteArray PopularLines(const QList<SearchEngine>& engines) {
     QByteArray bytes;
     for (const SearchEngine& e : engines)
-        bytes += (e.Name + u'|' + e.UrlPrefix + u"||utf-8\r\n"_qs).toLatin1();
+        bytes +=
+            (e.Name + u'|' + e.UrlPrefix + u"||utf-8"_qs +
+             (e.SuggestUrl.isEmpty() ? QString() : u"|suggest="_qs + e.SuggestUrl) + u"\r\n"_qs)
+                .toLatin1();
     return bytes;
 }
 } // namespace
@@ -339,9 +342,19 @@ class tst_EngineFile : public QObject {
     void popularEnginesAreAppendedOnceWithoutTouchingTheList() {
         const QList<SearchEngine> popular = PopularEngines();
         QCOMPARE(popular.size(), 11);
-        QCOMPARE(popular.first(), (SearchEngine{QStringLiteral("DuckDuckGo"),
-                                                QStringLiteral("https://duckduckgo.com/?q="),
-                                                QStringLiteral(""), Utf8}));
+        SearchEngine duckDuckGo{QStringLiteral("DuckDuckGo"),
+                                QStringLiteral("https://duckduckgo.com/?q="), QStringLiteral(""),
+                                Utf8};
+        duckDuckGo.SuggestUrl =
+            QStringLiteral("https://ac.duckduckgo.com/ac/?q={searchTerms}&type=list");
+        QCOMPARE(popular.first(), duckDuckGo);
+        // Every suggestion address is an https address with a place for the words.
+        for (const SearchEngine& e : popular) {
+            if (!e.SuggestUrl.isEmpty()) {
+                QVERIFY2(e.SuggestUrl.startsWith(u"https://"_qs), qPrintable(e.Name));
+                QVERIFY2(e.SuggestUrl.contains(u"{searchTerms}"_qs), qPrintable(e.Name));
+            }
+        }
         QCOMPARE(popular.last(), (SearchEngine{QStringLiteral("GitHub"),
                                                QStringLiteral("https://github.com/search?q="),
                                                QStringLiteral(""), Utf8}));
@@ -368,7 +381,9 @@ class tst_EngineFile : public QObject {
                  "Bing|http://bing.example/?q=|&x\r\ngithub|http://gh.example/?q=|\r\n" +
                      PopularLines(expected.mid(3)));
         QVERIFY(CoreFixture::Read(EnginesFilePath())
-                    .contains("Wikipedia|https://en.wikipedia.org/w/index.php?search=||utf-8\r\n"));
+                    .contains("Wikipedia|https://en.wikipedia.org/w/index.php?search=||utf-8|"
+                              "suggest=https://en.wikipedia.org/w/api.php?action=opensearch&"
+                              "search={searchTerms}&namespace=0\r\n"));
     }
 
     void popularEnginesAllOrNothingAtTheLimit() {

@@ -53,7 +53,12 @@ QByteArray EngineLines(const QList<SearchEngine>& engines) {
     for (const SearchEngine& e : engines) {
         bytes +=
             (e.Name + QLatin1Char('|') + e.UrlPrefix + QLatin1Char('|') + e.UrlSuffix).toLatin1();
-        bytes += e.Charset == modSearch::QueryCharset::Utf8 ? "|utf-8\r\n" : "\r\n";
+        const bool utf8 = e.Charset == modSearch::QueryCharset::Utf8;
+        if (!e.SuggestUrl.isEmpty())
+            bytes += (utf8 ? "|utf-8|suggest=" : "||suggest=") + e.SuggestUrl.toLatin1();
+        else if (utf8)
+            bytes += "|utf-8";
+        bytes += "\r\n";
     }
     return bytes;
 }

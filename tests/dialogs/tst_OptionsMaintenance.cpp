@@ -304,7 +304,8 @@ class tst_OptionsMaintenance : public QObject, OptionsFixture {
         QCOMPARE(env->strip.engineEntries, names + QStringList{QStringLiteral("Website")});
         const QByteArray file = ReadFile(modSearch::EnginesFilePath());
         QCOMPARE(file, EngineLines(expected));
-        QVERIFY(file.contains("\r\nDuckDuckGo|https://duckduckgo.com/?q=||utf-8\r\n"));
+        QVERIFY(file.contains("\r\nDuckDuckGo|https://duckduckgo.com/?q=||utf-8|suggest=https://"
+                              "ac.duckduckgo.com/ac/?q={searchTerms}&type=list\r\n"));
 
         // A second click adds nothing.
         dialog->cmdAddPopularEngines->click();

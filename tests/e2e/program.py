@@ -19,6 +19,8 @@ from session import (DPI, HERE, SCREEN_W, TIMEOUT, HarnessError, Session, end_pr
                      poll, read_bytes)
 
 TWIPS_PER_PIXEL = 1440 // DPI
+# The program loads it on its first request to the network, never before.
+NETWORK_MODULE = "libseekstrip-network.so"
 # Qt speaks to the accessibility bus only when asked; the tests read the program through it.
 ACCESSIBLE = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"}
 
@@ -100,7 +102,7 @@ class Desktop(Session):
 
     def start_program(self, binary=None, folder=None, *, in_place=False, env=None,
                       env_over=None, wrapper=(), cwd=None, label="seekstrip",
-                      with_help=False, under_test=True):
+                      with_help=False, with_network=False, under_test=True):
         """Starts the program; the one way every test starts it. Returns its process.
 
         binary:     the executable (default: $SEEKSTRIP_BIN, the build's program);
@@ -116,6 +118,8 @@ class Desktop(Session):
         cwd:        the working folder (default: the session's temporary folder);
         label:      the name of its log (see log());
         with_help:  the help page travels with the program, as in the build folder;
+        with_network: the network module (libseekstrip-network.so) travels with it too, as
+                    in the build folder: without it the program reaches no network;
         under_test: False for a further copy, which the program-under-test calls
                     (program_windows, check_alive, stop_program ...) then leave alone.
         """
@@ -130,9 +134,11 @@ class Desktop(Session):
             target = os.path.join(folder, os.path.basename(binary))
             if not os.path.exists(target):
                 shutil.copy2(binary, target)
-            if with_help:
-                shutil.copy2(os.path.join(os.path.dirname(binary), "help.html"),
-                             os.path.join(folder, "help.html"))
+            for wanted, name in ((with_help, "help.html"),
+                                 (with_network, NETWORK_MODULE)):
+                if wanted:
+                    shutil.copy2(os.path.join(os.path.dirname(binary), name),
+                                 os.path.join(folder, name))
         if env is None:
             env = dict(self.env, **ACCESSIBLE)
         env = dict(env, **(env_over or {}))
@@ -353,6 +359,21 @@ class Desktop(Session):
     def search_box_list(self):
         box, children = self._combo(0)
         return [c["name"] for c in children if c["role"] == "list item"]
+
+    def suggestion_list(self):
+        """The entries of the list under the search box (suggestions on), None while it is
+        not shown."""
+        for win in self.atspi("--tree"):
+            for i, n in enumerate(win):
+                if n["role"] == "list" and n["name"] == "Suggestions":
+                    return [c["name"] for c in win[i + 1:] if c["role"] == "list item"]
+        return None
+
+    def network_module_loaded(self):
+        """Whether the running program has loaded its network module."""
+        self.check_alive()
+        with open(f"/proc/{self.program.pid}/maps") as f:
+            return NETWORK_MODULE in f.read()
 
     def selected_engine(self):
         box, _ = self._combo(1)

@@ -10,18 +10,27 @@ ADD_POPULAR = "Add today's popular search engines"
 ADD_POPULAR_QUESTION = ("Do you want to add today's popular search engines to the end of the "
                         "search engine list?  Search engines you already have under the same "
                         "names are kept as they are.")
+# Name, prefix and the suggestion address that follows "||utf-8" in the engine line.
 POPULAR = [
-    ("DuckDuckGo", "https://duckduckgo.com/?q="),
-    ("Wikipedia", "https://en.wikipedia.org/w/index.php?search="),
-    ("Bing", "https://www.bing.com/search?q="),
-    ("Brave Search", "https://search.brave.com/search?q="),
-    ("Startpage", "https://www.startpage.com/do/search?q="),
-    ("Ecosia", "https://www.ecosia.org/search?q="),
-    ("Qwant", "https://www.qwant.com/?q="),
-    ("Wiktionary", "https://en.wiktionary.org/w/index.php?search="),
-    ("OpenStreetMap", "https://www.openstreetmap.org/search?query="),
-    ("YouTube", "https://www.youtube.com/results?search_query="),
-    ("GitHub", "https://github.com/search?q="),
+    ("DuckDuckGo", "https://duckduckgo.com/?q=",
+     "https://ac.duckduckgo.com/ac/?q={searchTerms}&type=list"),
+    ("Wikipedia", "https://en.wikipedia.org/w/index.php?search=",
+     "https://en.wikipedia.org/w/api.php?action=opensearch&search={searchTerms}&namespace=0"),
+    ("Bing", "https://www.bing.com/search?q=",
+     "https://www.bing.com/osjson.aspx?query={searchTerms}"),
+    ("Brave Search", "https://search.brave.com/search?q=",
+     "https://search.brave.com/api/suggest?q={searchTerms}"),
+    ("Startpage", "https://www.startpage.com/do/search?q=",
+     "https://www.startpage.com/cgi-bin/csuggest?query={searchTerms}&limit=10&format=json"),
+    ("Ecosia", "https://www.ecosia.org/search?q=",
+     "https://ac.ecosia.org/autocomplete?q={searchTerms}&type=list"),
+    ("Qwant", "https://www.qwant.com/?q=",
+     "https://api.qwant.com/api/suggest/?q={searchTerms}&client=opensearch"),
+    ("Wiktionary", "https://en.wiktionary.org/w/index.php?search=",
+     "https://en.wiktionary.org/w/api.php?action=opensearch&search={searchTerms}&namespace=0"),
+    ("OpenStreetMap", "https://www.openstreetmap.org/search?query=", ""),
+    ("YouTube", "https://www.youtube.com/results?search_query=", ""),
+    ("GitHub", "https://github.com/search?q=", ""),
 ]
 
 
@@ -133,9 +142,11 @@ class CharsetTest(DialogsTestCase):
         self.assertEqual(self.strip_engines(), ["Classic", "Bing", "Website"])
 
         # The user's own Bing stays as it is, where it is; the others follow it.
-        added = [(name, prefix) for name, prefix in POPULAR if name != "Bing"]
-        expected = crlf(CLASSIC, MY_BING, *(f"{name}|{prefix}||utf-8" for name, prefix in added))
-        names = ["Classic", "Bing"] + [name for name, _ in added]
+        added = [engine for engine in POPULAR if engine[0] != "Bing"]
+        expected = crlf(CLASSIC, MY_BING, *(
+            f"{name}|{prefix}||utf-8" + (f"|suggest={suggest}" if suggest else "")
+            for name, prefix, suggest in added))
+        names = ["Classic", "Bing"] + [name for name, _, _ in added]
         self.click(OPTIONS, "push button", ADD_POPULAR)
         self.confirm(ADD_POPULAR_QUESTION, "Yes")
         poll("today's engines in the engine file", lambda: d.file("engines.dat") == expected)

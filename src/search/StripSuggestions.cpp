@@ -1,0 +1,99 @@
+// Suggestions while typing, when the user has ticked them in the options: the list under
+// the search box (SuggestionList) with the earlier searches that start with the typed text
+// and what the chosen engine suggests for it (SuggestionSource). With the setting off none
+// of this runs, and the search box's completer offers the earlier searches as it always has.
+
+#include "core/modSearch.h"
+#include "search/HistoryListModel.h"
+#include "search/SuggestionList.h"
+#include "search/SuggestionSource.h"
+#include "search/frmSearch.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStringListModel>
+
+using namespace modSearch;
+
+void frmSearch::BuildSuggestions() {
+    suggestionSource_ = new SuggestionSource(this);
+    suggestionList_ = new SuggestionList(cboHistory, this);
+    noCompletions_ = new QStringListModel(this);
+    connect(suggestionSource_, &SuggestionSource::Answered, this, &frmSearch::SuggestionsAnswered);
+    connect(cboHistory->lineEdit(), &QLineEdit::textEdited, this, &frmSearch::SearchBoxEdited);
+    connect(suggestionList_, &SuggestionList::Picked, this, [this](const QString& entry) {
+        cboHistory->lineEdit()->setText(entry);
+        cmdSearch_Click();
+    });
+    // Suggestions of one engine are no use for another.
+    connect(cboEngines, &QComboBox::currentIndexChanged, this, &frmSearch::CloseSuggestions);
+}
+
+frmSearch::SuggestionTarget frmSearch::SuggestionTargetFor(const QString& typed) const {
+    const int index = EngineIndexOfEntry(cboEngines->currentIndex());
+    if (index < 0 || index >= Engines.size())
+        return {};
+    return {&Engines.at(index), typed};
+}
+
+void frmSearch::SearchBoxEdited(const QString& text) {
+    MatchCompleterToSetting();
+    if (!AppSettings.ShowSuggestions) {
+        CloseSuggestions();
+        return;
+    }
+    if (text.isEmpty()) {
+        CloseSuggestions();
+        return;
+    }
+    const SuggestionTarget target = SuggestionTargetFor(text);
+    suggestionSource_->TextTyped(target.words, target.engine);
+    suggestionList_->ShowEntries(HistoryStartingWith(text), {});
+}
+
+void frmSearch::SuggestionsAnswered(const QString& text, const QStringList& suggestions) {
+    // Shown only while the box still holds what was asked for and the strip is in front.
+    const QString typed = cboHistory->currentText();
+    if (!AppSettings.ShowSuggestions || !isVisible() || IsPutAway() ||
+        SuggestionTargetFor(typed).words != text)
+        return;
+    suggestionList_->ShowEntries(HistoryStartingWith(typed), suggestions);
+}
+
+QStringList frmSearch::HistoryStartingWith(const QString& text) const {
+    QStringList found;
+    const HistoryListModel* model = HistoryModel();
+    const int rows = model->rowCount();
+    for (int row = 0; row < rows && found.size() < SuggestionList::MaxHistoryRows; ++row) {
+        const QString entry = model->data(model->index(row)).toString();
+        if (entry.startsWith(text) && !found.contains(entry))
+            found.append(entry);
+    }
+    return found;
+}
+
+void frmSearch::CloseSuggestions() {
+    if (!suggestionList_)
+        return;
+    suggestionSource_->Stop();
+    if (suggestionList_->isVisible())
+        suggestionList_->Close();
+}
+
+bool frmSearch::SuggestionListKey(QKeyEvent* key) {
+    if (!suggestionList_ || !suggestionList_->isVisible() || key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    return suggestionList_->HandleKey(key->key());
+}
+
+void frmSearch::MatchCompleterToSetting() {
+    const bool on = AppSettings.ShowSuggestions;
+    if (on == completerForSuggestions_)
+        return;
+    completerForSuggestions_ = on;
+    // An empty model: the completer stays (Enter and Shift+Delete in its list are watched)
+    // but has nothing to offer, as the list offers the earlier searches instead.
+    cboHistory->completer()->setModel(on ? noCompletions_ : cboHistory->model());
+}

@@ -26,10 +26,12 @@ bool StartsWithScheme(const QString& text) {
 }
 
 bool LooksLikePath(const QString& text) {
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
-    return text.startsWith(QLatin1Char('/')) || text.startsWith(QLatin1String("~/")) ||
+    const bool drive = text.size() >= 3 && text.at(0).isLetter() && text.at(0).unicode() < 128 &&
+                       text.at(1) == QLatin1Char(':') &&
+                       (text.at(2) == QLatin1Char('\\') || text.at(2) == QLatin1Char('/'));
+    return drive || text.startsWith(QLatin1Char('/')) || text.startsWith(QLatin1String("~/")) ||
            text.startsWith(QLatin1String("./")) || text.startsWith(QLatin1String("../")) ||
-           text.startsWith(QLatin1String("\\\\")) || drive.match(text).hasMatch();
+           text.startsWith(QLatin1String("\\\\"));
 }
 
 // One word naming a host: "www." in front, a port or a path after a name, or a dotted name
@@ -51,7 +53,14 @@ bool LooksLikeAddressOrPath(const QString& text) {
     const QString word = text.trimmed();
     if (word.isEmpty())
         return false;
-    return LooksLikePath(word) || StartsWithScheme(word) || LooksLikeHost(word);
+    if (LooksLikePath(word))
+        return true;
+    // Every address form below has a colon or a dot: most searches are settled here, on
+    // every key, without a pattern being run.
+    const bool colon = word.contains(QLatin1Char(':'));
+    if (!colon && !word.contains(QLatin1Char('.')))
+        return false;
+    return (colon && StartsWithScheme(word)) || LooksLikeHost(word);
 }
 
 std::optional<QStringList> ParseSuggestions(QByteArrayView answer, const QString& sent) {

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringListModel>
+#include <utility>
 
 using namespace modSearch;
 
@@ -29,6 +30,12 @@ void frmSearch::BuildSuggestions() {
     });
     // Suggestions of one engine are no use for another.
     connect(cboEngines, &QComboBox::currentIndexChanged, this, &frmSearch::CloseSuggestions);
+    // The earlier matches stand only while the history's rows do.
+    const auto forgetMatches = [this] { historyMatch_.valid = false; };
+    QAbstractItemModel* rows = HistoryModel();
+    connect(rows, &QAbstractItemModel::modelReset, this, forgetMatches);
+    connect(rows, &QAbstractItemModel::rowsInserted, this, forgetMatches);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, forgetMatches);
 }
 
 frmSearch::SuggestionTarget frmSearch::SuggestionTargetFor(const QString& typed) const {
@@ -62,14 +69,32 @@ void frmSearch::SuggestionsAnswered(const QString& text, const QStringList& sugg
     suggestionList_->ShowEntries(HistoryStartingWith(typed), suggestions);
 }
 
-QStringList frmSearch::HistoryStartingWith(const QString& text) const {
-    QStringList found;
+QStringList frmSearch::HistoryStartingWith(const QString& text) {
     const HistoryListModel* model = HistoryModel();
-    const int rows = model->rowCount();
-    for (int row = 0; row < rows && found.size() < SuggestionList::MaxHistoryRows; ++row) {
-        const QString entry = model->data(model->index(row)).toString();
-        if (entry.startsWith(text) && !found.contains(entry))
-            found.append(entry);
+    const auto entry = [model](int row) { return model->data(model->index(row)).toString(); };
+    // A text that goes on from the last one: its matches are among the last matches, and
+    // the scan goes on where the last one stopped. Typing forward then decodes a few
+    // entries per key, not every entry up to the tenth match.
+    QList<int> rows;
+    int row = 0;
+    if (historyMatch_.valid && text.startsWith(historyMatch_.text)) {
+        for (int matched : std::as_const(historyMatch_.rows)) {
+            if (entry(matched).startsWith(text))
+                rows.append(matched);
+        }
+        row = historyMatch_.scannedTo;
+    }
+    const int count = model->rowCount();
+    for (; row < count && rows.size() < SuggestionList::MaxHistoryRows; ++row) {
+        if (entry(row).startsWith(text))
+            rows.append(row);
+    }
+    historyMatch_ = {true, text, rows, row};
+    QStringList found;
+    for (int matched : std::as_const(rows)) {
+        const QString earlier = entry(matched);
+        if (!found.contains(earlier))
+            found.append(earlier);
     }
     return found;
 }

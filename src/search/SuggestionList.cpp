@@ -39,8 +39,11 @@ void SuggestionList::ShowEntries(const QStringList& history, const QStringList& 
         Close();
         return;
     }
-    entries_->setStringList(rows);
     Highlight(QModelIndex());
+    // Most keys leave the entries as they were: the list is then left as it stands.
+    if (isVisible() && rows == entries_->stringList())
+        return;
+    entries_->setStringList(rows);
     PlaceUnderAnchor();
     // Shown anew after each close: a new tool tip window is mapped above all others.
     if (!isVisible())

@@ -9,7 +9,6 @@ using namespace modSearch;
 
 SuggestionSource::SuggestionSource(QObject* parent) : QObject(parent) {
     quiet_.setSingleShot(true);
-    quiet_.setInterval(QuietMs);
     connect(&quiet_, &QTimer::timeout, this, &SuggestionSource::Ask);
 }
 
@@ -23,18 +22,30 @@ bool SuggestionSource::MayAsk(const QString& text, const SearchEngine* engine) {
 }
 
 void SuggestionSource::TextTyped(const QString& text, const SearchEngine* engine) {
-    Stop();
-    if (!MayAsk(text, engine))
+    CancelRequest(); // it asked for an earlier text
+    if (!MayAsk(text, engine)) {
+        quiet_.stop();
+        text_.clear();
         return;
-    address_ = SuggestAddress(*engine, text);
-    if (address_.isEmpty())
-        return;
+    }
+    // The address is made when the pause is over: a key costs no more than it must. The
+    // engine is kept whole, as the list of engines may change meanwhile.
+    engine_ = *engine;
     text_ = text;
-    quiet_.start();
+    lastKey_.start();
+    // A running pause is not restarted on every key (the timer would be taken off the
+    // event loop and put back each time): when it ends, Ask waits out what is left.
+    if (!quiet_.isActive())
+        quiet_.start(QuietMs);
 }
 
 void SuggestionSource::Stop() {
     quiet_.stop();
+    text_.clear();
+    CancelRequest();
+}
+
+void SuggestionSource::CancelRequest() {
     if (!asking_)
         return;
     asking_ = false;
@@ -44,9 +55,16 @@ void SuggestionSource::Stop() {
 }
 
 void SuggestionSource::Ask() {
-    const QUrl url(address_, QUrl::StrictMode);
+    // A key came during the pause: the pause runs on from that key.
+    if (const qint64 left = QuietMs - lastKey_.elapsed(); left > 0) {
+        quiet_.start(int(left));
+        return;
+    }
+    const QString address = SuggestAddress(engine_, text_);
+    const QUrl url(address, QUrl::StrictMode);
     // The module is loaded here, on the first request the user's typing makes, not before.
-    platform::web::Fetcher* fetcher = url.isValid() ? platform::web::Network() : nullptr;
+    platform::web::Fetcher* fetcher =
+        !address.isEmpty() && url.isValid() ? platform::web::Network() : nullptr;
     if (!fetcher)
         return;
     platform::web::Limits limits;

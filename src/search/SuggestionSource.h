@@ -39,12 +39,14 @@ class SuggestionSource final : public QObject {
 
   private:
     void Ask();
+    void CancelRequest();
 
     QTimer quiet_;
-    QString text_;        // the text waiting or asked for
-    QString address_;     // its suggestion address
-    quint64 request_ = 0; // the fetcher's number of the request asked
-    quint64 serial_ = 0;  // counts the requests: an answer names the one it belongs to
+    QElapsedTimer lastKey_;
+    QString text_;                   // the text waiting or asked for; empty: none
+    modSearch::SearchEngine engine_; // the engine it is for
+    quint64 request_ = 0;            // the fetcher's number of the request asked
+    quint64 serial_ = 0;             // counts the requests: an answer names the one it belongs to
     bool asking_ = false;
     QElapsedTimer asked_;
 };

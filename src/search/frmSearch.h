@@ -156,7 +156,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     void SuggestionsAnswered(const QString& text, const QStringList& suggestions);
     // The earlier searches that start with `text` (exact case, as the box's completer
     // matches), at most SuggestionList::MaxHistoryRows of them.
-    QStringList HistoryStartingWith(const QString& text) const;
+    QStringList HistoryStartingWith(const QString& text);
     // Closes the list and stops what was asked: the text was searched, the strip hid or
     // moved, another engine was chosen.
     void CloseSuggestions();
@@ -186,4 +186,12 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     SuggestionList* suggestionList_ = nullptr;
     QAbstractItemModel* noCompletions_ = nullptr; // the completer's model while the list is on
     bool completerForSuggestions_ = false;        // the completer has noCompletions_
+    // The last HistoryStartingWith: its text, the rows that matched, where its scan stopped.
+    struct HistoryMatch {
+        bool valid = false;
+        QString text;
+        QList<int> rows;
+        int scannedTo = 0;
+    };
+    HistoryMatch historyMatch_;
 };

@@ -96,6 +96,30 @@ class tst_Suggestions : public QObject, public StripFixture {
         QVERIFY(!Strip().cboHistory->completer()->popup()->isVisible());
     }
 
+    // Typing on goes on from the earlier matches; the earlier searches past the first ten
+    // matches are still found, and a key back scans anew.
+    void historyMatchesFollowTheText() {
+        QByteArray file;
+        for (int i = 0; i < 12; ++i)
+            file += "a" + QByteArray::number(i) + "\r\n";
+        file += "ab late\r\nabc later\r\n";
+        WriteAll(HistoryFilePath(), file);
+        LoadHistory();
+        Strip().LoadHistoryList();
+        Type(u"a"_qs);
+        QCOMPARE(List().Entries().size(), SuggestionList::MaxHistoryRows);
+        QCOMPARE(List().Entries().first(), u"a0"_qs);
+        Type(u"b"_qs);
+        QCOMPARE(List().Entries(), (QStringList{u"ab late"_qs, u"abc later"_qs}));
+        Type(u"c"_qs);
+        QCOMPARE(List().Entries(), (QStringList{u"abc later"_qs}));
+        QTest::keyClick(Box(), Qt::Key_Backspace);
+        QTest::keyClick(Box(), Qt::Key_Backspace);
+        QCOMPARE(List().Entries().first(), u"a0"_qs);
+        QTest::keyClick(Box(), Qt::Key_1);
+        QCOMPARE(List().Entries(), (QStringList{u"a1"_qs, u"a10"_qs, u"a11"_qs}));
+    }
+
     void downThenEnterSearchesTheHighlightedEntry_data() {
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("searched");

@@ -92,6 +92,9 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
             cmdSearch_Click();
         return true;
     }
+    if (IsShiftDelete(event) && (watched == cboHistory || watched == cboHistory->lineEdit()) &&
+        RemoveHighlightedEarlierSearch())
+        return true;
     if (IsShiftDelete(event) &&
         (watched == cboHistory->view() || watched == cboHistory->completer()->popup()))
         return RemoveHighlightedEntry(static_cast<QAbstractItemView*>(watched));

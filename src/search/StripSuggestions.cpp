@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringListModel>
+#include <algorithm>
 #include <utility>
 
 using namespace modSearch;
@@ -91,12 +92,38 @@ QStringList frmSearch::HistoryStartingWith(const QString& text) {
     }
     historyMatch_ = {true, text, rows, row};
     QStringList found;
+    shownHistoryRows_.clear();
     for (int matched : std::as_const(rows)) {
         const QString earlier = entry(matched);
-        if (!found.contains(earlier))
+        if (!found.contains(earlier)) {
             found.append(earlier);
+            shownHistoryRows_.append(matched);
+        }
     }
     return found;
+}
+
+bool frmSearch::RemoveHighlightedEarlierSearch() {
+    SuggestionList& list = *suggestionList_;
+    const int highlighted = list.HighlightedRow();
+    // A suggestion is the engine's, not the user's: only an earlier search is taken out.
+    if (!list.isVisible() || highlighted < 0 || highlighted >= list.FirstSuggestionRow() ||
+        highlighted >= shownHistoryRows_.size())
+        return false;
+    const QStringList suggestions = list.Entries().mid(list.FirstSuggestionRow());
+    // The field keeps what it shows, as in the box's own list (RemoveHighlightedEntry).
+    QLineEdit* field = cboHistory->lineEdit();
+    const QString typed = field->text();
+    const int cursor = field->cursorPosition();
+    HistoryModel()->RemoveRow(shownHistoryRows_.at(highlighted));
+    if (field->text() != typed) {
+        field->setText(typed);
+        field->setCursorPosition(cursor);
+    }
+    // The list stays open on the entry that took the removed one's place.
+    list.ShowEntries(HistoryStartingWith(typed), suggestions);
+    list.HighlightRow(std::min(highlighted, int(list.Entries().size()) - 1));
+    return true;
 }
 
 void frmSearch::CloseSuggestions() {

@@ -87,6 +87,14 @@ QString SuggestionList::Highlighted() const {
     return isVisible() && currentIndex().isValid() ? currentIndex().data().toString() : QString();
 }
 
+int SuggestionList::HighlightedRow() const {
+    return isVisible() && currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void SuggestionList::HighlightRow(int row) {
+    Highlight(row >= 0 && row < entries_->rowCount() ? entries_->index(row) : QModelIndex());
+}
+
 QStringList SuggestionList::Entries() const {
     return entries_->stringList();
 }

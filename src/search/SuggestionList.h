@@ -29,6 +29,10 @@ class SuggestionList final : public QListView {
     bool HandleKey(int key);
     // The highlighted entry; empty when none is.
     QString Highlighted() const;
+    // Its row; -1 when none is highlighted.
+    int HighlightedRow() const;
+    // Highlights the entry of `row`; none for a row that is not in the list.
+    void HighlightRow(int row);
     QStringList Entries() const;
     // The rows from this one on are the suggestions.
     int FirstSuggestionRow() const { return firstSuggestion_; }

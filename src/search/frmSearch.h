@@ -157,6 +157,10 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // The earlier searches that start with `text` (exact case, as the box's completer
     // matches), at most SuggestionList::MaxHistoryRows of them.
     QStringList HistoryStartingWith(const QString& text);
+    // Shift+Delete in the search box while the list highlights an earlier search: takes
+    // it out of the list and the history file, as in the box's own list; false when the
+    // list highlights none.
+    bool RemoveHighlightedEarlierSearch();
     // Closes the list and stops what was asked: the text was searched, the strip hid or
     // moved, another engine was chosen.
     void CloseSuggestions();
@@ -194,4 +198,5 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
         int scannedTo = 0;
     };
     HistoryMatch historyMatch_;
+    QList<int> shownHistoryRows_; // the box's row of each earlier search the list shows
 };

@@ -148,6 +148,26 @@ class tst_Suggestions : public QObject, public StripFixture {
         QCOMPARE(ReadAll(HistoryFilePath()).left(searched.size() + 2), searched.toUtf8() + "\r\n");
     }
 
+    // Shift+Delete takes the highlighted earlier search out of the list and the file, as in
+    // the box's own list; on a suggestion it is the field's own key.
+    void shiftDeleteRemovesAnEarlierSearch() {
+        Type(u"lin"_qs);
+        QTRY_COMPARE(fetcher_->requests.size(), 1);
+        fetcher_->Answer(0, Answer("lin", "[\"lindy hop\"]"));
+        QTest::keyClick(Box(), Qt::Key_Down);
+        QTest::keyClick(Box(), Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(List().Entries(), (QStringList{u"linear algebra"_qs, u"lindy hop"_qs}));
+        QCOMPARE(List().Highlighted(), u"linear algebra"_qs);
+        QCOMPARE(Field()->text(), u"lin"_qs);
+        QCOMPARE(ReadAll(HistoryFilePath()), "linear algebra\r\nLinux kernel\r\nother\r\n");
+
+        QTest::keyClick(Box(), Qt::Key_Down);
+        QCOMPARE(List().Highlighted(), u"lindy hop"_qs);
+        Field()->selectAll();
+        QTest::keyClick(Box(), Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(ReadAll(HistoryFilePath()), "linear algebra\r\nLinux kernel\r\nother\r\n");
+    }
+
     void clickSearchesTheEntry() {
         Type(u"lin"_qs);
         QTRY_COMPARE(fetcher_->requests.size(), 1);

@@ -369,6 +369,15 @@ class Desktop(Session):
                     return [c["name"] for c in win[i + 1:] if c["role"] == "list item"]
         return None
 
+    def suggestion_entry(self, name):
+        """The accessible object of the list's entry `name` (None while it is not shown)."""
+        for win in self.atspi("--tree"):
+            for i, n in enumerate(win):
+                if n["role"] == "list" and n["name"] == "Suggestions":
+                    return next((c for c in win[i + 1:]
+                                 if c["role"] == "list item" and c["name"] == name), None)
+        return None
+
     def network_module_loaded(self):
         """Whether the running program has loaded its network module."""
         self.check_alive()

@@ -117,6 +117,16 @@ class SuggestionsTest(ProgramTestCase):
         poll("the search on top of the history file",
              lambda: d.file("history.dat") == b"linux mint\r\nolder search\r\n")
 
+    def test_a_click_on_an_entry_searches_it(self):
+        d = self.d
+        self.server.answers["linux"] = ["linux mint", "linux kernel"]
+        self.start_with(settings_lines(DE="Test") + ON)
+        d.type_text("linux")
+        entry = poll("the second suggestion in the list",
+                     lambda: d.suggestion_entry("linux kernel"))
+        d.click(*d.centre(entry))
+        self.assertEqual(d.wait_recorded(1), ["http://search.example/find?q=linux+kernel"])
+
     def test_no_cookie_goes_back_and_history_comes_first(self):
         d = self.d
         self.server.answers["lin"] = ["lint"]

@@ -13,5 +13,7 @@ bash "$root/scripts/deps.sh" bench
 CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-2} \
   bash "$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Release -DSEEKSTRIP_BENCH=ON \
   -DBUILD_TESTING=OFF -- seekstrip bench_baseline bench_qtfloor bench_startup bench_stamp \
-  bench_search bench_files
+  bench_search bench_files bench_suggest
 python3 "$root/bench/bench.py" "$build_dir" "$out_dir"
+# Suggestions while typing: a keystroke on and off, and from answer to list.
+"$build_dir/bench/bench_suggest" | tee "$out_dir/suggest.txt"

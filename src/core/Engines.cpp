@@ -25,10 +25,14 @@ SearchEngine BuiltIn(const char* name, const char* host, const char* path, const
             QString::fromLatin1(suffix)};
 }
 
-SearchEngine Popular(const char* name, const char* prefix, const char* keyword) {
+// `suggest`: the suggestion address the engine's own OpenSearch description, or a browser's
+// published configuration of the engine, gives; null where none is published.
+SearchEngine Popular(const char* name, const char* prefix, const char* keyword,
+                     const char* suggest = nullptr) {
     SearchEngine engine{QString::fromLatin1(name), QString::fromLatin1(prefix), QString(),
                         QueryCharset::Utf8};
     engine.Keyword = QString::fromLatin1(keyword);
+    engine.SuggestUrl = QString::fromLatin1(suggest);
     return engine;
 }
 
@@ -305,14 +309,26 @@ void ReplaceEngine(qint16 index, const SearchEngine& engine) {
 
 QList<SearchEngine> PopularEngines() {
     return {
-        Popular("DuckDuckGo", "https://duckduckgo.com/?q=", "!ddg"),
-        Popular("Wikipedia", "https://en.wikipedia.org/w/index.php?search=", "!w"),
-        Popular("Bing", "https://www.bing.com/search?q=", "!b"),
-        Popular("Brave Search", "https://search.brave.com/search?q=", "!brave"),
-        Popular("Startpage", "https://www.startpage.com/do/search?q=", "!sp"),
-        Popular("Ecosia", "https://www.ecosia.org/search?q=", "!ecosia"),
-        Popular("Qwant", "https://www.qwant.com/?q=", "!qwant"),
-        Popular("Wiktionary", "https://en.wiktionary.org/w/index.php?search=", "!wikt"),
+        // The sources of the suggestion addresses are listed in the README.
+        Popular("DuckDuckGo", "https://duckduckgo.com/?q=", "!ddg",
+                "https://ac.duckduckgo.com/ac/?q={searchTerms}&type=list"),
+        Popular("Wikipedia", "https://en.wikipedia.org/w/index.php?search=", "!w",
+                "https://en.wikipedia.org/w/api.php?action=opensearch&search={searchTerms}"
+                "&namespace=0"),
+        Popular("Bing", "https://www.bing.com/search?q=", "!b",
+                "https://www.bing.com/osjson.aspx?query={searchTerms}"),
+        Popular("Brave Search", "https://search.brave.com/search?q=", "!brave",
+                "https://search.brave.com/api/suggest?q={searchTerms}"),
+        Popular("Startpage", "https://www.startpage.com/do/search?q=", "!sp",
+                "https://www.startpage.com/cgi-bin/csuggest?query={searchTerms}&limit=10"
+                "&format=json"),
+        Popular("Ecosia", "https://www.ecosia.org/search?q=", "!ecosia",
+                "https://ac.ecosia.org/autocomplete?q={searchTerms}&type=list"),
+        Popular("Qwant", "https://www.qwant.com/?q=", "!qwant",
+                "https://api.qwant.com/api/suggest/?q={searchTerms}&client=opensearch"),
+        Popular("Wiktionary", "https://en.wiktionary.org/w/index.php?search=", "!wikt",
+                "https://en.wiktionary.org/w/api.php?action=opensearch&search={searchTerms}"
+                "&namespace=0"),
         Popular("OpenStreetMap", "https://www.openstreetmap.org/search?query=", "!osm"),
         Popular("YouTube", "https://www.youtube.com/results?search_query=", "!yt"),
         Popular("GitHub", "https://github.com/search?q=", "!gh"),
@@ -321,35 +337,40 @@ QList<SearchEngine> PopularEngines() {
 
 bool AppendMissingEngines(const QList<SearchEngine>& engines) {
     QList<SearchEngine> missing;
-    // For each of `engines`, the index in Engines of the engine that may take its keyword:
-    // the one appended for it, or the one of its name, address and no keyword that an
-    // earlier click added; -1 for none.
-    QList<qsizetype> keywordTargets;
-    keywordTargets.reserve(engines.size());
+    // For each of `engines`, the index in Engines of the engine that may take its keyword
+    // and its suggestion address: the one appended for it, or the one of its name and
+    // address that an earlier click added without them; -1 for none.
+    QList<qsizetype> targets;
+    targets.reserve(engines.size());
     for (const SearchEngine& engine : engines) {
         const auto sameName = [&engine](const SearchEngine& e) { return e.Name == engine.Name; };
         const auto there = std::find_if(Engines.cbegin(), Engines.cend(), sameName);
         qsizetype target = -1;
         if (there != Engines.cend()) {
             if (there->UrlPrefix == engine.UrlPrefix && there->UrlSuffix == engine.UrlSuffix &&
-                there->Keyword.isEmpty())
+                (there->Keyword.isEmpty() || there->SuggestUrl.isEmpty()))
                 target = there - Engines.cbegin();
         } else if (std::none_of(missing.cbegin(), missing.cend(), sameName)) {
             target = Engines.size() + missing.size();
             missing.append(engine);
             missing.last().Keyword.clear(); // given below, where no other engine has it
         }
-        keywordTargets.append(target);
+        targets.append(target);
     }
     if (Engines.size() + missing.size() > MaxListEntries)
         return false;
     Engines.append(missing);
     for (qsizetype i = 0; i < engines.size(); ++i) {
-        const qsizetype target = keywordTargets.at(i);
+        const qsizetype target = targets.at(i);
+        if (target < 0)
+            continue;
+        SearchEngine& given = Engines[target];
         const QString& keyword = engines.at(i).Keyword;
-        if (target >= 0 &&
+        if (given.Keyword.isEmpty() &&
             CheckKeyword(keyword, static_cast<qint16>(target)).Fault == KeywordFault::None)
-            Engines[target].Keyword = keyword;
+            given.Keyword = keyword;
+        if (given.SuggestUrl.isEmpty())
+            given.SuggestUrl = engines.at(i).SuggestUrl;
     }
     return true;
 }

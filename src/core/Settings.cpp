@@ -94,7 +94,7 @@ namespace settings {
 Table Keys() {
     using enum Written;
     // In the order a read tries the prefixes; place is the order of a save.
-    static const std::array<Key, 10> keys = {{
+    static const std::array<Key, 11> keys = {{
         {"L|", &Settings::LeftPos, 2, Always, qint32(0), [] { return Value(DefaultLeftPos()); }},
         {"T|", &Settings::TopPos, 1, Always, qint32(0)},
         {"SM|", &Settings::StartMinimized, 3, Always, false},
@@ -106,6 +106,7 @@ Table Keys() {
         {"AOT|", &Settings::AlwaysOnTop, 5, Always, true},
         {"DCM|", &Settings::DblClickMinimize, 7, Always, false},
         {"KH|", &Settings::KeepHistory, 10, UnlessFirstRunValue, true},
+        {"SUG|", &Settings::ShowSuggestions, 11, UnlessFirstRunValue, false},
     }};
     return keys;
 }

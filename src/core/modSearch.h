@@ -35,9 +35,10 @@ namespace modSearch {
 // ---------------------------------------------------------------------------------------
 // State
 
-// The nine settings, in their declared order, and KeepHistory. Before anything is loaded
-// every field holds its zero value (0, false, empty), except KeepHistory: a settings file
-// holds its line only when it is off, so a file without the line means on.
+// The nine settings, in their declared order, then KeepHistory and ShowSuggestions. Before
+// anything is loaded every field holds its zero value (0, false, empty), except
+// KeepHistory: a settings file holds its line only when it is off, so a file without the
+// line means on.
 struct Settings {
     qint32 LeftPos = 0; // left edge of the strip, twips
     qint32 TopPos = 0;  // top edge of the strip, twips
@@ -50,6 +51,9 @@ struct Settings {
     bool DblClickMinimize = false;
     // Off: a search adds nothing to History or to the history file.
     bool KeepHistory = true;
+    // On: the strip asks the engine's suggestion address while the user types. Off until
+    // the user ticks it: nothing typed leaves the computer before a search otherwise.
+    bool ShowSuggestions = false;
 
     bool operator==(const Settings&) const = default;
 };

@@ -188,8 +188,12 @@ QWidget* frmOptions::BuildOtherSettingsTab() {
     // Made last, so that Tab reaches it after the browser controls above it.
     chkKeepHistory = MakeControl<QCheckBox>(page, "chkKeepHistory",
                                             QStringLiteral("Keep a history of searches"));
+    chkShowSuggestions =
+        MakeControl<QCheckBox>(page, "chkShowSuggestions",
+                               QStringLiteral("Show suggestions from search engines while typing"));
 
-    for (QCheckBox* box : {chkStartMinimized, chkAlwaysOnTop, chkDblClickMinimize, chkKeepHistory})
+    for (QCheckBox* box : {chkStartMinimized, chkAlwaysOnTop, chkDblClickMinimize, chkKeepHistory,
+                           chkShowSuggestions})
         SetDesignMinimum(box, 3990, 255, scale);
     SetDesignMinimum(fraBrowsers, 3990, 2895, scale);
     SetDesignMinimum(optWindowsBrowser, 3480, 255, scale);
@@ -229,6 +233,8 @@ QWidget* frmOptions::BuildOtherSettingsTab() {
     // Below the frame, where the tab has room: the controls above keep their places.
     layout->addSpacing(scale.ToPixelsY(105));
     layout->addWidget(chkKeepHistory);
+    layout->addSpacing(scale.ToPixelsY(105));
+    layout->addWidget(chkShowSuggestions);
     layout->addStretch(1);
     return page;
 }
@@ -332,6 +338,7 @@ void frmOptions::LoadOptions() {
     cmdBrowse->setEnabled(!settings.UseDefaultBrowser);
     chkDblClickMinimize->setChecked(settings.DblClickMinimize);
     chkKeepHistory->setChecked(settings.KeepHistory);
+    chkShowSuggestions->setChecked(settings.ShowSuggestions);
 }
 
 // Both boxes list the engines that have a name, from one model whose rows each stand for
@@ -520,6 +527,7 @@ void frmOptions::cmdOK_Click() {
     settings.StartMinimized = chkStartMinimized->isChecked();
     settings.DblClickMinimize = chkDblClickMinimize->isChecked();
     settings.KeepHistory = chkKeepHistory->isChecked();
+    settings.ShowSuggestions = chkShowSuggestions->isChecked();
     const qint16 defaultEngine = SelectedDefaultEngine();
     settings.DefaultEngine = defaultEngine >= 0 && defaultEngine < modSearch::Engines.size()
                                  ? modSearch::Engines.at(defaultEngine).Name

@@ -52,6 +52,8 @@ class frmOptions : public QDialog {
     QCheckBox* chkAlwaysOnTop = nullptr;
     QCheckBox* chkDblClickMinimize = nullptr;
     QCheckBox* chkKeepHistory = nullptr;
+    // Off until ticked: nothing typed goes to an engine before a search.
+    QCheckBox* chkShowSuggestions = nullptr;
     QGroupBox* fraBrowsers = nullptr;
     QRadioButton* optWindowsBrowser = nullptr;
     QRadioButton* optChooseBrowser = nullptr;

@@ -42,6 +42,7 @@ void frmSearch::SearchInPrivateWindow() {
 }
 
 void frmSearch::Search(bool privateWindow) {
+    CloseSuggestions();
     const QString query = cboHistory->currentText();
     if (IsBlank(query)) {
         ShowMessage(this, QStringLiteral("You did not enter any words to search for."), Title,

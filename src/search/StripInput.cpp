@@ -5,6 +5,7 @@
 #include "core/modSearch.h"
 #include "search/HistoryListModel.h"
 #include "search/PopupMenu.h"
+#include "search/SuggestionList.h"
 #include "search/frmSearch.h"
 
 #include <QAbstractItemView>
@@ -68,9 +69,20 @@ bool IsMouseEvent(const QEvent* event) {
 } // namespace
 
 bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
+    // The box takes the keys first (its field's focus proxy) and hands the field the ones
+    // it does not use; Up and Down it would use itself, to step through its entries.
+    if ((watched == cboHistory || watched == cboHistory->lineEdit()) &&
+        event->type() == QEvent::KeyPress) {
+        MatchCompleterToSetting();
+        if (SuggestionListKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    }
     if (IsEnterKey(event)) {
         if (watched == cboHistory->completer()->popup())
             cboHistory->completer()->popup()->hide();
+        // Enter searches the entry highlighted in the list under the box, if any.
+        if (const QString picked = Suggestions().Highlighted(); !picked.isEmpty())
+            cboHistory->lineEdit()->setText(picked);
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->isAutoRepeat())
             return true;
@@ -80,6 +92,9 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
             cmdSearch_Click();
         return true;
     }
+    if (IsShiftDelete(event) && (watched == cboHistory || watched == cboHistory->lineEdit()) &&
+        RemoveHighlightedEarlierSearch())
+        return true;
     if (IsShiftDelete(event) &&
         (watched == cboHistory->view() || watched == cboHistory->completer()->popup()))
         return RemoveHighlightedEntry(static_cast<QAbstractItemView*>(watched));
@@ -150,6 +165,11 @@ bool frmSearch::RemoveHighlightedEntry(QAbstractItemView* list) {
 void frmSearch::mousePressEvent(QMouseEvent* /*event*/) {}
 
 void frmSearch::mouseMoveEvent(QMouseEvent* /*event*/) {}
+
+// The list under the search box would stay where the strip was.
+void frmSearch::moveEvent(QMoveEvent* /*event*/) {
+    CloseSuggestions();
+}
 
 void frmSearch::mouseReleaseEvent(QMouseEvent* event) {
     StripMouseRelease(event);

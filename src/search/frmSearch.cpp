@@ -215,6 +215,7 @@ void frmSearch::BuildControls() {
     lblAt->setBuddy(cboEngines);
     setTabOrder(cboHistory, cboEngines);
     setTabOrder(cboEngines, cmdSearch);
+    BuildSuggestions();
 }
 
 QList<QWidget*> frmSearch::Controls() const {
@@ -332,6 +333,7 @@ void frmSearch::MakeAlwaysOnTop(bool on) {
 void frmSearch::minimizeMe() {
     // The window icon, which the notification area or the window list shows from now on.
     RunAfterFirstFrame();
+    CloseSuggestions();
     SaveSettings();
     presence_ = WindowSystem().TrayAvailable() ? Presence::InTray : Presence::InWindowList;
     if (presence_ == Presence::InWindowList) {
@@ -518,6 +520,9 @@ void frmSearch::paintEvent(QPaintEvent* /*event*/) {
 
 void frmSearch::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    // The user went to another window: the list under the search box goes with the strip.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        CloseSuggestions();
     if (event->type() == QEvent::WindowStateChange && presence_ == Presence::InWindowList &&
         !(windowState() & Qt::WindowMinimized)) {
         // The user brought the strip back from the window list.

@@ -15,11 +15,14 @@
 
 class EngineListModel;
 class HistoryListModel;
+class QAbstractItemModel;
 class QAbstractItemView;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class PopupMenu;
+class SuggestionList;
+class SuggestionSource;
 class TrayIcon;
 
 class frmSearch : public QWidget, public modSearch::MainWindowFace {
@@ -61,6 +64,16 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // The strip's width in pixels as its Load computed it (restoreMe gives it back).
     int LoadedWidth() const { return loadedWidth_; }
 
+    // The engine a search of `typed` would go to, and the words it would search for: what
+    // suggestions are asked for. A null engine (the Website item) is asked nothing.
+    struct SuggestionTarget {
+        const modSearch::SearchEngine* engine = nullptr;
+        QString words;
+    };
+    SuggestionTarget SuggestionTargetFor(const QString& typed) const;
+    // The list under the search box while suggestions are on (StripSuggestions.cpp).
+    SuggestionList& Suggestions() const { return *suggestionList_; }
+
     // modSearch::MainWindowFace
     double OuterWidthTwips() override;
     double LeftTwips() override;
@@ -91,6 +104,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -139,6 +153,27 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
 
     void mnuHelp_Click();
 
+    // Suggestions while typing (StripSuggestions.cpp).
+    void BuildSuggestions();
+    // The user changed the search box's text: the list shows the earlier searches that
+    // start with it at once, and the engine is asked after a pause.
+    void SearchBoxEdited(const QString& text);
+    void SuggestionsAnswered(const QString& text, const QStringList& suggestions);
+    // The earlier searches that start with `text` (exact case, as the box's completer
+    // matches), at most SuggestionList::MaxHistoryRows of them.
+    QStringList HistoryStartingWith(const QString& text);
+    // Shift+Delete in the search box while the list highlights an earlier search: takes
+    // it out of the list and the history file, as in the box's own list; false when the
+    // list highlights none.
+    bool RemoveHighlightedEarlierSearch();
+    // Closes the list and stops what was asked: the text was searched, the strip hid or
+    // moved, another engine was chosen.
+    void CloseSuggestions();
+    // Keys in the search box's field while the list is shown; true when used.
+    bool SuggestionListKey(QKeyEvent* key);
+    // With suggestions on, the list replaces the completer's pop-up of earlier searches.
+    void MatchCompleterToSetting();
+
     TrayIcon* tray_ = nullptr;
     PopupMenu* menu_ = nullptr;
     std::function<void()> optionsHandler_;
@@ -161,4 +196,17 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // which chosenEntry_ then keeps.
     bool keywordShown_ = false;
     int chosenEntry_ = 0;
+    SuggestionSource* suggestionSource_ = nullptr;
+    SuggestionList* suggestionList_ = nullptr;
+    QAbstractItemModel* noCompletions_ = nullptr; // the completer's model while the list is on
+    bool completerForSuggestions_ = false;        // the completer has noCompletions_
+    // The last HistoryStartingWith: its text, the rows that matched, where its scan stopped.
+    struct HistoryMatch {
+        bool valid = false;
+        QString text;
+        QList<int> rows;
+        int scannedTo = 0;
+    };
+    HistoryMatch historyMatch_;
+    QList<int> shownHistoryRows_; // the box's row of each earlier search the list shows
 };

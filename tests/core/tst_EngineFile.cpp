@@ -23,9 +23,11 @@ constexpr auto Cp1252 = QueryCharset::Windows1252;
 QByteArray PopularLines(const QList<SearchEngine>& engines) {
     QByteArray bytes;
     for (const SearchEngine& e : engines)
-        bytes += (e.Name + u'|' + e.UrlPrefix + u"||utf-8"_qs +
-                  (e.Keyword.isEmpty() ? QString() : u"|keyword="_qs + e.Keyword) + u"\r\n"_qs)
-                     .toLatin1();
+        bytes +=
+            (e.Name + u'|' + e.UrlPrefix + u"||utf-8"_qs +
+             (e.Keyword.isEmpty() ? QString() : u"|keyword="_qs + e.Keyword) +
+             (e.SuggestUrl.isEmpty() ? QString() : u"|suggest="_qs + e.SuggestUrl) + u"\r\n"_qs)
+                .toLatin1();
     return bytes;
 }
 } // namespace
@@ -342,12 +344,20 @@ class tst_EngineFile : public QObject {
     void popularEnginesAreAppendedOnceWithoutTouchingTheList() {
         const QList<SearchEngine> popular = PopularEngines();
         QCOMPARE(popular.size(), 11);
-        QCOMPARE(popular.first(), (SearchEngine{QStringLiteral("DuckDuckGo"),
-                                                QStringLiteral("https://duckduckgo.com/?q="),
-                                                QStringLiteral(""),
-                                                Utf8,
-                                                {},
-                                                QStringLiteral("!ddg")}));
+        SearchEngine duckDuckGo{QStringLiteral("DuckDuckGo"),
+                                QStringLiteral("https://duckduckgo.com/?q="), QStringLiteral(""),
+                                Utf8};
+        duckDuckGo.Keyword = QStringLiteral("!ddg");
+        duckDuckGo.SuggestUrl =
+            QStringLiteral("https://ac.duckduckgo.com/ac/?q={searchTerms}&type=list");
+        QCOMPARE(popular.first(), duckDuckGo);
+        // Every suggestion address is an https address with a place for the words.
+        for (const SearchEngine& e : popular) {
+            if (!e.SuggestUrl.isEmpty()) {
+                QVERIFY2(e.SuggestUrl.startsWith(u"https://"_qs), qPrintable(e.Name));
+                QVERIFY2(e.SuggestUrl.contains(u"{searchTerms}"_qs), qPrintable(e.Name));
+            }
+        }
         QCOMPARE(popular.last(), (SearchEngine{QStringLiteral("GitHub"),
                                                QStringLiteral("https://github.com/search?q="),
                                                QStringLiteral(""),
@@ -383,7 +393,8 @@ class tst_EngineFile : public QObject {
                      PopularLines(expected.mid(3)));
         QVERIFY(CoreFixture::Read(EnginesFilePath())
                     .contains("Wikipedia|https://en.wikipedia.org/w/index.php?search=||utf-8|"
-                              "keyword=!w\r\n"));
+                              "keyword=!w|suggest=https://en.wikipedia.org/w/api.php?action="
+                              "opensearch&search={searchTerms}&namespace=0\r\n"));
     }
 
     // The keywords of today's engines: one that another engine has is left off (letter

@@ -6,6 +6,14 @@
 
 using namespace modSearch;
 
+namespace {
+
+// A file of the nine lines only, as a first run writes it.
+const QByteArray NineLines("T|0\r\nL|5844\r\nSM|False\r\nDB|True\r\nAOT|True\r\nLD|False\r\n"
+                           "DCM|False\r\nBP|\r\nDE|AltaVista\r\n");
+
+} // namespace
+
 class tst_SettingsFile : public QObject {
     Q_OBJECT
 
@@ -129,8 +137,7 @@ class tst_SettingsFile : public QObject {
         QTest::addColumn<bool>("before");
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<bool>("expected");
-        const QByteArray nine("T|0\r\nL|5844\r\nSM|False\r\nDB|True\r\nAOT|True\r\nLD|False\r\n"
-                              "DCM|False\r\nBP|\r\nDE|AltaVista\r\n");
+        const QByteArray nine = NineLines;
         QTest::newRow("nine lines, was off") << false << nine << true;
         QTest::newRow("KH|False") << true << nine + "KH|False\r\n" << false;
         QTest::newRow("KH|0 first") << true << "KH|0\r\n" + nine << false;
@@ -150,6 +157,38 @@ class tst_SettingsFile : public QObject {
         const QByteArray saved = CoreFixture::Read(SettingsFilePath());
         QCOMPARE(saved.count('\n'), expected ? 9 : 10);
         QCOMPARE(saved.endsWith("\r\nKH|False\r\n"), !expected);
+    }
+
+    // Suggestions are off until ticked: their line is written only when they are on, and a
+    // file without it (every older file, every first run) leaves them off.
+    void showSuggestionsLine_data() {
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("expected");
+        const QByteArray nine = NineLines;
+        QTest::newRow("nine lines, was on") << true << nine << false;
+        QTest::newRow("SUG|True") << false << nine + "SUG|True\r\n" << true;
+        QTest::newRow("SUG|True before KH|False")
+            << false << "SUG|True\r\nKH|False\r\n" + nine << true;
+        QTest::newRow("SUG|False, was on") << true << QByteArray("SUG|False\r\n") << false;
+        QTest::newRow("SUG| does not convert") << true << QByteArray("SUG|\r\n") << false;
+    }
+    void showSuggestionsLine() {
+        QFETCH(bool, before);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, expected);
+        AppSettings.ShowSuggestions = before;
+        CoreFixture::Write(SettingsFilePath(), file);
+        LoadSettings();
+        QCOMPARE(AppSettings.ShowSuggestions, expected);
+        SaveSettings();
+        const QByteArray saved = CoreFixture::Read(SettingsFilePath());
+        const bool historyOff = file.contains("KH|False");
+        QCOMPARE(saved.count('\n'), 9 + int(expected) + int(historyOff));
+        // After the nine lines and the history's line, in that order.
+        QCOMPARE(saved.endsWith("\r\nSUG|True\r\n"), expected);
+        QCOMPARE(saved.contains("KH|False\r\nSUG|True\r\n"), expected && historyOff);
+        AppSettings.ShowSuggestions = false;
     }
 
     void firstRunAfterHistoryWasOff() {

@@ -53,10 +53,13 @@ QByteArray EngineLines(const QList<SearchEngine>& engines) {
     for (const SearchEngine& e : engines) {
         bytes +=
             (e.Name + QLatin1Char('|') + e.UrlPrefix + QLatin1Char('|') + e.UrlSuffix).toLatin1();
-        if (e.Charset == modSearch::QueryCharset::Utf8 || !e.Keyword.isEmpty())
-            bytes += e.Charset == modSearch::QueryCharset::Utf8 ? "|utf-8" : "|";
+        const bool utf8 = e.Charset == modSearch::QueryCharset::Utf8;
+        if (utf8 || !e.Keyword.isEmpty() || !e.SuggestUrl.isEmpty())
+            bytes += utf8 ? "|utf-8" : "|";
         if (!e.Keyword.isEmpty())
             bytes += "|keyword=" + e.Keyword.toLatin1();
+        if (!e.SuggestUrl.isEmpty())
+            bytes += "|suggest=" + e.SuggestUrl.toLatin1();
         bytes += "\r\n";
     }
     return bytes;

@@ -177,6 +177,38 @@ class tst_frmOptions : public QObject, OptionsFixture {
         QCOMPARE(ReadFile(modSearch::SettingsFilePath()).count('\n'), 9);
     }
 
+    // Unticked by default, so nothing typed is sent anywhere; ticked it applies at OK, and
+    // only then does the settings file get its line, after the nine.
+    void showSuggestionsAppliesAtOk() {
+        frmOptions* dialog = Open();
+        QCOMPARE(dialog->chkShowSuggestions->text(),
+                 QStringLiteral("Show suggestions from search engines while typing"));
+        QVERIFY(!dialog->chkShowSuggestions->isChecked());
+        dialog->tabOptions->setCurrentIndex(1);
+        QVERIFY(dialog->chkShowSuggestions->isVisible());
+        dialog->chkShowSuggestions->click();
+        CloseBox(dialog);
+        QVERIFY(!AppSettings.ShowSuggestions); // closed without OK: lost
+
+        dialog = Open();
+        dialog->chkShowSuggestions->click();
+        dialog->cmdOK->click();
+        Flush();
+        QVERIFY(AppSettings.ShowSuggestions);
+        const QByteArray saved = ReadFile(modSearch::SettingsFilePath());
+        QVERIFY(saved.startsWith("T|"));
+        QVERIFY(saved.endsWith("\r\nSUG|True\r\n"));
+        QCOMPARE(saved.count('\n'), 10);
+
+        dialog = Open();
+        QVERIFY(dialog->chkShowSuggestions->isChecked());
+        dialog->chkShowSuggestions->click();
+        dialog->cmdOK->click();
+        Flush();
+        QVERIFY(!AppSettings.ShowSuggestions);
+        QCOMPARE(ReadFile(modSearch::SettingsFilePath()).count('\n'), 9);
+    }
+
     void enterPressesOk() {
         frmOptions* dialog = Open();
         dialog->chkStartMinimized->setChecked(true);

@@ -200,6 +200,24 @@ class StripDriver:
         poll("an empty search box", lambda: self.search_box_text() == "")
         self.search_word_by_word(words)
 
+    def suggestion_list(self):
+        """The entries of the list under the search box (suggestions on), None while it is
+        not shown."""
+        for win in self.atspi("--tree"):
+            for i, n in enumerate(win):
+                if n["role"] == "list" and n["name"] == "Suggestions":
+                    return [c["name"] for c in win[i + 1:] if c["role"] == "list item"]
+        return None
+
+    def suggestion_entry(self, name):
+        """The accessible object of the list's entry `name` (None while it is not shown)."""
+        for win in self.atspi("--tree"):
+            for i, n in enumerate(win):
+                if n["role"] == "list" and n["name"] == "Suggestions":
+                    return next((c for c in win[i + 1:]
+                                 if c["role"] == "list item" and c["name"] == name), None)
+        return None
+
     def choose_engine(self, name):
         """Chooses an item of the engine box with real keys in its list: Home, then Down to
         it, then Enter; waits until the box shows it."""

@@ -11,18 +11,27 @@ ADD_POPULAR = "Add today's popular search engines"
 ADD_POPULAR_QUESTION = ("Do you want to add today's popular search engines to the end of the "
                         "search engine list?  Search engines you already have under the same "
                         "names are kept as they are.")
+# Name, prefix and the suggestion address that follows "||utf-8" in the engine line.
 POPULAR = [
-    ("DuckDuckGo", "https://duckduckgo.com/?q=", "!ddg"),
-    ("Wikipedia", "https://en.wikipedia.org/w/index.php?search=", "!w"),
-    ("Bing", "https://www.bing.com/search?q=", "!b"),
-    ("Brave Search", "https://search.brave.com/search?q=", "!brave"),
-    ("Startpage", "https://www.startpage.com/do/search?q=", "!sp"),
-    ("Ecosia", "https://www.ecosia.org/search?q=", "!ecosia"),
-    ("Qwant", "https://www.qwant.com/?q=", "!qwant"),
-    ("Wiktionary", "https://en.wiktionary.org/w/index.php?search=", "!wikt"),
-    ("OpenStreetMap", "https://www.openstreetmap.org/search?query=", "!osm"),
-    ("YouTube", "https://www.youtube.com/results?search_query=", "!yt"),
-    ("GitHub", "https://github.com/search?q=", "!gh"),
+    ("DuckDuckGo", "https://duckduckgo.com/?q=", "!ddg",
+     "https://ac.duckduckgo.com/ac/?q={searchTerms}&type=list"),
+    ("Wikipedia", "https://en.wikipedia.org/w/index.php?search=", "!w",
+     "https://en.wikipedia.org/w/api.php?action=opensearch&search={searchTerms}&namespace=0"),
+    ("Bing", "https://www.bing.com/search?q=", "!b",
+     "https://www.bing.com/osjson.aspx?query={searchTerms}"),
+    ("Brave Search", "https://search.brave.com/search?q=", "!brave",
+     "https://search.brave.com/api/suggest?q={searchTerms}"),
+    ("Startpage", "https://www.startpage.com/do/search?q=", "!sp",
+     "https://www.startpage.com/cgi-bin/csuggest?query={searchTerms}&limit=10&format=json"),
+    ("Ecosia", "https://www.ecosia.org/search?q=", "!ecosia",
+     "https://ac.ecosia.org/autocomplete?q={searchTerms}&type=list"),
+    ("Qwant", "https://www.qwant.com/?q=", "!qwant",
+     "https://api.qwant.com/api/suggest/?q={searchTerms}&client=opensearch"),
+    ("Wiktionary", "https://en.wiktionary.org/w/index.php?search=", "!wikt",
+     "https://en.wiktionary.org/w/api.php?action=opensearch&search={searchTerms}&namespace=0"),
+    ("OpenStreetMap", "https://www.openstreetmap.org/search?query=", "!osm", ""),
+    ("YouTube", "https://www.youtube.com/results?search_query=", "!yt", ""),
+    ("GitHub", "https://github.com/search?q=", "!gh", ""),
 ]
 
 
@@ -96,11 +105,13 @@ class CharsetTest(ProgramTestCase):
         self.assertEqual(d.strip_engines(), ["Classic", "Bing", "Website"])
 
         # The user's own Bing stays as it is, where it is; the others follow it, each with
-        # its keyword.
+        # its keyword and suggestion address.
         added = [entry for entry in POPULAR if entry[0] != "Bing"]
-        expected = crlf(CLASSIC, MY_BING, *(f"{name}|{prefix}||utf-8|keyword={keyword}"
-                                            for name, prefix, keyword in added))
-        names = ["Classic", "Bing"] + [name for name, _, _ in added]
+        expected = crlf(CLASSIC, MY_BING, *(
+            f"{name}|{prefix}||utf-8|keyword={keyword}"
+            + (f"|suggest={suggest}" if suggest else "")
+            for name, prefix, keyword, suggest in added))
+        names = ["Classic", "Bing"] + [entry[0] for entry in added]
         d.click_in(OPTIONS, "push button", ADD_POPULAR)
         d.confirm(ADD_POPULAR_QUESTION, "Yes")
         poll("today's engines in the engine file", lambda: d.file("engines.dat") == expected)

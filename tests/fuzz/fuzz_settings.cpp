@@ -57,21 +57,24 @@ QByteArrayView Word(bool value) {
     return value ? QByteArrayView("True") : QByteArrayView("False");
 }
 
-// The nine lines, each with CR LF, in the fixed order, and "KH|False" after them when the
-// history is off; numbers and booleans exactly as written, texts without a line break in
-// them (their bytes are checked by the reload).
-// The lines are looked at in place: this runs for every input.
+// The nine lines, each with CR LF, in the fixed order, "KH|False" after them when the
+// history is off and then "SUG|True" when suggestions are on; numbers and booleans exactly as
+// written, texts without a line break in them (their bytes are checked by the reload). The lines
+// are looked at in place: this runs for every input.
 void CheckSavedForm(QByteArrayView saved, const Settings& s) {
     if (!saved.endsWith("\r\n"))
         fuzz::Fail(QStringLiteral("the saved settings file does not end with CR LF"));
     const qsizetype lineCount = saved.count('\n');
-    const int lines = s.KeepHistory ? 9 : 10;
+    const int lines = 9 + int(!s.KeepHistory) + int(s.ShowSuggestions);
     if (lineCount != lines)
         fuzz::Fail(QStringLiteral("the saved settings file has %1 lines, not %2")
                        .arg(lineCount)
                        .arg(lines));
-    if (!s.KeepHistory && !saved.endsWith("\r\nKH|False\r\n"))
-        fuzz::Fail(QStringLiteral("the saved settings file does not end with KH|False"));
+    const QByteArray after =
+        QByteArray(s.KeepHistory ? "" : "KH|False\r\n") + (s.ShowSuggestions ? "SUG|True\r\n" : "");
+    if (!saved.endsWith("\r\n" + after))
+        fuzz::Fail(QStringLiteral("the saved settings file does not end with the lines of the "
+                                  "history and suggestion settings"));
     char top[16];
     char left[16];
     const QByteArrayView fixed[7][2] = {

@@ -1,0 +1,174 @@
+"""Suggestions while typing on the real program, with a loopback HTTP server as the engine's
+suggestion address and the recording default handler as the browser."""
+import json
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlsplit
+
+from program import ProgramTestCase, main
+from program_files import settings_lines
+from session import poll
+
+ON = ["SUG|True"]
+# Longer than the program's pause after the last key, with room for a loaded machine.
+QUIET = 0.8
+
+
+class SuggestionServer:
+    """Answers /s?q=... with the OpenSearch form for the text; records every request's text
+    and headers. `answers` maps a text to its suggestions, `delays` to seconds to wait."""
+
+    def __init__(self):
+        self.requests = []
+        self.answers = {}
+        self.delays = {}
+        server = self
+
+        class Handler(BaseHTTPRequestHandler):
+            def do_GET(self):
+                text = parse_qs(urlsplit(self.path).query).get("q", [""])[0]
+                server.requests.append((text, dict(self.headers)))
+                time.sleep(server.delays.get(text, 0))
+                body = json.dumps([text, server.answers.get(text, [])]).encode()
+                try:
+                    self.send_response(200)
+                    self.send_header("Content-Type", "application/x-suggestions+json")
+                    # A cookie the program must never send back.
+                    self.send_header("Set-Cookie", "tracker=seen; Path=/")
+                    self.send_header("Content-Length", str(len(body)))
+                    self.end_headers()
+                    self.wfile.write(body)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass  # the program gave up on this request
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def address(self):
+        return f"http://127.0.0.1:{self.httpd.server_address[1]}/s?q={{searchTerms}}"
+
+    def texts(self):
+        return [text for text, _ in self.requests]
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class SuggestionsTest(ProgramTestCase):
+    desktop_name = "suggestions"
+
+    def setUp(self):
+        super().setUp()
+        self.server = SuggestionServer()
+        self.addCleanup(self.server.stop)
+        self.engines = [
+            "Test|http://search.example/find?q=||utf-8|suggest=" + self.server.address(),
+            "Plain|http://plain.example/?q=|"]
+
+    def start_with(self, settings, history=()):
+        self.d.prepare(settings, self.engines, list(history))
+        self.d.start_program(with_network=True)
+        strip = self.d.strip_window()
+        self.d.wait_search_box_focused(strip)
+        return strip
+
+    def requests_after_quiet(self):
+        time.sleep(QUIET)
+        return self.server.texts()
+
+    def choose_engine(self, name):
+        d = self.d
+        d.click(*d.centre(d.engine_box()))
+        d.wait_popup()
+        d.key("End" if name == "Website" else "Home")
+        d.key("Return")
+        poll(f"{name} to be selected", lambda: d.selected_engine() == name)
+        d.click(*d.centre(d.search_box()))
+
+    def test_unticked_typing_sends_nothing_and_loads_no_network(self):
+        d = self.d
+        self.start_with(settings_lines(DE="Test"))
+        d.type_text("linux")
+        self.assertEqual(self.requests_after_quiet(), [])
+        self.assertIsNone(d.suggestion_list())
+        self.assertFalse(d.has_loaded("libseekstrip-network"))
+
+    def test_ticked_one_request_then_down_enter_searches_the_first_suggestion(self):
+        d = self.d
+        self.server.answers["linux"] = ["linux mint", "linux kernel"]
+        self.start_with(settings_lines(DE="Test") + ON, ["older search"])
+        self.assertFalse(d.has_loaded("libseekstrip-network"))
+        d.type_text("linux")
+        poll("the list with the answer",
+             lambda: d.suggestion_list() == ["linux mint", "linux kernel"])
+        self.assertEqual(self.server.texts(), ["linux"])
+        self.assertNotIn("Cookie", self.server.requests[0][1])
+        self.assertEqual(d.search_box_text(), "linux")
+        d.screenshot("suggestion-list")
+        d.key("Down")
+        d.key("Return")
+        self.assertEqual(d.wait_recorded(1), ["http://search.example/find?q=linux+mint"])
+        poll("the list closed", lambda: d.suggestion_list() is None)
+        poll("the search on top of the history file",
+             lambda: d.file("history.dat") == b"linux mint\r\nolder search\r\n")
+
+    def test_a_click_on_an_entry_searches_it(self):
+        d = self.d
+        self.server.answers["linux"] = ["linux mint", "linux kernel"]
+        self.start_with(settings_lines(DE="Test") + ON)
+        d.type_text("linux")
+        entry = poll("the second suggestion in the list",
+                     lambda: d.suggestion_entry("linux kernel"))
+        d.click(*d.centre(entry))
+        self.assertEqual(d.wait_recorded(1), ["http://search.example/find?q=linux+kernel"])
+
+    def test_no_cookie_goes_back_and_history_comes_first(self):
+        d = self.d
+        self.server.answers["lin"] = ["lint"]
+        self.server.answers["linu"] = ["linus"]
+        self.start_with(settings_lines(DE="Test") + ON, ["linear algebra", "other"])
+        d.type_text("lin")
+        poll("the list with the first answer",
+             lambda: d.suggestion_list() == ["linear algebra", "lint"])
+        d.type_text("u")
+        poll("the second request", lambda: self.server.texts() == ["lin", "linu"])
+        self.assertNotIn("Cookie", self.server.requests[1][1])
+        poll("the second answer", lambda: d.suggestion_list() == ["linus"])
+
+    def test_website_item_and_an_address_send_none(self):
+        d = self.d
+        self.start_with(settings_lines(DE="Test") + ON)
+        self.choose_engine("Website")
+        d.type_text("linux")
+        self.assertEqual(self.requests_after_quiet(), [])
+        d.key("ctrl+a", "BackSpace")
+        self.choose_engine("Test")
+        d.type_text("https://example.org/page")
+        self.assertEqual(self.requests_after_quiet(), [])
+        self.assertFalse(d.has_loaded("libseekstrip-network"))
+
+    def test_late_answer_after_more_typing_is_ignored(self):
+        d = self.d
+        self.server.answers["sl"] = ["sl late"]
+        self.server.delays["sl"] = 1.0
+        self.server.answers["slo"] = ["slow food"]
+        self.start_with(settings_lines(DE="Test") + ON)
+        d.type_text("sl")
+        poll("the first request at the server", lambda: self.server.texts() == ["sl"])
+        d.type_text("o")
+        poll("the answer to the text as it stands",
+             lambda: d.suggestion_list() == ["slow food"])
+        # The first answer comes after it: the list stays as it is.
+        time.sleep(1.5)
+        self.assertEqual(d.suggestion_list(), ["slow food"])
+        self.assertEqual(self.server.texts(), ["sl", "slo"])
+
+
+if __name__ == "__main__":
+    main()

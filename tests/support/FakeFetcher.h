@@ -1,0 +1,68 @@
+#pragma once
+
+// A stand-in for the program's network fetcher (platform/WebAccess.h): it records every
+// request and cancel, and answers a request only when the test says so. Installed with
+// platform::web::SetNetworkForTesting for as long as it lives.
+
+#include "platform/WebAccess.h"
+
+#include <QList>
+#include <QUrl>
+
+namespace fakes {
+
+class FakeFetcher final : public platform::web::Fetcher {
+  public:
+    struct Request {
+        quint64 id;
+        QUrl url;
+        platform::web::Limits limits;
+        platform::web::ReplyHandler done;
+        bool cancelled = false;
+    };
+
+    FakeFetcher() { platform::web::SetNetworkForTesting(this); }
+    ~FakeFetcher() override { platform::web::SetNetworkForTesting(nullptr); }
+    FakeFetcher(const FakeFetcher&) = delete;
+    FakeFetcher& operator=(const FakeFetcher&) = delete;
+
+    quint64 Get(const QUrl& url, const platform::web::Limits& limits,
+                platform::web::ReplyHandler done) override {
+        requests.append({++lastId_, url, limits, std::move(done)});
+        return lastId_;
+    }
+    void Cancel(quint64 request) override {
+        for (Request& r : requests) {
+            if (r.id == request)
+                r.cancelled = true;
+        }
+    }
+
+    // Runs the handler of request `index` with a body received, as the fetcher does for
+    // a request that was not cancelled (`evenIfCancelled`: as a reply already on its way
+    // when the cancel came would, if the fetcher let it through).
+    void Answer(qsizetype index, const QByteArray& body, bool evenIfCancelled = false) {
+        Request& r = requests[index];
+        if (r.cancelled && !evenIfCancelled)
+            return;
+        platform::web::Reply reply;
+        reply.outcome = platform::web::Reply::Outcome::Received;
+        reply.url = r.url;
+        reply.httpStatus = 200;
+        reply.body = body;
+        r.done(reply);
+    }
+    void Fail(qsizetype index, platform::web::Reply::Outcome outcome) {
+        platform::web::Reply reply;
+        reply.outcome = outcome;
+        reply.url = requests[index].url;
+        requests[index].done(reply);
+    }
+
+    QList<Request> requests;
+
+  private:
+    quint64 lastId_ = 0;
+};
+
+} // namespace fakes

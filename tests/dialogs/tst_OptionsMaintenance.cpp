@@ -304,11 +304,9 @@ class tst_OptionsMaintenance : public QObject, OptionsFixture {
         QCOMPARE(env->strip.engineEntries, names + QStringList{QStringLiteral("Website")});
         const QByteArray file = ReadFile(modSearch::EnginesFilePath());
         QCOMPARE(file, EngineLines(expected));
-        QVERIFY(file.contains("
-DuckDuckGo|https://duckduckgo.com/?q=||utf-8|keyword=!ddg|"
+        QVERIFY(file.contains("\r\nDuckDuckGo|https://duckduckgo.com/?q=||utf-8|keyword=!ddg|"
                               "suggest=https://ac.duckduckgo.com/ac/?q={searchTerms}&type=list"
-                              "
-"));
+                              "\r\n"));
 
         // A second click adds nothing.
         dialog->cmdAddPopularEngines->click();

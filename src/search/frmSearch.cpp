@@ -80,11 +80,10 @@ void frmSearch::RunAfterFirstFrame() {
     WindowSystem().Flush();
     if (const std::function<void()> work = std::exchange(afterFirstFrame_, nullptr))
         work();
-    // The engines' icons: the box's size for them (which makes its list), and the selected
+    // The engines' icons, at the box's own icon size (the style's small icon, which follows
+    // the screen's scale; setting another would make the box's list now): the selected
     // engine's icon file read now, with the rest of this work, rather than in the next
     // frame. The list reads the others when it is opened.
-    const int side = EngineIconSide(cboEngines->font());
-    cboEngines->setIconSize(QSize(side, side));
     engineModel_->SetIconsShown(true);
     cboEngines->itemIcon(cboEngines->currentIndex());
 }

@@ -11,7 +11,10 @@ using modSearch::QueryCharset;
 namespace {
 
 constexpr QStringView Namespace11 = u"http://a9.com/-/spec/opensearch/1.1/";
-constexpr QStringView Namespace10 = u"http://a9.com/-/spec/opensearchrss/1.0/";
+// OpenSearch 1.0 named its description's namespace twice: the description's own, and the
+// one of its RSS results that sites often put on the description as well.
+constexpr QStringView Namespace10 = u"http://a9.com/-/spec/opensearchdescription/1.0/";
+constexpr QStringView Namespace10Rss = u"http://a9.com/-/spec/opensearchrss/1.0/";
 constexpr QStringView HtmlType = u"text/html";
 constexpr QStringView SuggestionsType = u"application/x-suggestions+json";
 constexpr QStringView SearchTerms = u"searchTerms";
@@ -48,7 +51,7 @@ QByteArrayView WithoutLeadingBlanks(QByteArrayView xml) {
 }
 
 bool IsOpenSearchNamespace(QStringView uri) {
-    return uri == Namespace11 || uri == Namespace10;
+    return uri == Namespace11 || uri == Namespace10 || uri == Namespace10Rss;
 }
 
 // The media type without its parameters ("text/html; charset=UTF-8").

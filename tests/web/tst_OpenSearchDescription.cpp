@@ -42,6 +42,12 @@ class tst_OpenSearchDescription : public QObject {
             << QString();
         QTest::newRow("1.0 namespace")
             << Description(Named + HtmlUrl("http://example.com/s?q={searchTerms}"),
+                           "http://a9.com/-/spec/opensearchdescription/1.0/")
+            << QStringList{u"Example Search"_qs, u"http://example.com/s?q="_qs, QString(), utf8,
+                           QString()}
+            << QString();
+        QTest::newRow("1.0 results namespace on the description")
+            << Description(Named + HtmlUrl("http://example.com/s?q={searchTerms}"),
                            "http://a9.com/-/spec/opensearchrss/1.0/")
             << QStringList{u"Example Search"_qs, u"http://example.com/s?q="_qs, QString(), utf8,
                            QString()}

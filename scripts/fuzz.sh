@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the settings, engine and history file loaders, each through
-# a save and a reload, and the query encoder) with clang, AddressSanitizer and UBSan, and
+# a save and a reload, the query encoder, and the readers of what comes from the web: the
+# description link in a page, the OpenSearch description, the icon check) with clang,
+# AddressSanitizer and UBSan, and
 # runs each of them, seeded with the checked-in corpus in tests/fuzz/corpus/<target>/.
 #
 #   bash scripts/fuzz.sh                      bounded run: 20000 runs per target (ctest -L fuzz)
@@ -47,7 +49,7 @@ while (($#)); do
        exit 2 ;;
   esac
 done
-targets=(settings engines history encoder)
+targets=(settings engines history encoder description_link description icon)
 
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DSEEKSTRIP_FUZZ=ON \
@@ -85,9 +87,16 @@ else
   length=(-runs="$runs")
   described="$runs executions per target"
 fi
-# Inputs up to 256 bytes: a file's every kind of line fits many times over, and a run stays
-# quick instead of slowing as the inputs grow to libFuzzer's default of 4 KiB.
-length+=(-max_len=256)
+# Inputs up to 256 bytes for the files: a file's every kind of line fits many times over,
+# and a run stays quick instead of slowing as the inputs grow to libFuzzer's default of
+# 4 KiB. A page, a description or an icon needs more room: a description with its Url,
+# parameters and images, an icon file with its header, directory and pixels.
+max_len_of() {
+  case "$1" in
+    description_link | description | icon) echo 4096 ;;
+    *) echo 256 ;;
+  esac
+}
 commit=$(git -C "$root" rev-parse HEAD)
 git -C "$root" diff --quiet HEAD -- src tests/fuzz ':!tests/fuzz/corpus' ':!tests/fuzz/CAMPAIGN.md' ||
   commit="$commit (with uncommitted changes)"
@@ -104,7 +113,7 @@ campaign_target() {
     cap=(-max_total_time=$((until - $(date +%s) - 60))) # a minute left for the merge
     ((${cap[0]#*=} > 0)) || cap=(-runs=0)
   fi
-  "$binary" "${length[@]}" "${cap[@]}" -print_final_stats=1 \
+  "$binary" "${length[@]}" -max_len="$(max_len_of "$target")" "${cap[@]}" -print_final_stats=1 \
     -artifact_prefix="$fuzz_dir/findings/campaign-$target-" \
     "$new" "$corpus_dir/$target" >"$log" 2>&1 || status=$?
   local executions coverage findings
@@ -135,10 +144,11 @@ campaign_target() {
 
 # Two at a time: the machine's two cores, one target each; the slowest two first, so that
 # each core's pair ends near the same time.
-pending=(engines settings history encoder)
+order=(engines settings history description icon description_link encoder)
+pending=("${order[@]}")
 if [[ -n "$only" ]]; then
   pending=()
-  for target in engines settings history encoder; do
+  for target in "${order[@]}"; do
     [[ " $only " == *" $target "* ]] && pending+=("$target")
   done
 fi

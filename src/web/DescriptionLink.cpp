@@ -53,8 +53,15 @@ QString DecodeReferences(QByteArrayView raw) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype semicolon = text.indexOf(QLatin1Char(';'), i);
-        if (text[i] != QLatin1Char('&') || semicolon < 0 || semicolon - i > 10) {
+        // A reference is short: its ';' is looked for nearby, never across the whole value.
+        const qsizetype near = text[i] == QLatin1Char('&')
+                                   ? QStringView(text)
+                                         .sliced(i)
+                                         .first(std::min<qsizetype>(text.size() - i, 12))
+                                         .indexOf(u';')
+                                   : -1;
+        const qsizetype semicolon = near < 0 ? -1 : i + near;
+        if (semicolon < 0) {
             out.append(text[i]);
             continue;
         }

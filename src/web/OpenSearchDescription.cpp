@@ -23,6 +23,9 @@ constexpr QStringView SearchTerms = u"searchTerms";
 constexpr QStringView DefaultCount = u"20";
 // A description lists a few images; more than this are not looked at.
 constexpr qsizetype MaxImages = 32;
+// The longest template parameter read as one, its braces and '?' included; a longer
+// "{...}" is text of the address.
+constexpr qsizetype MaxParameterLength = 64;
 // A value shown in a message is cut here: it comes from the site.
 constexpr qsizetype MaxShownLength = 40;
 
@@ -118,7 +121,12 @@ FilledTemplate Fill(QStringView text, const UrlElement& url, const ParameterValu
             break;
         }
         out->append(text.sliced(at, open - at));
-        const qsizetype close = text.indexOf(u'}', open + 1);
+        // A parameter's name is short: its '}' is looked for nearby, never across the
+        // whole template.
+        const QStringView after = text.sliced(open + 1);
+        const qsizetype length =
+            after.first(std::min(after.size(), MaxParameterLength)).indexOf(u'}');
+        const qsizetype close = length < 0 ? -1 : open + 1 + length;
         QStringView inside = close < 0 ? QStringView() : text.sliced(open + 1, close - open - 1);
         const bool optional = inside.endsWith(u'?');
         if (optional)

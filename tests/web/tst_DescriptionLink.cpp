@@ -94,6 +94,10 @@ class tst_DescriptionLink : public QObject {
         QTest::newRow("empty href") << "<link rel=search " + type + " href=\"\">" << QString();
         QTest::newRow("tag cut off by the end of the page")
             << "<link rel=search " + type + " href=/os.xml" << QString();
+        QTest::newRow("half a megabyte of ampersands before the link")
+            << "<a title=\"" + QByteArray(512 * 1024, '&') + "\">x</a><link rel=search " + type +
+                   " href=/os.xml>"
+            << u"https://example.com/os.xml"_qs;
         QTest::newRow("no links") << QByteArray("<html><body>Hello</body></html>") << QString();
         QTest::newRow("empty page") << QByteArray() << QString();
     }

@@ -169,6 +169,12 @@ class tst_OpenSearchDescription : public QObject {
             << refused
             << u"The site reads searches in the character set \"Shift_JIS\", which Seekstrip "
                "cannot send: it sends searches in UTF-8 or Windows-1252."_qs;
+        QTest::newRow("braces without end")
+            << Description(Named + HtmlUrl(QByteArray(200 * 1024, '{'))) << refused
+            << u"The site's search address has no place for the search words ({searchTerms})."_qs;
+        QTest::newRow("braces closed only at the end")
+            << Description(Named + HtmlUrl(QByteArray(200 * 1024, '{') + "}")) << refused
+            << u"The site's search address has no place for the search words ({searchTerms})."_qs;
         QTest::newRow("template of another scheme")
             << Description(Named + HtmlUrl("javascript:search('{searchTerms}')")) << refused
             << u"The site's search address is not a web address (http or https) with the search "

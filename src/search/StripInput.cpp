@@ -81,7 +81,8 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
         if (watched == cboHistory->completer()->popup())
             cboHistory->completer()->popup()->hide();
         // Enter searches the entry highlighted in the list under the box, if any.
-        if (const QString picked = Suggestions().Highlighted(); !picked.isEmpty())
+        if (const QString picked = suggestionList_ ? suggestionList_->Highlighted() : QString();
+            !picked.isEmpty())
             cboHistory->lineEdit()->setText(picked);
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->isAutoRepeat())

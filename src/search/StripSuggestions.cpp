@@ -20,15 +20,7 @@
 using namespace modSearch;
 
 void frmSearch::BuildSuggestions() {
-    suggestionSource_ = new SuggestionSource(this);
-    suggestionList_ = new SuggestionList(cboHistory, this);
-    noCompletions_ = new QStringListModel(this);
-    connect(suggestionSource_, &SuggestionSource::Answered, this, &frmSearch::SuggestionsAnswered);
     connect(cboHistory->lineEdit(), &QLineEdit::textEdited, this, &frmSearch::SearchBoxEdited);
-    connect(suggestionList_, &SuggestionList::Picked, this, [this](const QString& entry) {
-        cboHistory->lineEdit()->setText(entry);
-        cmdSearch_Click();
-    });
     // Suggestions of one engine are no use for another.
     connect(cboEngines, &QComboBox::currentIndexChanged, this, &frmSearch::CloseSuggestions);
     // The earlier matches stand only while the history's rows do.
@@ -50,6 +42,25 @@ frmSearch::SuggestionTarget frmSearch::SuggestionTargetFor(const QString& typed)
     return {&Engines.at(index), typed};
 }
 
+// The list and its source are made when the user first types with suggestions on: most
+// users never tick them, and a start does not pay for a list view it never shows.
+void frmSearch::MakeSuggestionList() {
+    if (suggestionList_)
+        return;
+    suggestionSource_ = new SuggestionSource(this);
+    suggestionList_ = new SuggestionList(cboHistory, this);
+    connect(suggestionSource_, &SuggestionSource::Answered, this, &frmSearch::SuggestionsAnswered);
+    connect(suggestionList_, &SuggestionList::Picked, this, [this](const QString& entry) {
+        cboHistory->lineEdit()->setText(entry);
+        cmdSearch_Click();
+    });
+}
+
+SuggestionList& frmSearch::Suggestions() {
+    MakeSuggestionList();
+    return *suggestionList_;
+}
+
 void frmSearch::SearchBoxEdited(const QString& text) {
     MatchCompleterToSetting();
     if (!AppSettings.ShowSuggestions) {
@@ -60,6 +71,7 @@ void frmSearch::SearchBoxEdited(const QString& text) {
         CloseSuggestions();
         return;
     }
+    MakeSuggestionList();
     const SuggestionTarget target = SuggestionTargetFor(text);
     suggestionSource_->TextTyped(target.words, target.engine);
     suggestionList_->ShowEntries(HistoryStartingWith(text), {});
@@ -68,7 +80,7 @@ void frmSearch::SearchBoxEdited(const QString& text) {
 void frmSearch::SuggestionsAnswered(const QString& text, const QStringList& suggestions) {
     // Shown only while the box still holds what was asked for and the strip is in front.
     const QString typed = cboHistory->currentText();
-    if (!AppSettings.ShowSuggestions || !isVisible() || IsPutAway() ||
+    if (!suggestionList_ || !AppSettings.ShowSuggestions || !isVisible() || IsPutAway() ||
         SuggestionTargetFor(typed).words != text)
         return;
     suggestionList_->ShowEntries(HistoryStartingWith(typed), suggestions);
@@ -108,6 +120,8 @@ QStringList frmSearch::HistoryStartingWith(const QString& text) {
 }
 
 bool frmSearch::RemoveHighlightedEarlierSearch() {
+    if (!suggestionList_)
+        return false;
     SuggestionList& list = *suggestionList_;
     const int highlighted = list.HighlightedRow();
     // A suggestion is the engine's, not the user's: only an earlier search is taken out.
@@ -149,6 +163,8 @@ void frmSearch::MatchCompleterToSetting() {
     if (on == completerForSuggestions_)
         return;
     completerForSuggestions_ = on;
+    if (on && !noCompletions_)
+        noCompletions_ = new QStringListModel(this);
     // An empty model: the completer stays (Enter and Shift+Delete in its list are watched)
     // but has nothing to offer, as the list offers the earlier searches instead.
     cboHistory->completer()->setModel(on ? noCompletions_ : cboHistory->model());

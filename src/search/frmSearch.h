@@ -72,7 +72,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     };
     SuggestionTarget SuggestionTargetFor(const QString& typed) const;
     // The list under the search box while suggestions are on (StripSuggestions.cpp).
-    SuggestionList& Suggestions() const { return *suggestionList_; }
+    SuggestionList& Suggestions(); // made on its first use
 
     // modSearch::MainWindowFace
     double OuterWidthTwips() override;
@@ -155,6 +155,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
 
     // Suggestions while typing (StripSuggestions.cpp).
     void BuildSuggestions();
+    void MakeSuggestionList();
     // The user changed the search box's text: the list shows the earlier searches that
     // start with it at once, and the engine is asked after a pause.
     void SearchBoxEdited(const QString& text);

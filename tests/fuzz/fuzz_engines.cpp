@@ -1,8 +1,8 @@
 // Any bytes as the engine file: LoadEngines must neither crash nor fail, must keep one
 // element per line, and what it kept must survive SaveEngines and a second LoadEngines:
-// the usable elements in their order with their character sets and the fields after the
-// fourth, a CR or LF inside a field written as a blank; an element with a blank name or
-// prefix is left out by the save.
+// the usable elements in their order with their character sets, the name=value pairs the
+// program knows and the other fields after the fourth, a CR or LF inside a field written
+// as a blank; an element with a blank name or prefix is left out by the save.
 
 #include "FuzzSupport.h"
 #include "core/modSearch.h"
@@ -21,6 +21,11 @@ const QList<SearchEngine> BeforeFirstLoad = {
 const QList<SearchEngine> BeforeSecondLoad = {
     {QStringLiteral("before second"), QStringLiteral("p3"), QStringLiteral("s3")}};
 
+// The values of the pairs the program knows that a line carries as text.
+QStringList KnownValues(const SearchEngine& e) {
+    return {e.Keyword, e.SuggestUrl, e.IconFile};
+}
+
 bool Usable(const SearchEngine& e) {
     return !fuzz::IsBlank(e.Name) && !fuzz::IsBlank(e.UrlPrefix);
 }
@@ -34,6 +39,11 @@ QString Describe(const QList<SearchEngine>& list) {
                     .arg(fuzz::Show(e.Name), fuzz::Show(e.UrlPrefix), fuzz::Show(e.UrlSuffix),
                          e.Charset == modSearch::QueryCharset::Utf8 ? QStringLiteral(" | utf-8")
                                                                     : QString());
+        if (e.Blank == modSearch::BlankForm::Percent20)
+            text += QStringLiteral(" | space=%20");
+        for (const QString& value : KnownValues(e))
+            if (!value.isEmpty())
+                text += QStringLiteral(" | known ") + fuzz::Show(value);
         if (!e.LaterFields.isEmpty())
             text += QStringLiteral(" + %1 later field(s)").arg(e.LaterFields.size());
         for (qsizetype f = 0; f < e.LaterFields.size() && f < 5; ++f)
@@ -44,7 +54,8 @@ QString Describe(const QList<SearchEngine>& list) {
 
 void CheckFields(const QList<SearchEngine>& list) {
     for (const SearchEngine& e : list) {
-        for (const QString& field : QStringList{e.Name, e.UrlPrefix, e.UrlSuffix} + e.LaterFields) {
+        for (const QString& field :
+             QStringList{e.Name, e.UrlPrefix, e.UrlSuffix} + KnownValues(e) + e.LaterFields) {
             if (field.contains(QLatin1Char('|')) || field.contains(QLatin1Char('\n')))
                 fuzz::Fail(QStringLiteral("a loaded field holds a \"|\" or LF: ") +
                            fuzz::Show(field));
@@ -53,10 +64,26 @@ void CheckFields(const QList<SearchEngine>& list) {
 }
 
 // A line's "|": two between the first three fields, one before a fourth field (written for
-// a UTF-8 engine, or in front of later fields) and one before each later field.
+// a UTF-8 engine, or in front of later fields) and one before each later field: a known
+// pair that holds a value, and every field kept as read.
 qsizetype BarsOf(const SearchEngine& e) {
-    const bool fourth = e.Charset == modSearch::QueryCharset::Utf8 || !e.LaterFields.isEmpty();
-    return 2 + (fourth ? 1 : 0) + e.LaterFields.size();
+    const QStringList known = KnownValues(e);
+    const qsizetype later =
+        std::count_if(known.cbegin(), known.cend(), [](const QString& v) { return !v.isEmpty(); }) +
+        (e.Blank == modSearch::BlankForm::Percent20 ? 1 : 0) + e.LaterFields.size();
+    const bool fourth = e.Charset == modSearch::QueryCharset::Utf8 || later > 0;
+    return 2 + (fourth ? 1 : 0) + later;
+}
+
+// What a save and a second load make of a kept element: each text on one line.
+SearchEngine AfterRoundTrip(const SearchEngine& e) {
+    SearchEngine result = e;
+    for (QString* text : {&result.Name, &result.UrlPrefix, &result.UrlSuffix, &result.Keyword,
+                          &result.SuggestUrl, &result.IconFile})
+        *text = fuzz::OneLine(*text);
+    for (QString& field : result.LaterFields)
+        field = fuzz::OneLine(field);
+    return result;
 }
 
 } // namespace
@@ -83,11 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qsizetype bars = 0;
     for (const SearchEngine& e : kept) {
         if (Usable(e)) {
-            QStringList later;
-            for (const QString& field : e.LaterFields)
-                later.append(fuzz::OneLine(field));
-            expected.append({fuzz::OneLine(e.Name), fuzz::OneLine(e.UrlPrefix),
-                             fuzz::OneLine(e.UrlSuffix), e.Charset, later});
+            expected.append(AfterRoundTrip(e));
             bars += BarsOf(e);
         }
     }

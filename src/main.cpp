@@ -18,8 +18,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QImageReader>
-#include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,18 +28,6 @@ void PreferX11() {
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
         !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-}
-
-// The pictures are read as the PNGs they are: left to guess, Qt would load every
-// image-format plugin to ask whether it can read them.
-QIcon ProgramIcon() {
-    QIcon icon;
-    for (const char* file : platform::IconResources) {
-        QImageReader reader(QString::fromLatin1(file), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    return icon;
 }
 
 } // namespace
@@ -58,11 +44,15 @@ int main(int argc, char* argv[]) {
     // token carries the time of the user's click; without one (a shortcut key, a
     // terminal) the X server's time now stands for it: older times lose to the user's last
     // key in another window, and a window manager with focus-stealing prevention (GNOME's)
-    // then leaves the keyboard there.
+    // then leaves the keyboard there. That time is asked only once another copy is found
+    // running: the one copy never needs it, and it costs a connection to the X server.
     const platform::Activation ownLauncher = platform::Activation::FromEnvironment();
-    platform::Activation thisStart = ownLauncher;
-    if (thisStart.X11StartupId().isEmpty())
-        thisStart.startupId = platform::StartupIdNow();
+    const auto thisStart = [&ownLauncher] {
+        platform::Activation activation = ownLauncher;
+        if (activation.X11StartupId().isEmpty())
+            activation.startupId = platform::StartupIdNow();
+        return activation;
+    };
     switch (single.ClaimOrSignal(thisStart)) {
     case platform::SingleInstance::Claim::OtherRunning:
         return EXIT_SUCCESS;
@@ -96,9 +86,9 @@ int main(int argc, char* argv[]) {
     platform::QtDialogs dialogs;
     platform::X11WindowSystem windows;
     // The strip has no title bar and stays out of the task bar: its first frame shows no
-    // icon, and the three pictures are decoded right after it.
+    // icon, which is set right after it.
     modSearch::InstallServices(
-        {&shell, &dialogs, &windows, [] { QApplication::setWindowIcon(ProgramIcon()); }});
+        {&shell, &dialogs, &windows, [] { QApplication::setWindowIcon(platform::ProgramIcon()); }});
     modSearch::SetMainWindowAccess(
         []() -> modSearch::MainWindowFace& { return frmSearch::Instance(); });
     ProgramLifetime lifetime(dialogs);

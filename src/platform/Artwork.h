@@ -1,7 +1,11 @@
 #pragma once
 
-// The program's own artwork, compiled into the program as Qt resources (assets/ holds the
-// SVG sources and assets/render.sh renders the PNGs from them).
+// The program's own artwork, compiled into the program (assets/ holds the SVG sources and
+// assets/render.sh renders the PNGs from them).
+
+#include <QtGlobal>
+
+class QIcon;
 
 namespace platform {
 
@@ -9,13 +13,24 @@ namespace platform {
 // rendered with librsvg.
 inline constexpr const char* GraphicsCredit = "Graphics created with librsvg";
 
-// The window and notification-area icon in each size it is drawn in.
-inline constexpr const char* Icon16Resource = ":/icons/seekstrip-16.png";
-inline constexpr const char* Icon32Resource = ":/icons/seekstrip-32.png";
-inline constexpr const char* Icon48Resource = ":/icons/seekstrip-48.png";
-inline constexpr const char* IconResources[] = {Icon16Resource, Icon32Resource, Icon48Resource};
+// A picture compiled in as its decoded pixels: premultiplied ARGB, row by row.
+struct EmbeddedImage {
+    int width;
+    int height;
+    const quint32* pixels;
+};
 
-// The About box's logo, 312 x 72 pixels.
+// The window and notification-area icon in each size it is drawn in (16, 32 and 48
+// pixels), made from assets/seekstrip-*.png when the program is built: the icon is shown
+// at every start, and decoding its PNGs would cost more than the rest of what follows the
+// strip's first frame.
+extern const EmbeddedImage ProgramIconImages[];
+extern const int ProgramIconImagesCount;
+
+// The program's icon in all its sizes.
+QIcon ProgramIcon();
+
+// The About box's logo, 312 x 72 pixels, a Qt resource.
 inline constexpr const char* LogoResource = ":/images/seekstrip-logo.png";
 
 } // namespace platform

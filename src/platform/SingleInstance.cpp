@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -272,6 +273,10 @@ void SingleInstance::Listen() {
 }
 
 SingleInstance::Claim SingleInstance::ClaimOrSignal(const Activation& launcher) {
+    return ClaimOrSignal([&launcher] { return launcher; });
+}
+
+SingleInstance::Claim SingleInstance::ClaimOrSignal(const std::function<Activation()>& launcher) {
     sockaddr_un address{};
     socklen_t length = 0;
     if (lockName_.isEmpty() || !MakeAddress(name_, address, length))
@@ -282,12 +287,15 @@ SingleInstance::Claim SingleInstance::ClaimOrSignal(const Activation& launcher) 
     lockFd_ = ::open(lockName_.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd_ < 0)
         return Claim::Failed;
+    std::optional<Activation> activation;
     for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
         if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0)
             return Bind(address, length);
         if (errno != EWOULDBLOCK && errno != EINTR)
             return Claim::Failed;
-        switch (SignalRunning(launcher)) {
+        if (!activation)
+            activation = launcher();
+        switch (SignalRunning(*activation)) {
         case Reached::Answered:
             return Claim::OtherRunning;
         case Reached::Silent:

@@ -58,6 +58,9 @@ class SingleInstance : public QObject {
     // answer in time (stopped, or hanging); this start must not run beside it. Failed: no
     // lock could be made (no private runtime folder; the caller goes on as if alone).
     Claim ClaimOrSignal(const Activation& launcher = Activation::FromEnvironment());
+    // The same, with `launcher` made only when another copy holds the lock: making it may
+    // ask the display server, which the one copy never needs.
+    Claim ClaimOrSignal(const std::function<Activation()>& launcher);
 
     // Answers later starts from the UI thread's event loop. Needs the QCoreApplication:
     // ClaimOrSignal starts it itself when one exists, otherwise it is called once the

@@ -1,9 +1,12 @@
-// The artwork compiled into the program: every icon size and the logo load from the
-// resources the windows use, at the size they are drawn for, and show a picture.
+// The artwork compiled into the program: every icon size and the logo load at the size
+// they are drawn for and show a picture, and the icon's compiled-in pixels are exactly its
+// PNGs.
 
 #include "platform/Artwork.h"
 
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QSet>
 #include <QTest>
 
@@ -13,17 +16,35 @@ class ArtworkTest : public QObject {
   private slots:
     void picturesLoadAtTheirSize_data();
     void picturesLoadAtTheirSize();
+    void iconPixelsAreThePngs();
 };
+
+namespace {
+
+QImage EmbeddedIcon(int side) {
+    for (int i = 0; i < platform::ProgramIconImagesCount; ++i) {
+        const platform::EmbeddedImage& image = platform::ProgramIconImages[i];
+        if (image.width == side)
+            return QImage(reinterpret_cast<const uchar*>(image.pixels), image.width, image.height,
+                          QImage::Format_ARGB32_Premultiplied);
+    }
+    return {};
+}
+
+QString IconPng(int side) {
+    return QStringLiteral(SEEKSTRIP_ASSETS "/seekstrip-%1.png").arg(side);
+}
+
+} // namespace
 
 void ArtworkTest::picturesLoadAtTheirSize_data() {
     QTest::addColumn<QString>("resource");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("transparentCorners");
 
-    QTest::newRow("icon 16") << platform::Icon16Resource << QSize(16, 16) << true;
-    QTest::newRow("icon 32") << platform::Icon32Resource << QSize(32, 32) << true;
-    QTest::newRow("icon 48") << platform::Icon48Resource << QSize(48, 48) << true;
-    QTest::newRow("logo") << platform::LogoResource << QSize(312, 72) << false;
+    for (const int side : {16, 32, 48})
+        QTest::addRow("icon %d", side) << QString::number(side) << QSize(side, side) << true;
+    QTest::newRow("logo") << QString::fromLatin1(platform::LogoResource) << QSize(312, 72) << false;
 }
 
 void ArtworkTest::picturesLoadAtTheirSize() {
@@ -31,7 +52,10 @@ void ArtworkTest::picturesLoadAtTheirSize() {
     QFETCH(QSize, size);
     QFETCH(bool, transparentCorners);
 
-    const QImage image(resource);
+    // An icon size by its side, from the program's icon; the logo from its resource.
+    const QImage image = resource.startsWith(QLatin1Char(':'))
+                             ? QImage(resource)
+                             : platform::ProgramIcon().pixmap(size).toImage();
     QVERIFY2(!image.isNull(), qPrintable(resource));
     QCOMPARE(image.size(), size);
 
@@ -49,6 +73,16 @@ void ArtworkTest::picturesLoadAtTheirSize() {
     }
 }
 
-QTEST_GUILESS_MAIN(ArtworkTest)
+void ArtworkTest::iconPixelsAreThePngs() {
+    // Rebuilt from the PNGs by the build: a changed PNG must show in the program.
+    for (const int side : {16, 32, 48}) {
+        const QImage png =
+            QImage(IconPng(side)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY2(!png.isNull(), qPrintable(IconPng(side)));
+        QCOMPARE(EmbeddedIcon(side), png);
+    }
+}
+
+QTEST_MAIN(ArtworkTest)
 
 #include "tst_Artwork.moc"

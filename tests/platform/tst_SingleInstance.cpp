@@ -320,11 +320,18 @@ void tst_SingleInstance::nameFreedWhenHolderIsKilled() {
     QProcess* holder = Start({QStringLiteral("hold"), folder_});
     QCOMPARE(WaitLine(holder), QByteArray("Claimed"));
 
+    // What a later start passes on is made only when it is needed: once, by a later start.
+    int made = 0;
+    const auto launcher = [&made] {
+        ++made;
+        return Activation{};
+    };
     // While it runs, this process is the later start, and the holder hears of it.
     {
         SingleInstance single(folder_);
-        QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::OtherRunning);
+        QCOMPARE(single.ClaimOrSignal(launcher), SingleInstance::Claim::OtherRunning);
         QCOMPARE(WaitLine(holder), QByteArray("came-forward"));
+        QCOMPARE(made, 1);
     }
 
     ::kill(pid_t(holder->processId()), SIGKILL);
@@ -332,7 +339,8 @@ void tst_SingleInstance::nameFreedWhenHolderIsKilled() {
     QCOMPARE(holder->exitStatus(), QProcess::CrashExit);
 
     SingleInstance single(folder_);
-    QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
+    QCOMPARE(single.ClaimOrSignal(launcher), SingleInstance::Claim::Claimed);
+    QCOMPARE(made, 1);
 }
 
 void tst_SingleInstance::nameFreedWhileTheHoldersChildRuns() {

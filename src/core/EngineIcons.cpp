@@ -1,12 +1,11 @@
 #include "core/EngineIcons.h"
 
+#include "core/PngImage.h"
 #include "core/modSearch.h"
 #include "platform/IconFiles.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <cmath>
@@ -30,20 +29,9 @@ IconStore& Store() {
 }
 
 // The picture of a PNG file's bytes on the kept square; null when they are no PNG within
-// the limits. The reader is told the format: left to guess, it would load every image
-// plugin to ask.
+// the limits.
 QImage DecodeStoredIcon(const QByteArray& bytes) {
-    if (bytes.isEmpty())
-        return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer, "png");
-    reader.setAutoDetectImageFormat(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > MaxStoredIconSide ||
-        size.height() > MaxStoredIconSide)
-        return {};
-    const QImage image = reader.read();
+    const QImage image = DecodePng(bytes, MaxStoredIconSide);
     if (image.isNull())
         return {};
     // A 16-pixel icon doubled by whole pixels stays sharp; any other size is smoothed.
@@ -52,6 +40,9 @@ QImage DecodeStoredIcon(const QByteArray& bytes) {
                                             ? Qt::FastTransformation
                                             : Qt::SmoothTransformation;
     const QImage fitted = image.scaled(KeptIconSide, KeptIconSide, Qt::KeepAspectRatio, mode);
+    if (fitted.width() == KeptIconSide && fitted.height() == KeptIconSide)
+        return fitted.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A picture that is not square is centred on a clear square.
     QImage square(KeptIconSide, KeptIconSide, QImage::Format_ARGB32_Premultiplied);
     square.fill(Qt::transparent);
     QPainter painter(&square);

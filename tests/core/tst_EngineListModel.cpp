@@ -5,6 +5,7 @@
 #include "core/EngineIcons.h"
 #include "core/EngineListModel.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QIcon>
 #include <QImage>
@@ -104,6 +105,15 @@ class tst_EngineListModel : public QObject {
         QTest::newRow("256 x 256") << QSize(256, 256) << QByteArray() << true;
         QTest::newRow("larger than stored icons") << QSize(257, 20) << QByteArray() << false;
         QTest::newRow("no PNG") << QSize() << QByteArray("GIF89a not really") << false;
+        QByteArray png;
+        {
+            QImage red(16, 16, QImage::Format_ARGB32);
+            red.fill(Red);
+            QBuffer buffer(&png);
+            QVERIFY(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+        }
+        QTest::newRow("PNG cut short") << QSize() << png.first(png.size() - 20) << false;
+        QTest::newRow("PNG as a file") << QSize() << png << true;
         QTest::newRow("empty file") << QSize() << QByteArray("") << false;
     }
 

@@ -7,6 +7,7 @@
 // and the saver here know the order of the fields.
 
 #include "core/FileAccess.h"
+#include "core/SharedTexts.h"
 #include "core/modSearch.h"
 #include "platform/CodePage.h"
 
@@ -45,12 +46,6 @@ const QString Utf8Field = QStringLiteral("utf-8");
 // Name|UrlPrefix|UrlSuffix|utf-8|later fields; missing fields are empty. `Line` is a view
 // of the line's text (QStringView), or of its bytes (QByteArrayView) when they are ASCII,
 // the same characters in both code pages: only the texts kept are made.
-QString Text(QStringView piece) {
-    return piece.toString();
-}
-QString Text(QByteArrayView piece) {
-    return QString::fromLatin1(piece);
-}
 // Where the first of `c` is in the view, or -1.
 qsizetype IndexOf(QStringView text, char c) {
     return text.indexOf(QLatin1Char(c));
@@ -65,6 +60,13 @@ bool IsUtf8Field(QStringView piece) {
 }
 bool IsUtf8Field(QByteArrayView piece) {
     return QLatin1StringView(piece.trimmed()).compare(Utf8Field, Qt::CaseInsensitive) == 0;
+}
+
+bool Equals(QStringView text, QLatin1StringView other) {
+    return text == other;
+}
+bool Equals(QByteArrayView bytes, QLatin1StringView other) {
+    return bytes == QByteArrayView(other.data(), other.size());
 }
 
 bool StartsWith(QStringView text, QLatin1StringView start) {
@@ -83,36 +85,37 @@ const QLatin1StringView Percent20("%20");
 
 // A field from the fifth on: a known pair fills its field, the first time it comes; any
 // other field (an unknown pair, a second one, a value this version cannot read) is kept.
-template <typename Piece> void ParseLaterField(Piece piece, SearchEngine& engine) {
-    const auto take = [&piece](QLatin1StringView name, QString& field) {
+template <typename Piece>
+void ParseLaterField(Piece piece, SearchEngine& engine, SharedTexts& texts) {
+    const auto take = [&piece, &texts](QLatin1StringView name, QString& field) {
         if (!field.isEmpty() || !StartsWith(piece, name) || piece.size() == name.size())
             return false;
-        field = Text(piece.sliced(name.size()));
+        field = texts.Add(piece.sliced(name.size()));
         return true;
     };
     if (take(KeywordPair, engine.Keyword) || take(SuggestPair, engine.SuggestUrl) ||
         take(IconPair, engine.IconFile))
         return;
     if (engine.Blank == BlankForm::Plus && StartsWith(piece, SpacePair) &&
-        Text(piece.sliced(SpacePair.size())) == Percent20) {
+        Equals(piece.sliced(SpacePair.size()), Percent20)) {
         engine.Blank = BlankForm::Percent20;
         return;
     }
-    engine.LaterFields.append(Text(piece));
+    engine.LaterFields.append(texts.Add(piece));
 }
 
 // Fills `engine`, a new element of the list: no engine is made first and then moved.
-template <typename Line> void ParseEngine(Line line, SearchEngine& engine) {
-    QString* const texts[] = {&engine.Name, &engine.UrlPrefix, &engine.UrlSuffix};
+template <typename Line> void ParseEngine(Line line, SearchEngine& engine, SharedTexts& texts) {
+    QString* const fields[] = {&engine.Name, &engine.UrlPrefix, &engine.UrlSuffix};
     for (int field = 0;; ++field) {
         const qsizetype bar = IndexOf(line, '|');
         const Line piece = bar < 0 ? line : line.first(bar);
         if (field < 3)
-            *texts[field] = Text(piece);
+            *fields[field] = texts.Add(piece);
         else if (field == 3)
             engine.Charset = IsUtf8Field(piece) ? QueryCharset::Utf8 : QueryCharset::Windows1252;
         else
-            ParseLaterField(piece, engine);
+            ParseLaterField(piece, engine, texts);
         if (bar < 0)
             break;
         line = line.sliced(bar + 1);
@@ -182,15 +185,18 @@ void LoadEngines() {
     ForEachFileLine(bytes, [&lineCount](QByteArrayView) { return ++lineCount <= MaxListEntries; });
     const bool cut = lineCount > MaxListEntries;
     loaded.reserve(std::min<qsizetype>(lineCount, MaxListEntries));
-    ForEachFileLine(bytes, [&loaded](QByteArrayView line) {
+    // Every field is at most as many characters as it has bytes, and its NUL takes the
+    // place of the '|' or line end after it (the file's last line may have none).
+    SharedTexts texts(bytes.size() + 1);
+    ForEachFileLine(bytes, [&loaded, &texts](QByteArrayView line) {
         if (IsAscii(line)) {
             // Nearly every engine line: the same characters in both code pages, so the
             // fields are taken from the bytes without the line's text made first.
-            ParseEngine(line, loaded.emplaceBack());
+            ParseEngine(line, loaded.emplaceBack(), texts);
         } else {
             const QString text =
                 platform::DecodeLine(QByteArray::fromRawData(line.data(), line.size()));
-            ParseEngine(QStringView(text), loaded.emplaceBack());
+            ParseEngine(QStringView(text), loaded.emplaceBack(), texts);
         }
         return loaded.size() < MaxListEntries;
     });

@@ -345,6 +345,18 @@ qsizetype HistoryList::TakeWrittenLines(const char* data, qsizetype size) {
     qsizetype i = 0;
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
+    // Thirty-two bytes a step: a line is some thirty, and the loop costs about as much as
+    // the line found in it.
+    for (; out != first && i + 32 <= size; i += 32) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16));
+        quint32 feeds = quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(low, lf))) |
+                        quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(high, lf))) << 16;
+        for (; feeds && out != first; feeds &= feeds - 1) {
+            if (!take(i + __builtin_ctz(feeds)))
+                return -1;
+        }
+    }
     for (; out != first && i + 16 <= size; i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
         unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));

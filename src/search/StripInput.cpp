@@ -196,7 +196,7 @@ bool frmSearch::StripDoubleClick(QMouseEvent* event) {
 }
 
 void frmSearch::ShowPopupMenu() {
-    menu_->Exec(QCursor::pos());
+    Menu().Exec(QCursor::pos());
 }
 
 void frmSearch::ShowPopupMenuAtFocus() {
@@ -206,5 +206,5 @@ void frmSearch::ShowPopupMenuAtFocus() {
     if (!control || control->window() != this)
         control = cboHistory;
     // Right under the control, from its left edge, as a menu key opens menus elsewhere.
-    menu_->Exec(control->mapToGlobal(QPoint(0, control->height())));
+    Menu().Exec(control->mapToGlobal(QPoint(0, control->height())));
 }

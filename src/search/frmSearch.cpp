@@ -113,7 +113,14 @@ frmSearch::frmSearch()
     connect(tray_, &TrayIcon::MenuRequested, this, &frmSearch::ShowPopupMenu);
     new FocusReturn(this, [this] { FocusSearchBox(); });
 
+    resize(WindowSystem().Twips().ToPixels(QSize(DesignedWidth, DesignedHeight)));
+}
+
+PopupMenu& frmSearch::Menu() {
+    if (menu_)
+        return *menu_;
     menu_ = new PopupMenu(this);
+    menu_->SetStripShown(presence_ == Presence::Shown);
     tray_->SetMenu(menu_->TrayMenu());
     connect(menu_->mnuManage, &QAction::triggered, this, [this] {
         if (optionsHandler_)
@@ -127,8 +134,7 @@ frmSearch::frmSearch()
             aboutHandler_();
     });
     connect(menu_->mnuExit, &QAction::triggered, this, &frmSearch::Exit);
-
-    resize(WindowSystem().Twips().ToPixels(QSize(DesignedWidth, DesignedHeight)));
+    return *menu_;
 }
 
 frmSearch::~frmSearch() {
@@ -271,7 +277,10 @@ void frmSearch::LoadHistoryList() {
     // Filling an empty box selects its first entry; the search box starts with nothing
     // selected and an empty text field.
     cboHistory->setCurrentIndex(-1);
-    cboHistory->clearEditText();
+    // Nothing selected empties the field already, unless no entry was selected before;
+    // laying out an empty field again costs as much as a line of text.
+    if (!cboHistory->currentText().isEmpty())
+        cboHistory->clearEditText();
 }
 
 void frmSearch::WatchCompleterList() {
@@ -343,7 +352,7 @@ void frmSearch::minimizeMe() {
     } else {
         hide();
     }
-    menu_->SetStripShown(false);
+    Menu().SetStripShown(false);
     if (presence_ == Presence::InTray) {
         QIcon icon = windowIcon();
         if (icon.isNull())
@@ -368,7 +377,9 @@ void frmSearch::restoreMe() {
     LoadSettings();
     MoveToTwips(AppSettings.LeftPos, AppSettings.TopPos);
     FocusSearchBox();
-    menu_->SetStripShown(true);
+    // A menu made yet shows "&Minimize" again; one made later starts so.
+    if (menu_)
+        menu_->SetStripShown(true);
     tray_->Remove();
 }
 

@@ -59,8 +59,10 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     void Exit();
     // The Engines index that an engine-box entry stands for; -1 for the Website item.
     int EngineIndexOfEntry(int entry) const;
-    // The pop-up menu, for the program's other windows and the tests.
-    PopupMenu& Menu() const { return *menu_; }
+    // The pop-up menu, for the program's other windows and the tests. Made when it is first
+    // needed (shown, or given to the notification-area icon): the strip's first frame does
+    // not wait for two menus nobody has opened yet.
+    PopupMenu& Menu();
     // The strip's width in pixels as its Load computed it (restoreMe gives it back).
     int LoadedWidth() const { return loadedWidth_; }
 

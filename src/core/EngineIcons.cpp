@@ -28,27 +28,53 @@ IconStore& Store() {
     return store;
 }
 
-// The picture of a PNG file's bytes on the kept square; null when they are no PNG within
-// the limits.
-QImage DecodeStoredIcon(const QByteArray& bytes) {
+// `image` (32 bits a pixel) doubled by whole pixels: as sharp as it was.
+QImage Doubled(const QImage& image) {
+    QImage doubled(image.width() * 2, image.height() * 2, image.format());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* top = reinterpret_cast<QRgb*>(doubled.scanLine(2 * y));
+        auto* bottom = reinterpret_cast<QRgb*>(doubled.scanLine(2 * y + 1));
+        for (int x = 0; x < image.width(); ++x)
+            top[2 * x] = top[2 * x + 1] = bottom[2 * x] = bottom[2 * x + 1] = in[x];
+    }
+    return doubled;
+}
+
+// The icon of a PNG file's bytes on the kept square; null when they are no PNG within the
+// limits.
+QIcon StoredIcon(const QByteArray& bytes) {
     const QImage image = DecodePng(bytes, MaxStoredIconSide);
     if (image.isNull())
         return {};
-    // A 16-pixel icon doubled by whole pixels stays sharp; any other size is smoothed.
+    QIcon icon;
+    if (image.width() == KeptIconSide / 2 && image.height() == KeptIconSide / 2) {
+        // Most sites' icons: shown as they are at their own size (the strip's, at the
+        // usual scale), and doubled by whole pixels on the kept square.
+        const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(pixels));
+        icon.addPixmap(QPixmap::fromImage(Doubled(pixels)));
+        return icon;
+    }
+    // Any other size onto the kept square: a whole fraction of it by whole pixels, the
+    // rest smoothed; a picture that is not square centred on it, the room around clear.
     const int longer = std::max(image.width(), image.height());
     const Qt::TransformationMode mode = longer < KeptIconSide && KeptIconSide % longer == 0
                                             ? Qt::FastTransformation
                                             : Qt::SmoothTransformation;
     const QImage fitted = image.scaled(KeptIconSide, KeptIconSide, Qt::KeepAspectRatio, mode);
-    if (fitted.width() == KeptIconSide && fitted.height() == KeptIconSide)
-        return fitted.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // A picture that is not square is centred on a clear square.
+    if (fitted.width() == KeptIconSide && fitted.height() == KeptIconSide) {
+        icon.addPixmap(QPixmap::fromImage(fitted));
+        return icon;
+    }
     QImage square(KeptIconSide, KeptIconSide, QImage::Format_ARGB32_Premultiplied);
     square.fill(Qt::transparent);
     QPainter painter(&square);
     painter.drawImage((KeptIconSide - fitted.width()) / 2, (KeptIconSide - fitted.height()) / 2,
                       fitted);
-    return square;
+    painter.end();
+    icon.addPixmap(QPixmap::fromImage(square));
+    return icon;
 }
 
 } // namespace
@@ -60,9 +86,9 @@ QIcon EngineIcon(const QString& name) {
     QIcon icon = BlankEngineIcon();
     if (platform::IsIconFileName(name)) {
         ++store.reads;
-        const QImage picture = DecodeStoredIcon(platform::ReadIconFile(IconsFolderPath(), name));
-        if (!picture.isNull())
-            icon = QIcon(QPixmap::fromImage(picture));
+        if (const QIcon stored = StoredIcon(platform::ReadIconFile(IconsFolderPath(), name));
+            !stored.isNull())
+            icon = stored;
     }
     store.icons.insert(name, icon);
     return icon;

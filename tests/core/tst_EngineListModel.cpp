@@ -140,6 +140,24 @@ class tst_EngineListModel : public QObject {
         }
     }
 
+    // A 16-pixel icon, as most sites' are: shown as it is at 16 pixels, and by whole
+    // pixels at 32, never blurred.
+    void sixteenPixelIconsStaySharp() {
+        QImage checks(16, 16, QImage::Format_ARGB32);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                checks.setPixel(x, y, (x + y) % 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+        QVERIFY(QDir().mkpath(IconsFolderPath()));
+        QVERIFY(checks.save(IconsFolderPath() + u"/site.png"_qs, "PNG"));
+        Engines = {Engine(u"one"_qs, u"site.png"_qs)};
+        EngineListModel model(EngineListModel::Rows::Named);
+        model.Reload();
+        const QIcon icon = IconOf(model, 0);
+        QCOMPARE(icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32), checks);
+        QCOMPARE(icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+                 checks.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+
     // Engines of one site name one file: it is read once and shown by both rows.
     void oneFileSharedByEngines() {
         StoreIcon(u"site.png"_qs);

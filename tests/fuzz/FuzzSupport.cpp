@@ -14,6 +14,13 @@
 
 namespace fuzz {
 
+void QuietWarnings() {
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtFatalMsg || type == QtCriticalMsg)
+            std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    });
+}
+
 namespace {
 
 // Every save on disk is flushed; a memory-backed folder keeps the runs on disk quick.

@@ -18,6 +18,10 @@ namespace fuzz {
 // Call once, from LLVMFuzzerInitialize.
 void PrepareProgramFolder();
 
+// Lets through only critical and fatal messages: an image decoder warns of every broken
+// chunk, which at thousands of inputs a second would bury a finding's message in the log.
+void QuietWarnings();
+
 // A file's whole content, put there and read back the way the program's files are.
 void WriteFile(const QString& path, const std::uint8_t* data, std::size_t size);
 QByteArray ReadFile(const QString& path);

@@ -15,7 +15,6 @@
 #include <QtEndian>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <zlib.h>
 
 namespace {
@@ -106,13 +105,8 @@ void Check(const QByteArray& bytes) {
 
 } // namespace
 
-// The PNG decoder warns of every broken chunk: at thousands of inputs a second that would
-// bury a finding's message in the log.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtFatalMsg || type == QtCriticalMsg)
-            std::fprintf(stderr, "%s\n", qUtf8Printable(text));
-    });
+    fuzz::QuietWarnings();
     return 0;
 }
 

@@ -238,9 +238,12 @@ bool HasFieldsAfterFourth(const SearchEngine& engine) {
 
 } // namespace
 
+bool SplitsEngineLine(QChar c) {
+    return c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
 bool IsEngineFieldText(QStringView text) {
-    return !text.contains(QLatin1Char('|')) && !text.contains(QLatin1Char('\r')) &&
-           !text.contains(QLatin1Char('\n'));
+    return std::none_of(text.cbegin(), text.cend(), SplitsEngineLine);
 }
 
 void SaveEngines() {

@@ -2,7 +2,32 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace modSearch {
+
+namespace {
+
+// Latin-1 bytes to UTF-16, sixteen a step where there are that many: an engine's address
+// is some forty characters.
+void WidenLatin1(QByteArrayView latin1, char16_t* out) {
+    const char* in = latin1.data();
+    const char* const end = in + latin1.size();
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; end - in >= 16; in += 16, out += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; in != end; ++in, ++out)
+        *out = char16_t(static_cast<unsigned char>(*in));
+}
+
+} // namespace
 
 SharedTexts::SharedTexts(qsizetype units) {
     if (units <= 0)
@@ -34,8 +59,7 @@ QString SharedTexts::Add(QByteArrayView latin1) {
     char16_t* const at = latin1.isEmpty() ? nullptr : Take(latin1.size());
     if (!at)
         return QString::fromLatin1(latin1);
-    std::transform(latin1.begin(), latin1.end(), at,
-                   [](char byte) { return char16_t(static_cast<unsigned char>(byte)); });
+    WidenLatin1(latin1, at);
     return Share(at, latin1.size());
 }
 

@@ -94,7 +94,9 @@ struct SearchEngine {
     bool operator==(const SearchEngine&) const = default;
 };
 
-// Text that an engine line can hold as one field: no '|', CR or LF.
+// A character that would split an engine's line ('|' between fields, CR or LF between
+// lines), and text that an engine line can hold as one field: none of them.
+bool SplitsEngineLine(QChar c);
 bool IsEngineFieldText(QStringView text);
 
 // Indices are 16-bit signed: a list holds at most this many entries.

@@ -16,7 +16,7 @@ class tst_SharedTexts : public QObject {
         QTest::addColumn<qsizetype>("room");
         // Room for all three with their NULs, and too little for the last two: those are
         // made as texts of their own.
-        QTest::newRow("room for all") << qsizetype(3 + 1 + 5 + 1 + 4 + 1);
+        QTest::newRow("room for all") << qsizetype(3 + 1 + 5 + 1 + 4 + 1 + 45 + 1);
         QTest::newRow("room used up") << qsizetype(5);
         QTest::newRow("no room") << qsizetype(0);
     }
@@ -27,13 +27,17 @@ class tst_SharedTexts : public QObject {
         const QString accented = texts->Add(QByteArrayView("caf\xe9s"));
         const QString wide = texts->Add(QStringView(u"\u20ac 10"));
         const QString empty = texts->Add(QByteArrayView(""));
+        // Longer than a step of sixteen characters, with one left over.
+        const QString address =
+            texts->Add(QByteArrayView("http://search7.example.com/find?lang=en&q=caf\xe9"));
         texts.reset(); // the texts keep their block
 
         QCOMPARE(first, u"Bob");
         QCOMPARE(accented, u"caf\u00e9s");
         QCOMPARE(wide, u"\u20ac 10");
         QVERIFY(empty.isEmpty() && !empty.isNull());
-        for (const QString& text : {first, accented, wide})
+        QCOMPARE(address, u"http://search7.example.com/find?lang=en&q=caf\u00e9");
+        for (const QString& text : {first, accented, wide, address})
             QCOMPARE(text.utf16()[text.size()], u'\0');
 
         // A change copies a shared text out: the others stay as they were.

@@ -42,6 +42,10 @@ class TrayAndDragTest(ProgramTestCase):
                 self.assertEqual((int(stored["L"]), int(stored["T"])),
                                  (end[0] * TWIPS_PER_PIXEL, end[1] * TWIPS_PER_PIXEL))
         self.assertFalse(d.pointer_grabbed(), "the drags let go of the pointer")
+        # The program's mouse works as before: a click in the search box takes the words.
+        d.click(*d.centre(d.search_box_field()))
+        d.type_text("moved")
+        poll("the typed word in the search box", lambda: d.search_box_text() == "moved")
         d.click(*d.strip_background_point(strip), repeat=2)
         d.strip_hidden(strip["id"])
 

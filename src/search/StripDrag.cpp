@@ -39,6 +39,10 @@ bool StripDrag::eventFilter(QObject* watched, QEvent* event) {
 bool StripDrag::Press(const QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return false;
+    // Pressed again before the button's watch saw the last drag's release: that drag is
+    // over (its watch stopped, the pointer let go), and this one saves where both have
+    // taken the strip.
+    Finish();
     // The strip's own move loop first: a click or a double click stays the strip's, and the
     // window manager is asked to take the drag only once the pointer has gone as far as a
     // drag must. From where the strip really is: after a move the window manager refused

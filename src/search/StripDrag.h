@@ -8,10 +8,10 @@
 
 #include <QObject>
 #include <QPoint>
-#include <QTimer>
 #include <functional>
 
 class QMouseEvent;
+class QTimer;
 class QWidget;
 
 class StripDrag final : public QObject {

@@ -42,6 +42,7 @@ class TrayAndDragTest(ProgramTestCase):
                 self.assertEqual((int(stored["L"]), int(stored["T"])),
                                  (end[0] * TWIPS_PER_PIXEL, end[1] * TWIPS_PER_PIXEL))
         self.assertFalse(d.pointer_grabbed(), "the drags let go of the pointer")
+        d.screenshot("strip-after-window-manager-drags")
         # The program's mouse works as before: a click in the search box takes the words.
         d.click(*d.centre(d.search_box_field()))
         d.type_text("moved")

@@ -492,6 +492,11 @@ class Session:
         if (int(loc["x"]), int(loc["y"])) != (x, y):
             self.xdotool("mousemove", "--sync", x, y)
 
+    def pointer_grabbed(self):
+        """True while a client holds the pointer (a drag not let go of, for one)."""
+        out = self.run([sys.executable, os.path.join(HERE, "xutil.py"), "grabbed", "pointer"])
+        return out.stdout.strip() == "1"
+
     def click(self, x, y, button=1, repeat=1):
         self.move_mouse(x, y)
         self.xdotool("click", "--repeat", repeat, "--delay", 80, button)

@@ -2,8 +2,16 @@
 read through the accessibility bus, and what a user does there: typing a search, choosing
 an engine, dragging it by a label."""
 
+import os
+import signal
+import time
+
 from program_files import parse_settings
 from session import TIMEOUT, HarnessError, poll
+
+# How far the pointer goes with the button down before Qt (and the strip) calls it a drag:
+# QStyleHints::startDragDistance on a desktop that does not change it.
+DRAG_DISTANCE = 10
 
 # The strip's WM_WINDOW_ROLE: the one mark that tells it from the program's other windows.
 STRIP_ROLE = "seekstrip-strip"
@@ -58,6 +66,59 @@ class StripDriver:
             return settings if settings.get("L") != left_before else None
         return (poll("the strip to move", moved),
                 poll("the new place in the settings file", stored))
+
+    def drag_strip_with_program_stopped(self, strip, at, dx, dy):
+        """Drags the strip from the point `at` (on a label or the background), with the
+        program stopped (SIGSTOP) once
+        the strip has followed the pointer past a drag's distance (where the program hands
+        the drag to the window manager): only a window manager that makes the drag itself
+        still moves it then. Returns the strip's place while the program was stopped, and
+        the stored settings once it runs again and has saved."""
+        x, y = at
+        start = self.geometry(strip["id"])[:2]
+        left_before = parse_settings(self.file("seekstrip.ini")).get("L")
+        self.move_mouse(x, y)
+        self.xdotool("mousedown", 1)
+        nudge = [0]
+
+        def past_drag_distance():
+            # The hand-over is sent with the move that took the strip this far, so the
+            # window manager has it once the strip is seen there.
+            place = self.geometry(strip["id"])[:2]
+            if abs(place[0] - start[0]) + abs(place[1] - start[1]) >= 2 * DRAG_DISTANCE:
+                return True
+            nudge[0] = min(nudge[0] + 4, 2 * DRAG_DISTANCE)
+            self.move_mouse(x + nudge[0], y + nudge[0])
+            return False
+        poll("the strip to follow the pointer past a drag's distance", past_drag_distance)
+        os.kill(self.program.pid, signal.SIGSTOP)
+        try:
+            for i in range(1, 11):
+                self.move_mouse(x + dx * i // 10, y + dy * i // 10)
+                time.sleep(0.03)
+            end = (start[0] + dx, start[1] + dy)
+            stopped_at = poll("the strip moved by the window manager", lambda: (
+                lambda p: p if p == end else None)(self.geometry(strip["id"])[:2]),
+                timeout=5)
+        finally:
+            self.xdotool("mouseup", 1)
+            os.kill(self.program.pid, signal.SIGCONT)
+
+        def stored():
+            settings = parse_settings(self.file("seekstrip.ini"))
+            return settings if settings.get("L") != left_before else None
+        return stopped_at, poll("the new place in the settings file", stored)
+
+    def strip_background_point(self, strip):
+        """A point of the strip that none of its controls covers: its background."""
+        left, top, width, height = self.geometry(strip["id"])[:4]
+        boxes = [n["extents"] for n in self.strip_objects()
+                 if n["extents"] and n["role"] not in ("frame", "window", "filler", "panel")]
+        for y in range(top + 1, top + height - 1):
+            for x in range(left + 1, left + width - 1):
+                if not any(bx <= x < bx + bw and by <= y < by + bh for bx, by, bw, bh in boxes):
+                    return x, y
+        raise HarnessError("no background left between the strip's controls")
 
     # ----- its controls ------------------------------------------------------------------
     def control(self, role, name=None):

@@ -21,6 +21,35 @@ class TrayAndDragTest(ProgramTestCase):
                          (350 * TWIPS_PER_PIXEL, 300 * TWIPS_PER_PIXEL))
         self.assertEqual(len(d.file("seekstrip.ini").split(b"\r\n")), 10)
 
+    def test_window_manager_makes_the_drag(self):
+        # Openbox moves the strip as it moves a title bar, from either label or the
+        # background: the strip goes on following the pointer while the program is
+        # stopped, and the place it ends at is stored. A double click still hides it.
+        d = self.d
+        d.prepare(settings_lines(L=3000, T=1500, DCM="True", DE="Test"), ENGINES, [])
+        strip = d.start_strip()
+        poll("the strip at its stored place",
+             lambda: d.geometry(strip["id"])[:2] == (200, 100))
+        for grip, at, (dx, dy) in [
+                ("Search For", lambda: d.centre(d.control("label", "Search For")), (150, 200)),
+                ("at", lambda: d.centre(d.control("label", "at")), (-100, -150)),
+                ("background", lambda: d.strip_background_point(strip), (60, 40))]:
+            with self.subTest(grip):
+                start = d.geometry(strip["id"])[:2]
+                end = (start[0] + dx, start[1] + dy)
+                moved, stored = d.drag_strip_with_program_stopped(strip, at(), dx, dy)
+                self.assertEqual(moved, end)
+                self.assertEqual((int(stored["L"]), int(stored["T"])),
+                                 (end[0] * TWIPS_PER_PIXEL, end[1] * TWIPS_PER_PIXEL))
+        self.assertFalse(d.pointer_grabbed(), "the drags let go of the pointer")
+        d.screenshot("strip-after-window-manager-drags")
+        # The program's mouse works as before: a click in the search box takes the words.
+        d.click(*d.centre(d.search_box_field()))
+        d.type_text("moved")
+        poll("the typed word in the search box", lambda: d.search_box_text() == "moved")
+        d.click(*d.strip_background_point(strip), repeat=2)
+        d.strip_hidden(strip["id"])
+
     def test_press_without_moving_still_stores_the_place(self):
         d = self.d
         d.prepare(settings_lines(L=3000, T=1500, DE="Test") + ["XYZ|1"], ENGINES, [])

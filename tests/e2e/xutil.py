@@ -2,6 +2,7 @@
 
   xutil.py owner SELECTION   prints the window that owns the selection (0 when none)
   xutil.py background RGB    paints the root window with this colour (e.g. 0x808080)
+  xutil.py grabbed pointer   prints 1 when a client holds the pointer (a grab), 0 when not
   xutil.py keysyms NAME...   puts these keysyms (e.g. eacute) on unused keycodes, so that
                              xdotool types them with plain key presses instead of
                              remapping a key while typing, which the program can miss
@@ -34,6 +35,10 @@ x11.XStringToKeysym.restype = ctypes.c_ulong
 x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
 x11.XFree.argtypes = [ctypes.c_void_p]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint,
+                             ctypes.c_int, ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong,
+                             ctypes.c_ulong]
+x11.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 
 
 def add_keysyms(dpy, names):
@@ -62,6 +67,13 @@ if command == "keysyms":
     add_keysyms(dpy, sys.argv[2:])
 elif command == "owner":
     print(x11.XGetSelectionOwner(dpy, x11.XInternAtom(dpy, arg.encode(), 0)))
+elif command == "grabbed" and arg == "pointer":
+    # Takes the pointer for a moment: AlreadyGrabbed (1) means someone holds it.
+    status = x11.XGrabPointer(dpy, x11.XDefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0)
+    if status == 0:
+        x11.XUngrabPointer(dpy, 0)
+        x11.XSync(dpy, 0)
+    print(1 if status == 1 else 0)
 elif command == "background":
     root = x11.XDefaultRootWindow(dpy)  # 24-bit TrueColor: the pixel is the RGB value
     x11.XSetWindowBackground(dpy, root, int(arg, 16))

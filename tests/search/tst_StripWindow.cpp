@@ -33,6 +33,7 @@ class tst_StripWindow : public QObject, StripFixture {
     void minimizeWithoutNotificationArea();
     void doubleClickHidesOnlyWhenAsked();
     void dragSavesPosition();
+    void windowManagerDragSavesWhereItEnded();
     void onlineHelp();
     void optionsAndAboutHandlers();
 };
@@ -152,7 +153,13 @@ void tst_StripWindow::dragSavesPosition() {
 
     QLabel* label = Strip().lblSearchFor;
     SendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {2, 2});
+    // Past a drag's distance, with a window manager that offers no move of its own: the
+    // strip goes on moving itself.
     SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {42, 22});
+    QCOMPARE(Strip().pos(), QPoint(140, 120));
+    SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {12, 12});
+    QCOMPARE(Strip().pos(), QPoint(150, 130));
+    SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {-8, -8});
     QCOMPARE(Strip().pos(), QPoint(140, 120));
     QVERIFY(!QFile::exists(SettingsFilePath())); // saved only when the button is released
     SendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {42, 22});
@@ -195,6 +202,89 @@ void tst_StripWindow::dragSavesPosition() {
     SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {30, 30});
     QCOMPARE(Strip().pos(), QPoint(210, 100));
     QVERIFY(!QFile::exists(SettingsFilePath()));
+}
+
+// A window manager that makes the drag: asked once the pointer has gone a drag's distance,
+// it moves the strip from then on; the strip learns the end from the button and saves where
+// the window manager put it.
+void tst_StripWindow::windowManagerDragSavesWhereItEnded() {
+    using Pointer = platform::WindowSystem::Pointer;
+    AppSettings.LeftPos = 1500;
+    AppSettings.TopPos = 1500;
+    Strip().MoveToTwips(1500, 1500);
+    QLabel* label = Strip().lblSearchFor;
+    const QPoint grab = label->mapToGlobal(QPoint(2, 2));
+    const auto press = [label] {
+        SendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {2, 2});
+    };
+    // The pointer at `to` from where it was pressed, wherever the strip has gone.
+    const auto moveTo = [label, grab](QPoint to) {
+        SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton,
+                  label->mapFromGlobal(grab + to - QPoint(2, 2)));
+    };
+
+    windows_.windowManagerMoves = Pointer{grab, true};
+    press();
+    moveTo({4, 3}); // less than a drag's distance: the strip follows by itself
+    QCOMPARE(Strip().pos(), QPoint(102, 101));
+    moveTo({42, 22}); // handed over here, from where the pointer is
+    QCOMPARE(Strip().pos(), QPoint(140, 120));
+    QCOMPARE(windows_.movesHandedOverAt, QList<QPoint>{grab + QPoint(40, 20)});
+    moveTo({60, 60});
+    QCOMPARE(Strip().pos(), QPoint(140, 120)); // the window manager moves it now
+    windows_.placeGiven = QPoint(150, 130);
+    QTest::qWait(StripDrag::kHandOverMs + 4 * StripDrag::kButtonWatchMs);
+    QVERIFY(!QFile::exists(SettingsFilePath())); // the button is still down
+    windows_.windowManagerMoves = Pointer{grab + QPoint(50, 30), false};
+    QTRY_VERIFY(ReadAll(SettingsFilePath()).startsWith("T|1950\r\nL|2250\r\n"));
+
+    // A drag the window manager refused leaves the strip where it was: nothing is saved.
+    QFile::remove(SettingsFilePath());
+    windows_.windowManagerMoves = Pointer{grab, true};
+    press();
+    moveTo({82, 82});
+    windows_.windowManagerMoves = Pointer{grab + QPoint(80, 80), false};
+    QTest::qWait(2 * StripDrag::kWindowManagerAnswerMs + 4 * StripDrag::kButtonWatchMs);
+    QVERIFY(!QFile::exists(SettingsFilePath()));
+
+    // One that accepts the drag but never takes the pointer: the strip goes on by itself,
+    // under the pointer where it was taken (the pointer went on meanwhile), and lets the
+    // pointer go at the release.
+    windows_.placeGiven.reset();
+    Strip().move(150, 130);
+    const QPoint from = label->mapToGlobal(QPoint(2, 2));
+    const auto at = [label, from](QPoint offset) { return label->mapFromGlobal(from + offset); };
+    windows_.windowManagerIdle = true;
+    windows_.windowManagerMoves = Pointer{from + QPoint(60, 0), true};
+    press();
+    SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at({40, 0}));
+    QTRY_VERIFY(windows_.pointerHeld);
+    SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at({50, 10}));
+    QCOMPARE(Strip().pos(), QPoint(200, 140));
+    SendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at({50, 10}));
+    QVERIFY(!windows_.pointerHeld);
+    QTRY_VERIFY(ReadAll(SettingsFilePath()).startsWith("T|2100\r\nL|3000\r\n"));
+
+    // The release of such a drag never comes (a compositor made the move after all): the
+    // button, watched, ends it, and the pointer is let go.
+    QFile::remove(SettingsFilePath());
+    press();
+    SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at({70, 0}));
+    QTRY_VERIFY(windows_.pointerHeld);
+    windows_.placeGiven = QPoint(240, 160);
+    windows_.windowManagerMoves = Pointer{from + QPoint(90, 30), false};
+    QTRY_VERIFY(!windows_.pointerHeld);
+    QTRY_VERIFY(ReadAll(SettingsFilePath()).startsWith("T|2400\r\nL|3600\r\n"));
+    windows_.placeGiven.reset();
+    Strip().move(200, 140);
+    windows_.windowManagerIdle = false;
+
+    // A click without movement stays the strip's, and saves at once.
+    QFile::remove(SettingsFilePath());
+    press();
+    SendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {2, 2});
+    QVERIFY(ReadAll(SettingsFilePath()).startsWith("T|2100\r\nL|3000\r\n"));
+    windows_.windowManagerMoves.reset();
 }
 
 void tst_StripWindow::onlineHelp() {

@@ -346,6 +346,78 @@ void X11WindowSystem::CentreOn(QWidget* window, const QRect& area) {
     window->setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window->size()));
 }
 
+bool X11WindowSystem::StartWindowManagerMove(QWidget* window, const QPoint& pointer) {
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window->testAttribute(Qt::WA_WState_Created))
+        return false;
+    static const auto atoms = [connection] {
+        const char* const names[] = {"_NET_WM_MOVERESIZE", "_NET_SUPPORTED"};
+        return InternAtoms(connection, names);
+    }();
+    const xcb_atom_t moveResize = atoms[0];
+    if (moveResize == XCB_ATOM_NONE || !WindowManagerSupports(connection, atoms[1], moveResize))
+        return false;
+    // The window manager must grab the pointer, which the program holds since the press
+    // (the implicit grab, XInput 2 included): a core ungrab lets go of either. Sent here
+    // rather than through QWindow::startSystemMove, which maps the last event's window
+    // coordinates through the place the strip has just been asked to go to: a step off the
+    // pointer whenever the strip lagged behind it, and the strip would keep that offset.
+    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+    const qreal ratio = window->devicePixelRatioF();
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(window->winId());
+    event.type = moveResize;
+    event.data.data32[0] = static_cast<uint32_t>(qRound(pointer.x() * ratio));
+    event.data.data32[1] = static_cast<uint32_t>(qRound(pointer.y() * ratio));
+    event.data.data32[2] = 8; // _NET_WM_MOVERESIZE_MOVE
+    event.data.data32[3] = 1; // with the left button
+    event.data.data32[4] = 1; // asked by a normal application
+    xcb_send_event(connection, 0, RootOf(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    return true;
+}
+
+WindowSystem::Pointer X11WindowSystem::PointerNow() {
+    xcb_connection_t* connection = X11Connection();
+    if (!connection)
+        return {};
+    const auto cookie = xcb_query_pointer(connection, RootOf(connection));
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(connection, cookie, nullptr);
+    if (!reply)
+        return {};
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    Pointer pointer{QPoint(qRound(reply->root_x / ratio), qRound(reply->root_y / ratio)),
+                    (reply->mask & XCB_BUTTON_MASK_1) != 0};
+    std::free(reply);
+    return pointer;
+}
+
+bool X11WindowSystem::TakePointerIfFree(QWidget* window) {
+    xcb_connection_t* connection = X11Connection();
+    if (!connection)
+        return false;
+    const uint16_t events =
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+    const auto cookie = xcb_grab_pointer(connection, 0, static_cast<xcb_window_t>(window->winId()),
+                                         events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                                         XCB_NONE, XCB_CURRENT_TIME);
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(connection, cookie, nullptr);
+    const bool taken = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    return taken;
+}
+
+void X11WindowSystem::ReleasePointer() {
+    if (xcb_connection_t* connection = X11Connection()) {
+        xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+    }
+}
+
 void X11WindowSystem::SetSkipTaskbar(QWidget* window, bool skip) {
     xcb_connection_t* connection = X11Connection();
     if (!connection)

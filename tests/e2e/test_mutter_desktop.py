@@ -60,9 +60,8 @@ class MutterDesktopTest(ProgramTestCase):
         strip = d.start_strip()
         poll("the strip at its stored place",
              lambda: d.geometry(strip["id"])[:2] == (200, 100))
-        # Mutter offers to make the drag, but headless it never takes the pointer from
-        # XTEST's button: the strip, handed over, finishes the drag by itself.
-        self.assertIn("_NET_WM_MOVERESIZE", d.xprop_root())
+        # Mutter offers to make the drag, but through XWayland the strip makes it itself:
+        # the compositor would make it from input the X server never sees.
         moved, stored = d.drag_strip_by_label(strip, "Search For", 150, 200)
         self.assertEqual((int(stored["L"]), int(stored["T"])),
                          (moved[0] * TWIPS_PER_PIXEL, moved[1] * TWIPS_PER_PIXEL))

@@ -116,6 +116,16 @@ bool WindowManagerSupports(xcb_connection_t* connection, xcb_atom_t supported, x
     return found;
 }
 
+// Whether the X server is XWayland: a Wayland compositor's own server for X11 programs.
+bool IsXWayland(xcb_connection_t* connection) {
+    static const char name[] = "XWAYLAND";
+    const auto cookie = xcb_query_extension(connection, sizeof name - 1, name);
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection, cookie, nullptr);
+    const bool present = reply && reply->present;
+    std::free(reply);
+    return present;
+}
+
 // The frame the window manager puts, or will put, around `window`. A window manager that
 // lists _NET_REQUEST_FRAME_EXTENTS among what it supports (openbox, mutter, kwin, xfwm4)
 // answers that request by setting _NET_FRAME_EXTENTS on a window it has not framed yet, so
@@ -354,8 +364,13 @@ bool X11WindowSystem::StartWindowManagerMove(QWidget* window, const QPoint& poin
         const char* const names[] = {"_NET_WM_MOVERESIZE", "_NET_SUPPORTED"};
         return InternAtoms(connection, names);
     }();
+    // Under XWayland the compositor makes such a move from input the X server never sees,
+    // release included, and the strip would have to guess when it ended; the strip's own
+    // move is exact there, and the compositor places the window as it is asked.
+    static const bool xwayland = IsXWayland(connection);
     const xcb_atom_t moveResize = atoms[0];
-    if (moveResize == XCB_ATOM_NONE || !WindowManagerSupports(connection, atoms[1], moveResize))
+    if (xwayland || moveResize == XCB_ATOM_NONE ||
+        !WindowManagerSupports(connection, atoms[1], moveResize))
         return false;
     // The window manager must grab the pointer, which the program holds since the press
     // (the implicit grab, XInput 2 included): a core ungrab lets go of either. Sent here

@@ -283,7 +283,10 @@ class Session:
 
     def _start_wm(self):
         if self.kind != "mutter":  # mutter is its own window manager
-            self.spawn("openbox", ["openbox", "--sm-disable"])
+            # By hand, another X11 window manager in openbox's place (SEEKSTRIP_E2E_WM, a
+            # command line: "kwin_x11"); the suite runs openbox.
+            command = os.environ.get("SEEKSTRIP_E2E_WM", "openbox --sm-disable").split()
+            self.spawn("openbox", command)
         poll("the window manager",
              lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.xprop_root())
 

@@ -94,9 +94,11 @@ Outcome DecodeSimple(const QByteArray& png, int maxSide, QImage& picture) {
         const char* const data = at + 8;
         if (length > quint32(end - data - 4))
             return stop(Outcome::Broken);
+        // A damaged chunk that a reader may skip (its type starts in small letters) is left
+        // to Qt's reader, which does skip it.
         const quint32 crc = Big32(data + length);
         if (crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(type), length + 4) != crc)
-            return stop(Outcome::Broken);
+            return stop((type[0] & 0x20) != 0 ? Outcome::OtherForm : Outcome::Broken);
         at = data + length + 4;
 
         if (first != Is(type, "IHDR"))
@@ -140,7 +142,7 @@ Outcome DecodeSimple(const QByteArray& png, int maxSide, QImage& picture) {
             ended = true;
         } else if (Is(type, "tRNS") || Is(type, "gAMA") || Is(type, "cHRM") || Is(type, "sRGB") ||
                    Is(type, "iCCP") || Is(type, "sBIT")) {
-            // A colour key or a correction libpng carries out.
+            // A colour key, or colour information Qt's reader takes into account.
             return stop(Outcome::OtherForm);
         } else if ((type[0] & 0x20) == 0 && !Is(type, "PLTE")) {
             // A chunk a reader must understand, and this one does not.

@@ -56,7 +56,10 @@ class tst_PngImage : public QObject {
         QTest::newRow("RGB") << Png(Sample({33, 20}, QImage::Format_RGB32));
         QTest::newRow("one pixel") << Png(Sample({1, 1}, QImage::Format_ARGB32));
         QTest::newRow("256 x 256") << Png(Sample({256, 256}, QImage::Format_ARGB32));
-        // Forms that go to libpng.
+        // A damaged chunk a reader may skip (Qt writes pHYs right after the header).
+        const QByteArray rgba = Png(Sample({16, 16}, QImage::Format_ARGB32));
+        QTest::newRow("damaged pHYs skipped") << Changed(rgba, 8 + 25 + 8 + 1);
+        // Forms that go to Qt's reader.
         QTest::newRow("16 bits a sample") << Png(Sample({20, 12}, QImage::Format_RGBA64));
         QTest::newRow("palette") << Png(Sample({20, 12}, QImage::Format_Indexed8));
         QTest::newRow("grey") << Png(Sample({20, 12}, QImage::Format_Grayscale8));

@@ -182,7 +182,7 @@ class tst_EngineEditorFromWebsite : public QObject, EngineEditorFixture {
         AskFromWebsite(dialog.get(), QStringLiteral("   "));
         QVERIFY(!dialog->WebProgress());
         QTest::qWait(100);
-        QVERIFY(server->requests.isEmpty());
+        QVERIFY(server->Requests().isEmpty());
     }
 
     void theProgressWindowShowsAfterHalfASecondAndCancels() {
@@ -195,7 +195,7 @@ class tst_EngineEditorFromWebsite : public QObject, EngineEditorFixture {
         QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), 3'000);
         QCOMPARE(progress->parentWidget(), dialog.get());
         QCOMPARE(progress->windowModality(), Qt::WindowModal);
-        QTRY_COMPARE(server->requests.size(), 1);
+        QTRY_COMPARE(server->Requests().size(), 1);
         SaveShot(progress, QStringLiteral("frmAddEngineEasy-from-website-progress"));
 
         auto* cancel = progress->findChild<QPushButton*>();

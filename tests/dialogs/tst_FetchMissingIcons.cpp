@@ -56,8 +56,8 @@ class tst_FetchMissingIcons : public QObject, public OptionsFixture {
         frmOptions* dialog = Open();
         // Opening the dialog asks no site.
         QTest::qWait(50);
-        for (const LoopbackSite* site : sites->All())
-            QCOMPARE(site->Requests(), QStringList());
+        for (const loopback::Server* site : sites->All())
+            QCOMPARE(site->Paths(), QByteArrayList());
         dialog->tabOptions->setCurrentIndex(2);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QCOMPARE(dialog->cmdFetchMissingIcons->text(), u"Fetch missing engine icons"_qs);
@@ -76,15 +76,14 @@ class tst_FetchMissingIcons : public QObject, public OptionsFixture {
         QVERIFY(dialog->cmdFetchMissingIcons->isEnabled());
 
         // Each site once, each of its addresses once.
-        QCOMPARE(sites->described->Requests(),
-                 (QStringList{u"/"_qs, u"/os.xml"_qs, u"/icon.png"_qs}));
-        QCOMPARE(sites->favicon->Requests(), (QStringList{u"/"_qs, u"/favicon.ico"_qs}));
-        QCOMPARE(sites->bare->Requests(), (QStringList{u"/"_qs, u"/favicon.ico"_qs}));
-        QCOMPARE(sites->broken->Requests(),
-                 (QStringList{u"/"_qs, u"/os.xml"_qs, u"/bad.png"_qs, u"/favicon.ico"_qs}));
-        QCOMPARE(sites->inlined->Requests(), (QStringList{u"/"_qs, u"/os.xml"_qs}));
+        QCOMPARE(sites->described->Paths(), (QByteArrayList{"/", "/os.xml", "/icon.png"}));
+        QCOMPARE(sites->favicon->Paths(), (QByteArrayList{"/", "/favicon.ico"}));
+        QCOMPARE(sites->bare->Paths(), (QByteArrayList{"/", "/favicon.ico"}));
+        QCOMPARE(sites->broken->Paths(),
+                 (QByteArrayList{"/", "/os.xml", "/bad.png", "/favicon.ico"}));
+        QCOMPARE(sites->inlined->Paths(), (QByteArrayList{"/", "/os.xml"}));
 
-        const auto fileOf = [](const LoopbackSite& site) {
+        const auto fileOf = [](const loopback::Server& site) {
             return QStringLiteral("127.0.0.1_%1.png").arg(site.Url().port());
         };
         const QStringList expected = {fileOf(*sites->described),
@@ -135,12 +134,12 @@ class tst_FetchMissingIcons : public QObject, public OptionsFixture {
         dialog->cmdFetchMissingIcons->click();
         QTRY_COMPARE(env->dialogs.messages.size(), 2);
         QCOMPARE(env->dialogs.messages[1].text, u"Every search engine has an icon already."_qs);
-        QCOMPARE(sites->described->Requests(), QStringList());
+        QCOMPARE(sites->described->Paths(), QByteArrayList());
     }
 
     // Closed while a site keeps it waiting: nothing stored, no message, no late answer.
     void closingCancels() {
-        sites->described->Serve(u"/"_qs, {0, "", ""});
+        sites->described->NeverAnswer("/");
         Engines = {EngineAt(u"Described"_qs, sites->described->Url()),
                    EngineAt(u"Favicon"_qs, sites->favicon->Url())};
         modSearch::SaveEngines();
@@ -153,7 +152,7 @@ class tst_FetchMissingIcons : public QObject, public OptionsFixture {
         QTRY_VERIFY(watched.isNull());
         QTest::qWait(200);
         QCOMPARE(env->dialogs.messages.size(), 0);
-        QCOMPARE(sites->favicon->Requests(), QStringList());
+        QCOMPARE(sites->favicon->Paths(), QByteArrayList());
         QCOMPARE(ReadFile(modSearch::EnginesFilePath()), before);
         QVERIFY(!QDir(modSearch::IconsFolderPath()).exists() ||
                 QDir(modSearch::IconsFolderPath()).isEmpty());

@@ -40,13 +40,13 @@ class EngineIconsTest(ProgramTestCase):
         self.d.open_options()
         # A start and an opened dialog ask nothing (a request would be logged by now).
         time.sleep(1)
-        self.assertEqual(site.requests, [])
+        self.assertEqual(site.paths(), [])
         self.d.options_tab("Maintenance")
         self.d.click_in(OPTIONS, "push button", "Fetch missing engine icons")
         box = self.d.wait_alert()
         self.assertEqual(box["text"], "Found icons for 1 of 1 search engine.")
         self.d.answer_alert(box, "OK")
-        self.assertEqual(site.requests, ["/", "/os.xml", "/icon.png"])
+        self.assertEqual(site.paths(), ["/", "/os.xml", "/icon.png"])
         icon = f"127.0.0.1_{site.port}.png"
         self.assertEqual(d.file("engines.dat"), f"{line}||icon={icon}\r\n".encode())
         with open(os.path.join(d.program_dir(), "icons", icon), "rb") as f:
@@ -58,7 +58,7 @@ class EngineIconsTest(ProgramTestCase):
         d.stop_program()
         self.start_with_network()
         time.sleep(1)
-        self.assertEqual(site.requests, ["/", "/os.xml", "/icon.png"])
+        self.assertEqual(site.paths(), ["/", "/os.xml", "/icon.png"])
         poll("the engine file unchanged",
              lambda: d.file("engines.dat") == f"{line}||icon={icon}\r\n".encode())
 

@@ -8,7 +8,7 @@ import threading
 
 from program import ProgramTestCase, main
 from program_files import settings_lines
-from web import LoopbackSite
+from web import Answer, LoopbackSite
 from session import poll
 from dialogs import EDITOR, OPTIONS
 
@@ -38,7 +38,7 @@ class FromWebsiteTest(ProgramTestCase):
         if isinstance(fixture, str):
             with open(os.path.join(FIXTURES, fixture), "rb") as f:
                 fixture = f.read().replace(b"@ORIGIN@", self.origin.encode())
-        self.site.answers[path] = (200, kind, fixture) + ((late,) if late else ())
+        self.site.answers[path] = Answer(200, kind, fixture, late)
 
     def open_editor(self):
         d = self.d
@@ -79,7 +79,7 @@ class FromWebsiteTest(ProgramTestCase):
         self.d.wait_window(EDITOR)
         self.d.dialog_control(EDITOR, "push button", "From website...")
         self.d.window_shot(EDITOR, "editor-from-website")
-        self.assertEqual(site.requests, [], "no request before the user asks")
+        self.assertEqual(site.paths(), [], "no request before the user asks")
         self.assert_network_loaded(False)
 
         self.ask_from_website(self.origin + "/")
@@ -96,7 +96,7 @@ class FromWebsiteTest(ProgramTestCase):
         self.assertIsNone(self.d.window_objects(ASK), "the progress window closed")
         self.assertFalse(self.d.enabled(EDITOR, "push button", "OK"), "OK before a test")
         fetched = ["/", "/os/site.xml", "/favicon.ico"]
-        self.assertEqual(site.requests, fetched)
+        self.assertEqual(site.paths(), fetched)
 
         self.d.click_in(EDITOR, "push button", "Test")
         self.assertEqual(d.wait_recorded(2)[1], template + "Seekstrip&src=os")
@@ -118,7 +118,7 @@ class FromWebsiteTest(ProgramTestCase):
         d.choose_engine("Loop Site")
         d.search_with_typed_keys("café")
         self.assertEqual(d.wait_recorded(3)[2], template + "caf%E9&src=os")
-        self.assertEqual(site.requests, fetched)
+        self.assertEqual(site.paths(), fetched)
 
         # Nor does the next start, or a search after it.
         d.stop_program()
@@ -126,7 +126,7 @@ class FromWebsiteTest(ProgramTestCase):
         d.search_with_typed_keys("crème")
         self.assertEqual(d.wait_recorded(4)[3],
                          "http://search.example/find?q=cr%E8me&from=e2e")
-        self.assertEqual(site.requests, fetched)
+        self.assertEqual(site.paths(), fetched)
         self.assert_network_loaded(False)
         self.assertEqual(d.file("engines.dat"), stored)
 
@@ -157,7 +157,7 @@ class FromWebsiteTest(ProgramTestCase):
         self.d.close_options_with_ok()
         self.assertEqual(d.file("engines.dat"), before)
         self.assertEqual(before, crlf(TEST))
-        self.assertEqual(site.requests, ["/plain.html", "/post.html", "/os/post-only.xml"])
+        self.assertEqual(site.paths(), ["/plain.html", "/post.html", "/os/post-only.xml"])
 
 
 if __name__ == "__main__":

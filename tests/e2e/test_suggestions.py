@@ -1,63 +1,22 @@
 """Suggestions while typing on the real program, with a loopback HTTP server as the engine's
 suggestion address and the recording default handler as the browser."""
 import json
-import threading
 import time
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
 from program import ProgramTestCase, main
 from program_files import settings_lines
 from session import poll
+from web import Answer
 
 ON = ["SUG|True"]
 # Longer than the program's pause after the last key, with room for a loaded machine.
 QUIET = 0.8
 
 
-class SuggestionServer:
-    """Answers /s?q=... with the OpenSearch form for the text; records every request's text
-    and headers. `answers` maps a text to its suggestions, `delays` to seconds to wait."""
-
-    def __init__(self):
-        self.requests = []
-        self.answers = {}
-        self.delays = {}
-        server = self
-
-        class Handler(BaseHTTPRequestHandler):
-            def do_GET(self):
-                text = parse_qs(urlsplit(self.path).query).get("q", [""])[0]
-                server.requests.append((text, dict(self.headers)))
-                time.sleep(server.delays.get(text, 0))
-                body = json.dumps([text, server.answers.get(text, [])]).encode()
-                try:
-                    self.send_response(200)
-                    self.send_header("Content-Type", "application/x-suggestions+json")
-                    # A cookie the program must never send back.
-                    self.send_header("Set-Cookie", "tracker=seen; Path=/")
-                    self.send_header("Content-Length", str(len(body)))
-                    self.end_headers()
-                    self.wfile.write(body)
-                except (BrokenPipeError, ConnectionResetError):
-                    pass  # the program gave up on this request
-
-            def log_message(self, *args):
-                pass
-
-        self.httpd = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
-
-    def address(self):
-        return f"http://127.0.0.1:{self.httpd.server_address[1]}/s?q={{searchTerms}}"
-
-    def texts(self):
-        return [text for text, _ in self.requests]
-
-    def stop(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
+def text_of(request):
+    """The text a suggestion request asks about: its q parameter."""
+    return parse_qs(urlsplit(request.path).query).get("q", [""])[0]
 
 
 class SuggestionsTest(ProgramTestCase):
@@ -65,11 +24,28 @@ class SuggestionsTest(ProgramTestCase):
 
     def setUp(self):
         super().setUp()
-        self.server = SuggestionServer()
-        self.addCleanup(self.server.stop)
+        # The engine's suggestion address on the loopback answers every text; the test
+        # sets a text's suggestions and how late they come.
+        self.suggestions = {}
+        self.delays = {}
+        self.server = self.d.serve_site({}, otherwise=self.suggest)
+        self.addCleanup(self.server.close)
         self.engines = [
-            "Test|http://search.example/find?q=||utf-8|suggest=" + self.server.address(),
+            "Test|http://search.example/find?q=||utf-8|suggest=" +
+            self.server.url("/s?q={searchTerms}"),
             "Plain|http://plain.example/?q=|"]
+
+    def suggest(self, request):
+        """The OpenSearch form for the text, with a cookie the program must never send
+        back."""
+        text = text_of(request)
+        body = json.dumps([text, self.suggestions.get(text, [])]).encode()
+        return Answer(200, "application/x-suggestions+json", body,
+                      delay=self.delays.get(text, 0),
+                      headers=(("Set-Cookie", "tracker=seen; Path=/"),))
+
+    def texts(self):
+        return [text_of(request) for request in self.server.requests]
 
     def start_with(self, settings, history=()):
         self.d.prepare(settings, self.engines, list(history))
@@ -80,7 +56,7 @@ class SuggestionsTest(ProgramTestCase):
 
     def requests_after_quiet(self):
         time.sleep(QUIET)
-        return self.server.texts()
+        return self.texts()
 
     def choose_engine(self, name):
         d = self.d
@@ -101,14 +77,14 @@ class SuggestionsTest(ProgramTestCase):
 
     def test_ticked_one_request_then_down_enter_searches_the_first_suggestion(self):
         d = self.d
-        self.server.answers["linux"] = ["linux mint", "linux kernel"]
+        self.suggestions["linux"] = ["linux mint", "linux kernel"]
         self.start_with(settings_lines(DE="Test") + ON, ["older search"])
         self.assertFalse(d.has_loaded("libseekstrip-network"))
         d.type_text("linux")
         poll("the list with the answer",
              lambda: d.suggestion_list() == ["linux mint", "linux kernel"])
-        self.assertEqual(self.server.texts(), ["linux"])
-        self.assertNotIn("Cookie", self.server.requests[0][1])
+        self.assertEqual(self.texts(), ["linux"])
+        self.assertNotIn("Cookie", self.server.requests[0].headers)
         self.assertEqual(d.search_box_text(), "linux")
         d.screenshot("suggestion-list")
         d.key("Down")
@@ -120,7 +96,7 @@ class SuggestionsTest(ProgramTestCase):
 
     def test_a_click_on_an_entry_searches_it(self):
         d = self.d
-        self.server.answers["linux"] = ["linux mint", "linux kernel"]
+        self.suggestions["linux"] = ["linux mint", "linux kernel"]
         self.start_with(settings_lines(DE="Test") + ON)
         d.type_text("linux")
         entry = poll("the second suggestion in the list",
@@ -130,15 +106,15 @@ class SuggestionsTest(ProgramTestCase):
 
     def test_no_cookie_goes_back_and_history_comes_first(self):
         d = self.d
-        self.server.answers["lin"] = ["lint"]
-        self.server.answers["linu"] = ["linus"]
+        self.suggestions["lin"] = ["lint"]
+        self.suggestions["linu"] = ["linus"]
         self.start_with(settings_lines(DE="Test") + ON, ["linear algebra", "other"])
         d.type_text("lin")
         poll("the list with the first answer",
              lambda: d.suggestion_list() == ["linear algebra", "lint"])
         d.type_text("u")
-        poll("the second request", lambda: self.server.texts() == ["lin", "linu"])
-        self.assertNotIn("Cookie", self.server.requests[1][1])
+        poll("the second request", lambda: self.texts() == ["lin", "linu"])
+        self.assertNotIn("Cookie", self.server.requests[1].headers)
         poll("the second answer", lambda: d.suggestion_list() == ["linus"])
 
     def test_website_item_and_an_address_send_none(self):
@@ -155,19 +131,19 @@ class SuggestionsTest(ProgramTestCase):
 
     def test_late_answer_after_more_typing_is_ignored(self):
         d = self.d
-        self.server.answers["sl"] = ["sl late"]
-        self.server.delays["sl"] = 1.0
-        self.server.answers["slo"] = ["slow food"]
+        self.suggestions["sl"] = ["sl late"]
+        self.delays["sl"] = 1.0
+        self.suggestions["slo"] = ["slow food"]
         self.start_with(settings_lines(DE="Test") + ON)
         d.type_text("sl")
-        poll("the first request at the server", lambda: self.server.texts() == ["sl"])
+        poll("the first request at the server", lambda: self.texts() == ["sl"])
         d.type_text("o")
         poll("the answer to the text as it stands",
              lambda: d.suggestion_list() == ["slow food"])
         # The first answer comes after it: the list stays as it is.
         time.sleep(1.5)
         self.assertEqual(d.suggestion_list(), ["slow food"])
-        self.assertEqual(self.server.texts(), ["sl", "slo"])
+        self.assertEqual(self.texts(), ["sl", "slo"])
 
 
 if __name__ == "__main__":

@@ -2,10 +2,13 @@
 (127.0.0.1) that a test makes, whose logs show every request the program made, and what
 the program has loaded to reach them."""
 
+import http.client
 import http.server
 import struct
 import threading
+import time
 import zlib
+from typing import NamedTuple
 
 from session import TIMEOUT
 
@@ -13,26 +16,46 @@ from session import TIMEOUT
 NETWORK_MODULE = "libseekstrip-network.so"
 
 
+class Answer(NamedTuple):
+    """What a path of a LoopbackSite answers. A late answer waits for the test's
+    threading.Event (`late`) or for `delay` seconds; `headers` are more (name, value)
+    pairs."""
+    status: int
+    kind: str
+    body: bytes
+    late: threading.Event | None = None
+    delay: float = 0
+    headers: tuple = ()
+
+
+class Request(NamedTuple):
+    """One request as the site read it; `headers` looks names up in any case."""
+    method: str
+    path: str
+    headers: http.client.HTTPMessage
+
+
+NOT_HERE = Answer(404, "text/plain", b"not here")
+
+
 class LoopbackSite:
     """See Desktop.serve_site."""
 
-    def __init__(self, answers):
+    def __init__(self, answers, otherwise=None):
         site = self
         self.answers = dict(answers)
+        self.otherwise = otherwise or (lambda request: NOT_HERE)
         self.requests = []
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
-                site.requests.append(self.path)
-                status, kind, body, *late = site.answers.get(
-                    self.path, (404, "text/plain", b"not here"))
-                if late:  # a slow site: the answer waits for the test's event
-                    late[0].wait(TIMEOUT)
-                self.send_response(status)
-                self.send_header("Content-Type", kind)
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
+                request = Request(self.command, self.path, self.headers)
+                site.requests.append(request)
+                self.rfile.read(int(self.headers.get("Content-Length") or 0))
+                site.answer(self, request)
+
+            # Logged and answered alike, so that a test sees any request that is no GET.
+            do_HEAD = do_POST = do_GET
 
             def log_message(self, *args):
                 pass
@@ -41,6 +64,28 @@ class LoopbackSite:
         self.port = self.server.server_address[1]
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
+
+    def answer(self, handler, request):
+        entry = self.answers.get(request.path)
+        answer = Answer(*entry) if entry else self.otherwise(request)
+        if answer.late:
+            answer.late.wait(TIMEOUT)
+        time.sleep(answer.delay)
+        try:
+            handler.send_response(answer.status)
+            handler.send_header("Content-Type", answer.kind)
+            for name, value in answer.headers:
+                handler.send_header(name, value)
+            handler.send_header("Content-Length", str(len(answer.body)))
+            handler.end_headers()
+            if request.method != "HEAD":
+                handler.wfile.write(answer.body)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the program gave up on this request
+
+    def paths(self):
+        """The paths asked for, in order."""
+        return [request.path for request in self.requests]
 
     def url(self, path="/"):
         return f"http://127.0.0.1:{self.port}{path}"
@@ -63,12 +108,14 @@ class LoopbackSite:
 
 
 class WebDriver:
-    def serve_site(self, answers):
-        """A web site on the loopback (127.0.0.1, a free port) for the program to ask:
-        `answers` maps a path to (status, content type, body bytes[, a threading.Event
-        the answer waits for]); any other path is 404.
-        It logs the paths asked for (requests) and stops with the test (close)."""
-        return LoopbackSite(answers)
+    def serve_site(self, answers, otherwise=None):
+        """A web site on the loopback (127.0.0.1, a free port) for the program to ask, the
+        one HTTP server of the end-to-end tests: `answers` maps a path (query included) to
+        an Answer or a tuple of its fields (status, content type, body bytes[, late]); any
+        other path gets what `otherwise(request)` returns, else 404. It logs every request,
+        method, path and headers (requests; paths() for the paths alone), and stops with
+        the test (close)."""
+        return LoopbackSite(answers, otherwise)
 
     def has_loaded(self, library):
         """Whether the program under test has this library (file name, version suffixes

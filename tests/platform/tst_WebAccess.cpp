@@ -123,7 +123,7 @@ class tst_WebAccess : public QObject {
         const std::optional<Reply> reply = Fetch(server->Url(QStringLiteral("/silent")), limits);
         QVERIFY(reply);
         QCOMPARE(reply->outcome, Outcome::TimedOut);
-        QCOMPARE(server->requests.size(), 1);
+        QCOMPARE(server->Requests().size(), 1);
     }
 
     void aRefusedConnectionFails() {
@@ -189,8 +189,8 @@ class tst_WebAccess : public QObject {
         server->Serve("/again", loopback::Answer("ok"));
         QVERIFY(Fetch(server->Url(QStringLiteral("/login"))));
         QVERIFY(Fetch(server->Url(QStringLiteral("/again"))));
-        QCOMPARE(server->requests.size(), 3);
-        for (const loopback::Request& request : std::as_const(server->requests))
+        QCOMPARE(server->Requests().size(), 3);
+        for (const loopback::Request& request : server->Requests())
             QVERIFY2(request.Header("cookie").isEmpty(), request.path.constData());
     }
 
@@ -199,8 +199,8 @@ class tst_WebAccess : public QObject {
     void theHeadersSent() {
         server->Serve("/page", loopback::Answer("ok"));
         QVERIFY(Fetch(server->Url(QStringLiteral("/page"))));
-        QCOMPARE(server->requests.size(), 1);
-        const loopback::Request& request = server->requests.first();
+        QCOMPARE(server->Requests().size(), 1);
+        const loopback::Request& request = server->Requests().first();
         QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.Header("user-agent"), QByteArray("Seekstrip/1.10"));
         QCOMPARE(request.Header("host"), "127.0.0.1:" + QByteArray::number(server->Port()));
@@ -216,7 +216,7 @@ class tst_WebAccess : public QObject {
         bool answered = false;
         const quint64 id = fetcher->Get(server->Url(QStringLiteral("/silent")), {},
                                         [&answered](const Reply&) { answered = true; });
-        QTRY_COMPARE(server->requests.size(), 1);
+        QTRY_COMPARE(server->Requests().size(), 1);
         fetcher->Cancel(id);
         fetcher->Cancel(id); // twice, and an unknown one, are ignored
         fetcher->Cancel(id + 100);

@@ -5,24 +5,15 @@
 // description names a broken image and that has a favicon, one whose image is a data:
 // address. Each icon is a PNG of its own colour.
 
-#include "LoopbackSite.h"
+#include "LoopbackServer.h"
 
-#include <QBuffer>
-#include <QColor>
-#include <QImage>
 #include <QTest>
 #include <memory>
 
 namespace icon_sites {
 
-inline QByteArray Png(QColor color, int side = 16) {
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+inline QByteArray Png(QColor color) {
+    return loopback::Png(16, 16, color);
 }
 
 // The colour in the middle of a PNG; invalid when the bytes are no picture.
@@ -48,37 +39,38 @@ inline QByteArray Description(const QByteArray& image) {
 inline const QByteArray DescriptionType = "application/opensearchdescription+xml";
 
 struct IconSites {
-    std::unique_ptr<LoopbackSite> described = std::make_unique<LoopbackSite>();
-    std::unique_ptr<LoopbackSite> favicon = std::make_unique<LoopbackSite>();
-    std::unique_ptr<LoopbackSite> bare = std::make_unique<LoopbackSite>();
-    std::unique_ptr<LoopbackSite> broken = std::make_unique<LoopbackSite>();
-    std::unique_ptr<LoopbackSite> inlined = std::make_unique<LoopbackSite>();
+    std::unique_ptr<loopback::Server> described = std::make_unique<loopback::Server>();
+    std::unique_ptr<loopback::Server> favicon = std::make_unique<loopback::Server>();
+    std::unique_ptr<loopback::Server> bare = std::make_unique<loopback::Server>();
+    std::unique_ptr<loopback::Server> broken = std::make_unique<loopback::Server>();
+    std::unique_ptr<loopback::Server> inlined = std::make_unique<loopback::Server>();
 
-    QList<LoopbackSite*> All() const {
+    QList<loopback::Server*> All() const {
         return {described.get(), favicon.get(), bare.get(), broken.get(), inlined.get()};
     }
 
     IconSites() {
-        for (LoopbackSite* site : All())
+        using loopback::Answer;
+        for (loopback::Server* site : All())
             QVERIFY(site->IsListening());
-        const auto path = [](const char* p) { return QString::fromLatin1(p); };
-        described->Serve(path("/"), {200, "text/html", LinkingPage("os.xml")});
-        described->Serve(
-            path("/os.xml"),
-            {200, DescriptionType, Description(described->Url(path("/icon.png")).toEncoded())});
-        described->Serve(path("/icon.png"), {200, "image/png", Png(Qt::red)});
-        described->Serve(path("/favicon.ico"), {200, "image/png", Png(Qt::blue)});
-        favicon->Serve(path("/"), {200, "text/html", "<html><body>No search here</body></html>"});
-        favicon->Serve(path("/favicon.ico"), {200, "image/x-icon", Png(Qt::green)});
-        broken->Serve(path("/"), {200, "text/html", LinkingPage("/os.xml")});
-        broken->Serve(path("/os.xml"), {200, DescriptionType,
-                                        Description(broken->Url(path("/bad.png")).toEncoded())});
-        broken->Serve(path("/bad.png"), {200, "image/png", "\x89PNG but not really"});
-        broken->Serve(path("/favicon.ico"), {200, "image/png", Png(Qt::yellow)});
-        inlined->Serve(path("/"), {200, "text/html", LinkingPage("os.xml")});
-        inlined->Serve(path("/os.xml"),
-                       {200, DescriptionType,
-                        Description("data:image/png;base64," + Png(Qt::cyan).toBase64())});
+        const auto at = [](const loopback::Server& site, const char* path) {
+            return site.Url(QString::fromLatin1(path)).toEncoded();
+        };
+        described->Serve("/", Answer(LinkingPage("os.xml")));
+        described->Serve("/os.xml",
+                         Answer(Description(at(*described, "/icon.png")), DescriptionType));
+        described->Serve("/icon.png", Answer(Png(Qt::red), "image/png"));
+        described->Serve("/favicon.ico", Answer(Png(Qt::blue), "image/png"));
+        favicon->Serve("/", Answer("<html><body>No search here</body></html>"));
+        favicon->Serve("/favicon.ico", Answer(Png(Qt::green), "image/x-icon"));
+        broken->Serve("/", Answer(LinkingPage("/os.xml")));
+        broken->Serve("/os.xml", Answer(Description(at(*broken, "/bad.png")), DescriptionType));
+        broken->Serve("/bad.png", Answer("\x89PNG but not really", "image/png"));
+        broken->Serve("/favicon.ico", Answer(Png(Qt::yellow), "image/png"));
+        inlined->Serve("/", Answer(LinkingPage("os.xml")));
+        inlined->Serve("/os.xml",
+                       Answer(Description("data:image/png;base64," + Png(Qt::cyan).toBase64()),
+                              DescriptionType));
     }
 };
 

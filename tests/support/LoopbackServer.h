@@ -1,22 +1,24 @@
 #pragma once
 
-// An HTTP server on 127.0.0.1 (a free port) in the test's own process and thread, scripted
-// by the test: each path answers with the raw bytes the test gives it, or never answers.
-// It keeps every request it read, headers included, so that a test can prove what was sent
-// and what was not.
+// The one HTTP server of the C++ tests of what the program fetches: on 127.0.0.1 (a free
+// port), in the test's own process and thread, scripted by the test. Each path answers with
+// the raw bytes the test gives it (Answer, Redirect) or never answers; any other path gets
+// a 404. It logs every request it read, method, path and headers, so that a test can prove
+// what was sent and what was not. Nothing here reaches past the loopback.
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QColor>
 #include <QFile>
 #include <QHash>
 #include <QHostAddress>
 #include <QImage>
 #include <QList>
-#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <optional>
 
 namespace loopback {
 
@@ -55,9 +57,9 @@ inline QByteArray Fixture(const QString& folder, const QString& name) {
 }
 
 // A PNG of one colour, as a site's icon.
-inline QByteArray Png(int width, int height) {
+inline QByteArray Png(int width, int height, QColor color = QColor(200, 40, 40)) {
     QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(QColor(200, 40, 40));
+    image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -74,16 +76,25 @@ class Server final : public QObject {
 
     bool IsListening() const { return listening_; }
     quint16 Port() const { return server_.serverPort(); }
-    QUrl Url(const QString& path) const {
+    // "http://127.0.0.1:<port>" followed by `path`.
+    QUrl Url(const QString& path = QStringLiteral("/")) const {
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(Port()).arg(path));
     }
 
-    // The answer for a path (query included). A path with no answer gets a 404.
+    // The answer for a path (query included), in place of what it answered before.
     void Serve(const QByteArray& path, const QByteArray& answer) { answers_[path] = answer; }
     // Reads the request and then says nothing, keeping the connection open.
-    void NeverAnswer(const QByteArray& path) { silent_.append(path); }
+    void NeverAnswer(const QByteArray& path) { answers_[path] = std::nullopt; }
 
-    QList<Request> requests;
+    // Every request read, in order.
+    const QList<Request>& Requests() const { return requests_; }
+    // The paths of those requests.
+    QByteArrayList Paths() const {
+        QByteArrayList paths;
+        for (const Request& request : requests_)
+            paths.append(request.path);
+        return paths;
+    }
 
   private:
     void Accept() {
@@ -116,19 +127,20 @@ class Server final : public QObject {
                     request.headers.append({lines[i].left(colon).trimmed().toLower(),
                                             lines[i].mid(colon + 1).trimmed()});
             }
-            requests.append(request);
-            if (silent_.contains(request.path))
+            requests_.append(request);
+            const std::optional<QByteArray> answer =
+                answers_.value(request.path, Answer("not here", "text/plain", "404 Not Found"));
+            if (!answer)
                 continue;
-            socket->write(
-                answers_.value(request.path, Answer("not here", "text/plain", "404 Not Found")));
+            socket->write(*answer);
             socket->disconnectFromHost();
         }
     }
 
     QTcpServer server_;
     bool listening_ = false;
-    QHash<QByteArray, QByteArray> answers_;
-    QList<QByteArray> silent_;
+    QHash<QByteArray, std::optional<QByteArray>> answers_; // nullopt: never answers
+    QList<Request> requests_;
     QHash<QTcpSocket*, QByteArray> buffers_;
 };
 

@@ -281,9 +281,6 @@ class tst_EngineFromWebsite : public QObject {
 
         const Outcome outcome =
             Run(typed.replace(QStringLiteral("@ORIGIN@"), QString::fromLatin1(origin)), 1'500);
-        QByteArrayList paths;
-        for (const loopback::Request& request : std::as_const(server->requests))
-            paths.append(request.path);
         if (!line.isEmpty()) {
             QVERIFY2(outcome.engine, qPrintable(outcome.message));
             QCOMPARE(LineOf(*outcome.engine), line);
@@ -298,9 +295,9 @@ class tst_EngineFromWebsite : public QObject {
         // An empty list here: icon fetches whose path the icon fetcher decides.
         if (!requested.isEmpty() || typed.startsWith(QLatin1String("ftp")) ||
             typed == QLatin1String("http://"))
-            QCOMPARE(paths, requested);
+            QCOMPARE(server->Paths(), requested);
         // Nothing but plain GETs.
-        for (const loopback::Request& request : std::as_const(server->requests))
+        for (const loopback::Request& request : server->Requests())
             QCOMPARE(request.method, QByteArray("GET"));
     }
 
@@ -309,7 +306,7 @@ class tst_EngineFromWebsite : public QObject {
         QSignalSpy found(&flow, &web::EngineFromWebsite::Found);
         QSignalSpy failed(&flow, &web::EngineFromWebsite::Failed);
         flow.Start(QString::fromLatin1(origin + "/pages/silent.html"));
-        QTRY_COMPARE(server->requests.size(), 1);
+        QTRY_COMPARE(server->Requests().size(), 1);
         QVERIFY(flow.IsRunning());
         flow.Cancel();
         QVERIFY(!flow.IsRunning());

@@ -29,32 +29,30 @@ class tst_IconFetch : public QObject {
         QTest::addColumn<int>("site");      // of IconSites::All()
         QTest::addColumn<QString>("image"); // the description's image: a path, data: or none
         QTest::addColumn<QColor>("color");  // invalid: no icon
-        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<QByteArrayList>("requests");
         QTest::newRow("description's image")
-            << 0 << u"/icon.png"_qs << QColor(Qt::red) << QStringList{u"/icon.png"_qs};
+            << 0 << u"/icon.png"_qs << QColor(Qt::red) << QByteArrayList{"/icon.png"};
         QTest::newRow("no image: favicon")
-            << 0 << QString() << QColor(Qt::blue) << QStringList{u"/favicon.ico"_qs};
+            << 0 << QString() << QColor(Qt::blue) << QByteArrayList{"/favicon.ico"};
         QTest::newRow("only a favicon")
-            << 1 << QString() << QColor(Qt::green) << QStringList{u"/favicon.ico"_qs};
-        QTest::newRow("nothing") << 2 << QString() << QColor() << QStringList{u"/favicon.ico"_qs};
-        QTest::newRow("image missing, then favicon")
-            << 1 << u"/none.png"_qs << QColor(Qt::green)
-            << QStringList{u"/none.png"_qs, u"/favicon.ico"_qs};
-        QTest::newRow("broken image, then favicon")
-            << 3 << u"/bad.png"_qs << QColor(Qt::yellow)
-            << QStringList{u"/bad.png"_qs, u"/favicon.ico"_qs};
+            << 1 << QString() << QColor(Qt::green) << QByteArrayList{"/favicon.ico"};
+        QTest::newRow("nothing") << 2 << QString() << QColor() << QByteArrayList{"/favicon.ico"};
+        QTest::newRow("image missing, then favicon") << 1 << u"/none.png"_qs << QColor(Qt::green)
+                                                     << QByteArrayList{"/none.png", "/favicon.ico"};
+        QTest::newRow("broken image, then favicon") << 3 << u"/bad.png"_qs << QColor(Qt::yellow)
+                                                    << QByteArrayList{"/bad.png", "/favicon.ico"};
         QTest::newRow("the favicon as the image: asked once")
-            << 2 << u"/favicon.ico"_qs << QColor() << QStringList{u"/favicon.ico"_qs};
+            << 2 << u"/favicon.ico"_qs << QColor() << QByteArrayList{"/favicon.ico"};
         QTest::newRow("data: image, no request")
-            << 4 << u"data:"_qs << QColor(Qt::cyan) << QStringList{};
+            << 4 << u"data:"_qs << QColor(Qt::cyan) << QByteArrayList{};
     }
 
     void fetch() {
         QFETCH(int, site);
         QFETCH(QString, image);
         QFETCH(QColor, color);
-        QFETCH(QStringList, requests);
-        LoopbackSite& server = *sites->All()[site];
+        QFETCH(QByteArrayList, requests);
+        loopback::Server& server = *sites->All()[site];
         QList<web::DescriptionImage> images;
         if (image == u"data:"_qs) {
             images.append({QUrl(QStringLiteral("data:image/png;base64,") +
@@ -70,14 +68,14 @@ class tst_IconFetch : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 15000);
         QCOMPARE(PictureColor(done[0][0].toByteArray()), color);
         QCOMPARE(done[0][0].toByteArray().isEmpty(), !color.isValid());
-        QCOMPARE(server.Requests(), requests);
+        QCOMPARE(server.Paths(), requests);
         QTest::qWait(50);
         QCOMPARE(done.size(), 1);
     }
 
     // Cancelled while the site keeps it waiting, it says nothing more.
     void cancelled() {
-        sites->bare->Serve(u"/favicon.ico"_qs, {0, "", ""});
+        sites->bare->NeverAnswer("/favicon.ico");
         web::IconFetch fetch(*network);
         QSignalSpy done(&fetch, &web::IconFetch::Done);
         fetch.Start(sites->bare->Url(), {});

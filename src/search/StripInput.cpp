@@ -99,6 +99,9 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
     if (IsShiftDelete(event) &&
         (watched == cboHistory->view() || watched == cboHistory->completer()->popup()))
         return RemoveHighlightedEntry(static_cast<QAbstractItemView*>(watched));
+    // The box's own list (its arrow, Alt+Down) opens where the suggestions are shown.
+    if (watched == cboHistory->view() && event->type() == QEvent::Show)
+        CloseSuggestions();
     if (IsMenuKey(event) && watched->isWidgetType() &&
         Controls().contains(static_cast<QWidget*>(watched))) {
         // The strip's menu, not the field's own edit menu (which stays on the right

@@ -94,6 +94,19 @@ class SuggestionsTest(ProgramTestCase):
         poll("the search on top of the history file",
              lambda: d.file("history.dat") == b"linux mint\r\nolder search\r\n")
 
+    def test_the_boxs_own_list_closes_the_suggestions(self):
+        d = self.d
+        self.suggestions["linux"] = ["linux mint", "linux kernel"]
+        self.start_with(settings_lines(DE="Test") + ON, ["older search"])
+        d.type_text("linux")
+        poll("the list with the answer",
+             lambda: d.suggestion_list() == ["linux mint", "linux kernel"])
+        d.key("alt+Down")
+        d.wait_popup()
+        poll("the suggestions closed", lambda: d.suggestion_list() is None)
+        d.key("Escape")
+        self.assertEqual(d.search_box_text(), "linux")
+
     def test_a_click_on_an_entry_searches_it(self):
         d = self.d
         self.suggestions["linux"] = ["linux mint", "linux kernel"]

@@ -357,15 +357,8 @@ qsizetype HistoryList::TakeWrittenLines(const char* data, qsizetype size) {
                 return -1;
         }
     }
-    for (; out != first && i + 16 <= size; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
-        for (; feeds && out != first; feeds &= feeds - 1) {
-            if (!take(i + __builtin_ctz(feeds)))
-                return -1;
-        }
-    }
 #endif
+    // What is left past the last whole step (every byte, without SSE2).
     for (; out != first && i < size; ++i) {
         if (data[i] == '\n' && !take(i))
             return -1;

@@ -360,17 +360,18 @@ bool X11WindowSystem::StartWindowManagerMove(QWidget* window, const QPoint& poin
     xcb_connection_t* connection = X11Connection();
     if (!connection || !window->testAttribute(Qt::WA_WState_Created))
         return false;
-    static const auto atoms = [connection] {
-        const char* const names[] = {"_NET_WM_MOVERESIZE", "_NET_SUPPORTED"};
-        return InternAtoms(connection, names);
-    }();
     // Under XWayland the compositor makes such a move from input the X server never sees,
     // release included, and the strip would have to guess when it ended; the strip's own
     // move is exact there, and the compositor places the window as it is asked.
     static const bool xwayland = IsXWayland(connection);
+    if (xwayland)
+        return false;
+    static const auto atoms = [connection] {
+        const char* const names[] = {"_NET_WM_MOVERESIZE", "_NET_SUPPORTED"};
+        return InternAtoms(connection, names);
+    }();
     const xcb_atom_t moveResize = atoms[0];
-    if (xwayland || moveResize == XCB_ATOM_NONE ||
-        !WindowManagerSupports(connection, atoms[1], moveResize))
+    if (moveResize == XCB_ATOM_NONE || !WindowManagerSupports(connection, atoms[1], moveResize))
         return false;
     // The window manager must grab the pointer, which the program holds since the press
     // (the implicit grab, XInput 2 included): a core ungrab lets go of either. Sent here

@@ -143,8 +143,8 @@ int main(int argc, char* argv[]) {
     QTemporaryDir folder;
     fakes::FakeProgram program(folder.path());
     LoopbackServer server;
-    const auto fetcher = platform::web::CreateNetworkFetcher();
-    platform::web::SetNetworkForTesting(fetcher.get());
+    const auto fetcher = platform::net::CreateNetworkFetcher();
+    platform::net::SetNetworkForTesting(fetcher.get());
 
     // 1,000 earlier searches, a few of them starting as the typed text does.
     QByteArray history;
@@ -220,6 +220,6 @@ int main(int argc, char* argv[]) {
     std::printf("answer_to_list_ms=%.3f max_ms=%.3f answers=%zu of %d\n", Median(latency),
                 latency.empty() ? 0.0 : *std::max_element(latency.begin(), latency.end()),
                 latency.size(), asks);
-    platform::web::SetNetworkForTesting(nullptr);
+    platform::net::SetNetworkForTesting(nullptr);
     return latency.empty() ? 1 : 0;
 }

@@ -10,7 +10,7 @@
 #include <optional>
 
 using modSearch::Engines;
-using platform::web::Reply;
+using platform::net::Reply;
 
 namespace {
 
@@ -42,7 +42,7 @@ bool Lacks(const modSearch::SearchEngine& engine) {
 
 } // namespace
 
-MissingIconsFetch::MissingIconsFetch(platform::web::Fetcher& fetcher, QObject* parent)
+MissingIconsFetch::MissingIconsFetch(platform::net::Fetcher& fetcher, QObject* parent)
     : QObject(parent), fetcher_(fetcher), icon_(fetcher) {
     connect(&icon_, &web::IconFetch::Done, this, [this](const QByteArray& png) {
         sites_[current_].png = png;
@@ -99,7 +99,7 @@ void MissingIconsFetch::NextSite() {
         Store();
         return;
     }
-    platform::web::Limits limits;
+    platform::net::Limits limits;
     limits.maxBytes = MaxPageBytes;
     request_ = fetcher_.Get(sites_[current_].home, limits, [this](const Reply& reply) {
         request_ = 0;
@@ -116,7 +116,7 @@ void MissingIconsFetch::PageArrived(const Reply& reply) {
     const std::optional<QUrl> link = web::FindDescriptionLink(reply.body, reply.url);
     if (!link)
         return FetchIcon({});
-    platform::web::Limits limits;
+    platform::net::Limits limits;
     limits.maxBytes = MaxDescriptionBytes;
     request_ = fetcher_.Get(*link, limits, [this](const Reply& description) {
         request_ = 0;

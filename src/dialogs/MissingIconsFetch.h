@@ -19,7 +19,7 @@ class MissingIconsFetch final : public QObject {
     Q_OBJECT
 
   public:
-    explicit MissingIconsFetch(platform::web::Fetcher& fetcher, QObject* parent = nullptr);
+    explicit MissingIconsFetch(platform::net::Fetcher& fetcher, QObject* parent = nullptr);
     // Stops the request under way: nothing is stored, and Finished never comes.
     ~MissingIconsFetch() override;
 
@@ -42,14 +42,14 @@ class MissingIconsFetch final : public QObject {
     };
 
     void NextSite();
-    void PageArrived(const platform::web::Reply& reply);
-    void DescriptionArrived(const platform::web::Reply& reply);
+    void PageArrived(const platform::net::Reply& reply);
+    void DescriptionArrived(const platform::net::Reply& reply);
     // The description's images (none when the site has no description): the icon fetch.
     void FetchIcon(const QList<web::DescriptionImage>& images);
     // Stores the icons found and sets them as the icons of their engines.
     void Store();
 
-    platform::web::Fetcher& fetcher_;
+    platform::net::Fetcher& fetcher_;
     web::IconFetch icon_;
     quint64 request_ = 0;
     bool running_ = false;

@@ -352,7 +352,7 @@ void frmAddEngineEasy::cmdFromWebsite_Click() {
     if (modSearch::IsBlank(answer))
         return;
     QString whyNot;
-    platform::web::Fetcher* network = platform::web::Network(&whyNot);
+    platform::net::Fetcher* network = platform::net::Network(&whyNot);
     if (!network) {
         modSearch::ShowMessage(this,
                                QStringLiteral("Seekstrip cannot reach the web: %1.").arg(whyNot),

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 
-namespace platform::web {
+namespace platform::net {
 
 namespace {
 
@@ -57,4 +57,4 @@ void SetNetworkForTesting(Fetcher* fetcher) {
     testingFetcher = fetcher;
 }
 
-} // namespace platform::web
+} // namespace platform::net

@@ -14,7 +14,7 @@
 #include <QtGlobal>
 #include <functional>
 
-namespace platform::web {
+namespace platform::net {
 
 // What one request may take.
 struct Limits {
@@ -62,7 +62,7 @@ Fetcher* Network(QString* whyNot = nullptr);
 // here; null goes back to the module. Not owned.
 void SetNetworkForTesting(Fetcher* fetcher);
 
-} // namespace platform::web
+} // namespace platform::net
 
 // The module's one entry point, looked up by name after it is loaded.
-extern "C" platform::web::Fetcher* seekstrip_create_network_fetcher();
+extern "C" platform::net::Fetcher* seekstrip_create_network_fetcher();

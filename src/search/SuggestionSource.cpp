@@ -50,7 +50,7 @@ void SuggestionSource::CancelRequest() {
         return;
     asking_ = false;
     // A fetcher exists once a request has gone out: Network() loads nothing here.
-    if (platform::web::Fetcher* fetcher = platform::web::Network())
+    if (platform::net::Fetcher* fetcher = platform::net::Network())
         fetcher->Cancel(request_);
 }
 
@@ -63,11 +63,11 @@ void SuggestionSource::Ask() {
     const QString address = SuggestAddress(engine_, text_);
     const QUrl url(address, QUrl::StrictMode);
     // The module is loaded here, on the first request the user's typing makes, not before.
-    platform::web::Fetcher* fetcher =
-        !address.isEmpty() && url.isValid() ? platform::web::Network() : nullptr;
+    platform::net::Fetcher* fetcher =
+        !address.isEmpty() && url.isValid() ? platform::net::Network() : nullptr;
     if (!fetcher)
         return;
-    platform::web::Limits limits;
+    platform::net::Limits limits;
     limits.timeoutMs = AnswerMs;
     limits.maxBytes = MaxSuggestionAnswerBytes;
     const QString sent = text_;
@@ -76,11 +76,11 @@ void SuggestionSource::Ask() {
     asked_.start();
     // The request's number is known only once Get returns; the handler runs later, never
     // inside Get.
-    request_ = fetcher->Get(url, limits, [this, sent, serial](const platform::web::Reply& reply) {
+    request_ = fetcher->Get(url, limits, [this, sent, serial](const platform::net::Reply& reply) {
         if (!asking_ || serial != serial_)
             return; // stopped, or the answer to an earlier request
         asking_ = false;
-        if (asked_.elapsed() > AnswerMs || reply.outcome != platform::web::Reply::Outcome::Received)
+        if (asked_.elapsed() > AnswerMs || reply.outcome != platform::net::Reply::Outcome::Received)
             return;
         if (const std::optional<QStringList> suggestions = ParseSuggestions(reply.body, sent))
             emit Answered(sent, *suggestions);

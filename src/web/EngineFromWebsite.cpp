@@ -10,7 +10,7 @@
 
 namespace web {
 
-using platform::web::Reply;
+using platform::net::Reply;
 
 namespace {
 
@@ -94,7 +94,7 @@ QString ReplyFailureText(const Reply& reply, const QUrl& asked, const QString& w
                : QStringLiteral("Seekstrip could not reach %1: %2.").arg(host, reply.error);
 }
 
-EngineFromWebsite::EngineFromWebsite(platform::web::Fetcher& fetcher, QObject* parent)
+EngineFromWebsite::EngineFromWebsite(platform::net::Fetcher& fetcher, QObject* parent)
     : QObject(parent), fetcher_(fetcher) {}
 
 EngineFromWebsite::~EngineFromWebsite() {
@@ -134,7 +134,7 @@ void EngineFromWebsite::Cancel() {
 
 void EngineFromWebsite::Fetch(const QUrl& url, qint64 maxBytes,
                               void (EngineFromWebsite::*then)(const Reply&)) {
-    platform::web::Limits limits;
+    platform::net::Limits limits;
     limits.timeoutMs = timeoutMs_;
     limits.maxBytes = maxBytes;
     request_ = fetcher_.Get(url, limits, [this, then, url](const Reply& reply) {

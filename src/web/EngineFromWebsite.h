@@ -31,7 +31,7 @@ class EngineFromWebsite final : public QObject {
     Q_OBJECT
 
   public:
-    explicit EngineFromWebsite(platform::web::Fetcher& fetcher, QObject* parent = nullptr);
+    explicit EngineFromWebsite(platform::net::Fetcher& fetcher, QObject* parent = nullptr);
     ~EngineFromWebsite() override;
 
     // Starts with what the user typed; Found or Failed comes later, exactly once, unless
@@ -52,15 +52,15 @@ class EngineFromWebsite final : public QObject {
     void Failed(const QString& message);
 
   private:
-    void PageArrived(const platform::web::Reply& reply);
-    void DescriptionArrived(const platform::web::Reply& reply);
+    void PageArrived(const platform::net::Reply& reply);
+    void DescriptionArrived(const platform::net::Reply& reply);
     void TakeDescription(const QByteArray& xml, const QUrl& descriptionUrl);
     void IconArrived(const QByteArray& png);
     void Fetch(const QUrl& url, qint64 maxBytes,
-               void (EngineFromWebsite::*then)(const platform::web::Reply&));
+               void (EngineFromWebsite::*then)(const platform::net::Reply&));
     void Fail(const QString& message);
 
-    platform::web::Fetcher& fetcher_;
+    platform::net::Fetcher& fetcher_;
     std::unique_ptr<IconFetch> icon_;
     quint64 request_ = 0;
     bool running_ = false;
@@ -71,7 +71,7 @@ class EngineFromWebsite final : public QObject {
 
 // The message for a request that brought no usable answer; `what` names what was fetched
 // ("the page", "the search engine description") and `limitBytes` its size limit.
-QString ReplyFailureText(const platform::web::Reply& reply, const QUrl& asked, const QString& what,
+QString ReplyFailureText(const platform::net::Reply& reply, const QUrl& asked, const QString& what,
                          qint64 limitBytes);
 
 } // namespace web

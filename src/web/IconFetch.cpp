@@ -26,7 +26,7 @@ QUrl FaviconOf(const QUrl& site) {
 
 } // namespace
 
-IconFetch::IconFetch(platform::web::Fetcher& fetcher, QObject* parent)
+IconFetch::IconFetch(platform::net::Fetcher& fetcher, QObject* parent)
     : QObject(parent), fetcher_(fetcher) {}
 
 IconFetch::~IconFetch() {
@@ -69,11 +69,11 @@ void IconFetch::TryNext() {
         }
         if (!IsWebAddress(url))
             continue;
-        platform::web::Limits limits;
+        platform::net::Limits limits;
         limits.maxBytes = MaxIconBytes;
-        request_ = fetcher_.Get(url, limits, [this](const platform::web::Reply& reply) {
+        request_ = fetcher_.Get(url, limits, [this](const platform::net::Reply& reply) {
             request_ = 0;
-            if (reply.outcome == platform::web::Reply::Outcome::Received &&
+            if (reply.outcome == platform::net::Reply::Outcome::Received &&
                 Finish(CheckIcon(reply.body).png))
                 return;
             TryNext();

@@ -16,7 +16,7 @@ class IconFetch final : public QObject {
     Q_OBJECT
 
   public:
-    explicit IconFetch(platform::web::Fetcher& fetcher, QObject* parent = nullptr);
+    explicit IconFetch(platform::net::Fetcher& fetcher, QObject* parent = nullptr);
     ~IconFetch() override;
     // `site` is any address on the site (its scheme, host and port are used).
     void Start(const QUrl& site, const QList<DescriptionImage>& images);
@@ -32,7 +32,7 @@ class IconFetch final : public QObject {
     // Done with `png`, unless it is empty and more addresses remain to try (then false).
     bool Finish(const QByteArray& png, bool last = false);
 
-    platform::web::Fetcher& fetcher_;
+    platform::net::Fetcher& fetcher_;
     quint64 request_ = 0;
     bool running_ = false;
     quint64 run_ = 0;        // each Start and Cancel: a step queued by an earlier one is dropped

@@ -25,7 +25,7 @@ class tst_EngineEditorFromWebsite : public QObject, EngineEditorFixture {
     Q_OBJECT
 
     std::unique_ptr<loopback::Server> server;
-    std::unique_ptr<platform::web::Fetcher> fetcher;
+    std::unique_ptr<platform::net::Fetcher> fetcher;
     QString origin;
 
     QString IconPath() const {
@@ -61,11 +61,11 @@ class tst_EngineEditorFromWebsite : public QObject, EngineEditorFixture {
         server->Serve("/favicon.ico", loopback::Answer(loopback::Png(16, 16), "image/x-icon"));
         server->Serve("/plain.html", loopback::Answer(Fixture(QStringLiteral("no-link.html"))));
         server->NeverAnswer("/silent.html");
-        fetcher = platform::web::CreateNetworkFetcher();
-        platform::web::SetNetworkForTesting(fetcher.get());
+        fetcher = platform::net::CreateNetworkFetcher();
+        platform::net::SetNetworkForTesting(fetcher.get());
     }
     void cleanup() {
-        platform::web::SetNetworkForTesting(nullptr);
+        platform::net::SetNetworkForTesting(nullptr);
         fetcher.reset();
         server.reset();
         Cleanup();

@@ -25,20 +25,20 @@ modSearch::SearchEngine EngineAt(const QString& name, const QUrl& site,
 class tst_FetchMissingIcons : public QObject, public OptionsFixture {
     Q_OBJECT
 
-    std::unique_ptr<platform::web::Fetcher> network;
+    std::unique_ptr<platform::net::Fetcher> network;
     std::unique_ptr<IconSites> sites;
 
   private slots:
     void init() {
         Init();
-        network = platform::web::CreateNetworkFetcher();
-        platform::web::SetNetworkForTesting(network.get());
+        network = platform::net::CreateNetworkFetcher();
+        platform::net::SetNetworkForTesting(network.get());
         sites = std::make_unique<IconSites>();
     }
 
     void cleanup() {
         Cleanup();
-        platform::web::SetNetworkForTesting(nullptr);
+        platform::net::SetNetworkForTesting(nullptr);
         sites.reset();
         network.reset();
     }

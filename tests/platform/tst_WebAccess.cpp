@@ -10,9 +10,9 @@
 #include <memory>
 #include <optional>
 
-using platform::web::Limits;
-using platform::web::Reply;
-using Outcome = platform::web::Reply::Outcome;
+using platform::net::Limits;
+using platform::net::Reply;
+using Outcome = platform::net::Reply::Outcome;
 
 Q_DECLARE_METATYPE(Outcome)
 
@@ -20,7 +20,7 @@ class tst_WebAccess : public QObject {
     Q_OBJECT
 
     std::unique_ptr<loopback::Server> server;
-    std::unique_ptr<platform::web::Fetcher> fetcher;
+    std::unique_ptr<platform::net::Fetcher> fetcher;
 
     // One GET, waited for; nullopt when no answer came within the wait.
     std::optional<Reply> Fetch(const QUrl& url, const Limits& limits = {}) {
@@ -34,7 +34,7 @@ class tst_WebAccess : public QObject {
     void init() {
         server = std::make_unique<loopback::Server>();
         QVERIFY(server->IsListening());
-        fetcher = platform::web::CreateNetworkFetcher();
+        fetcher = platform::net::CreateNetworkFetcher();
     }
     void cleanup() {
         fetcher.reset();
@@ -179,7 +179,7 @@ class tst_WebAccess : public QObject {
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(bool, allowed);
-        QCOMPARE(platform::web::IsAllowedRedirect(QUrl(from), QUrl(to)), allowed);
+        QCOMPARE(platform::net::IsAllowedRedirect(QUrl(from), QUrl(to)), allowed);
     }
 
     void noCookieIsKeptOrSent() {

@@ -207,7 +207,7 @@ class tst_Suggestions : public QObject, public StripFixture {
     void failureIsSilent() {
         Type(u"lin"_qs);
         QTRY_COMPARE(fetcher_->requests.size(), 1);
-        fetcher_->Fail(0, platform::web::Reply::Outcome::Failed);
+        fetcher_->Fail(0, platform::net::Reply::Outcome::Failed);
         QCOMPARE(List().Entries(), (QStringList{u"linux mint"_qs, u"linear algebra"_qs}));
         QVERIFY(dialogs_.messages.isEmpty());
     }

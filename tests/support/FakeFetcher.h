@@ -2,7 +2,7 @@
 
 // A stand-in for the program's network fetcher (platform/WebAccess.h): it records every
 // request and cancel, and answers a request only when the test says so. Installed with
-// platform::web::SetNetworkForTesting for as long as it lives.
+// platform::net::SetNetworkForTesting for as long as it lives.
 
 #include "platform/WebAccess.h"
 
@@ -11,23 +11,23 @@
 
 namespace fakes {
 
-class FakeFetcher final : public platform::web::Fetcher {
+class FakeFetcher final : public platform::net::Fetcher {
   public:
     struct Request {
         quint64 id;
         QUrl url;
-        platform::web::Limits limits;
-        platform::web::ReplyHandler done;
+        platform::net::Limits limits;
+        platform::net::ReplyHandler done;
         bool cancelled = false;
     };
 
-    FakeFetcher() { platform::web::SetNetworkForTesting(this); }
-    ~FakeFetcher() override { platform::web::SetNetworkForTesting(nullptr); }
+    FakeFetcher() { platform::net::SetNetworkForTesting(this); }
+    ~FakeFetcher() override { platform::net::SetNetworkForTesting(nullptr); }
     FakeFetcher(const FakeFetcher&) = delete;
     FakeFetcher& operator=(const FakeFetcher&) = delete;
 
-    quint64 Get(const QUrl& url, const platform::web::Limits& limits,
-                platform::web::ReplyHandler done) override {
+    quint64 Get(const QUrl& url, const platform::net::Limits& limits,
+                platform::net::ReplyHandler done) override {
         requests.append({++lastId_, url, limits, std::move(done)});
         return lastId_;
     }
@@ -45,15 +45,15 @@ class FakeFetcher final : public platform::web::Fetcher {
         Request& r = requests[index];
         if (r.cancelled && !evenIfCancelled)
             return;
-        platform::web::Reply reply;
-        reply.outcome = platform::web::Reply::Outcome::Received;
+        platform::net::Reply reply;
+        reply.outcome = platform::net::Reply::Outcome::Received;
         reply.url = r.url;
         reply.httpStatus = 200;
         reply.body = body;
         r.done(reply);
     }
-    void Fail(qsizetype index, platform::web::Reply::Outcome outcome) {
-        platform::web::Reply reply;
+    void Fail(qsizetype index, platform::net::Reply::Outcome outcome) {
+        platform::net::Reply reply;
         reply.outcome = outcome;
         reply.url = requests[index].url;
         requests[index].done(reply);

@@ -28,7 +28,7 @@ class tst_EngineFromWebsite : public QObject {
 
     std::unique_ptr<CoreFixture> core;
     std::unique_ptr<loopback::Server> server;
-    std::unique_ptr<platform::web::Fetcher> fetcher;
+    std::unique_ptr<platform::net::Fetcher> fetcher;
     QByteArray origin;
 
     // A fixture with the server's own address in place of @ORIGIN@.
@@ -149,7 +149,7 @@ class tst_EngineFromWebsite : public QObject {
         server = std::make_unique<loopback::Server>();
         QVERIFY(server->IsListening());
         origin = "http://127.0.0.1:" + QByteArray::number(server->Port());
-        fetcher = platform::web::CreateNetworkFetcher();
+        fetcher = platform::net::CreateNetworkFetcher();
         ServeSite();
     }
     void cleanup() {

@@ -12,12 +12,12 @@ using namespace icon_sites;
 class tst_IconFetch : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<platform::web::Fetcher> network;
+    std::unique_ptr<platform::net::Fetcher> network;
     std::unique_ptr<IconSites> sites;
 
   private slots:
     void init() {
-        network = platform::web::CreateNetworkFetcher();
+        network = platform::net::CreateNetworkFetcher();
         sites = std::make_unique<IconSites>();
     }
     void cleanup() {

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace platform::web {
+namespace platform::net {
 
 namespace {
 
@@ -217,4 +217,4 @@ std::unique_ptr<Fetcher> CreateNetworkFetcher() {
     return std::make_unique<NetworkFetcher>();
 }
 
-} // namespace platform::web
+} // namespace platform::net

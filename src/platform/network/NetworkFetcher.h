@@ -8,11 +8,11 @@
 
 #include <memory>
 
-namespace platform::web {
+namespace platform::net {
 
 std::unique_ptr<Fetcher> CreateNetworkFetcher();
 
 // A redirect the fetcher follows: to http or https, and never from https to http.
 bool IsAllowedRedirect(const QUrl& from, const QUrl& to);
 
-} // namespace platform::web
+} // namespace platform::net

@@ -2,6 +2,6 @@
 
 #include "platform/network/NetworkFetcher.h"
 
-extern "C" Q_DECL_EXPORT platform::web::Fetcher* seekstrip_create_network_fetcher() {
-    return platform::web::CreateNetworkFetcher().release();
+extern "C" Q_DECL_EXPORT platform::net::Fetcher* seekstrip_create_network_fetcher() {
+    return platform::net::CreateNetworkFetcher().release();
 }

@@ -693,12 +693,14 @@ void tst_SingleInstance::bindMountIsTheSameFolder() {
     QTRY_COMPARE(calls, 1);
 }
 
-// Without $XDG_RUNTIME_DIR the lock goes into /tmp/seekstrip-<uid>. Another user may make
-// that folder first: the lock then goes into the user's own home, so that the one-copy rule
-// still holds rather than every start running as a copy of its own.
+// Without $XDG_RUNTIME_DIR (and /run/user/<uid>) the socket goes into /tmp/seekstrip-<uid>.
+// Another user may make that folder first: the socket then goes into the user's own home,
+// so that later starts still reach the copy rather than find no one to ask.
 void tst_SingleInstance::sharedFolderOfAnotherUserFallsBackToHome() {
     if (::geteuid() != 0)
         QSKIP("needs root to hand the shared folder to another user");
+    if (QFileInfo::exists(QStringLiteral("/run/user/%1").arg(::geteuid())))
+        QSKIP("the system's runtime folder for the user comes first here");
     const QByteArray shared = "/tmp/seekstrip-" + QByteArray::number(::geteuid());
     ::mkdir(shared.constData(), 0700);
     struct stat before = {};

@@ -18,8 +18,11 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,9 +33,24 @@ void PreferX11() {
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// Standard input, output and error on /dev/null when the program was started with them
+// closed: otherwise the next files opened take their numbers (the lock, the X server's
+// connection), and a message written to standard error lands in the middle of them.
+void OpenStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number: this one, as those below it are open.
+        const int opened = ::open("/dev/null", O_RDWR);
+        if (opened >= 0 && opened != fd)
+            ::close(opened);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    OpenStandardDescriptors();
     // Two copies on the same files would overwrite each other's history; a second start
     // brings the running strip forward instead. Decided before the GUI is loaded (the
     // folder and the instance's socket need no display), so that a second start - a

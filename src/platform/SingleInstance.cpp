@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "ProgramInfo.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -7,8 +9,10 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -17,6 +21,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -27,26 +32,28 @@ namespace {
 // The request: this line, then one "NAME=VALUE" line for each token the launcher gave,
 // then an empty line. (A request of the first line alone is taken too, without tokens.)
 constexpr char kRequest[] = "come-forward\n";
+constexpr qsizetype kRequestLineSize = sizeof kRequest - 1;
 constexpr char kStartupIdField[] = "DESKTOP_STARTUP_ID";
 constexpr char kActivationTokenField[] = "XDG_ACTIVATION_TOKEN";
+constexpr qsizetype kMaxFields = 2 * (Activation::kMaxLength + 64);
 constexpr char kReply[] = "ok\n";
 constexpr int kReplyTimeoutMs = 5000;
-// The whole request, from its accept: the window thread waits no longer for any client.
+// The whole request, from its accept: a later start sends it at once, so a peer that has
+// not sent it by then is dropped.
 constexpr int kRequestTimeoutMs = 200;
+// Requests read at the same time; more wait in the socket's queue (of kQueue) until one is
+// done. A later start that finds even the queue full takes the copy for stopped.
+constexpr int kMaxRequests = 16;
+constexpr int kQueue = 32;
 // How long a later start keeps trying to reach a copy that holds the lock but whose socket
 // is not there (starting, or ending just now).
 constexpr int kClaimAttempts = 50;
 constexpr int kClaimPauseMs = 100;
 
-// A path in sun_path; false when it does not fit.
-bool MakeAddress(const QByteArray& path, sockaddr_un& address, socklen_t& length) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
-    return true;
+// Why the one-copy rule could not be kept as usual, on standard error: the program goes on,
+// but the user who sees two strips, or none, learns why.
+void Warn(const QByteArray& what, int error) {
+    std::fprintf(stderr, SEEKSTRIP_TITLE ": %s: %s\n", what.constData(), std::strerror(error));
 }
 
 // A folder (not a link to one) of this user's; private: that no one else may enter either.
@@ -69,27 +76,44 @@ QByteArray OwnHome() {
     return user && user->pw_dir && user->pw_dir[0] == '/' ? QByteArray(user->pw_dir) : QByteArray();
 }
 
-// The folder for the lock and the socket, one that only this user may use: no other user
-// can take the name first or listen in our place. $XDG_RUNTIME_DIR (the user's, mode 0700)
-// when set; otherwise a folder of the user's own in /tmp, made 0700 and used only when it
-// is still the user's alone; and when another user made that one first, a folder in the
-// user's home, which no one else can make. Empty when none is.
-QByteArray PrivateRuntimeFolder() {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (runtime.startsWith('/') && IsPrivateFolder(runtime))
-        return runtime;
-    const QByteArray shared = "/tmp/seekstrip-" + QByteArray::number(::geteuid());
-    ::mkdir(shared.constData(), 0700);
-    if (IsPrivateFolder(shared))
-        return shared;
-    const QByteArray home = OwnHome();
-    if (home.isEmpty())
-        return {};
-    const QByteArray cache = home + "/.cache";
-    ::mkdir(cache.constData(), 0700);
-    const QByteArray own = cache + "/seekstrip-run";
-    ::mkdir(own.constData(), 0700);
-    return IsPrivateFolder(own) ? own : QByteArray();
+// The folders the socket may live in, in the order tried; each is used only when it is
+// one that only this user may use (a private folder of the user's, not a link), so that no
+// other user can take the name first or listen in our place: $XDG_RUNTIME_DIR when set;
+// the runtime folder the system makes for the user (/run/user/UID), where $XDG_RUNTIME_DIR
+// normally points, so that a start from an environment without it (su -, cron) finds a
+// copy started from the desktop; a folder of the user's own in /tmp, made 0700 and used
+// only when it is still the user's alone; and a folder in the user's home, which no one
+// else can make.
+struct Place {
+    QByteArray folder;
+    bool madeWhenMissing = false;
+};
+QList<Place> RuntimePlaces() {
+    QList<Place> places;
+    const auto add = [&places](const QByteArray& folder, bool made) {
+        if (std::none_of(places.cbegin(), places.cend(),
+                         [&folder](const Place& place) { return place.folder == folder; }))
+            places.append({folder, made});
+    };
+    if (const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"); runtime.startsWith('/'))
+        add(QDir::cleanPath(QFile::decodeName(runtime)).toLocal8Bit(), false);
+    const QByteArray uid = QByteArray::number(::geteuid());
+    add("/run/user/" + uid, false);
+    add("/tmp/seekstrip-" + uid, true);
+    if (const QByteArray home = OwnHome(); !home.isEmpty())
+        add(home + "/.cache/seekstrip-run", true);
+    return places;
+}
+
+// Whether `place` may hold the socket or the lock; `make`: it is made first when missing
+// (a later start only looks).
+bool IsUsable(const Place& place, bool make) {
+    if (make && place.madeWhenMissing) {
+        if (place.folder.endsWith("/.cache/seekstrip-run")) // ~/.cache first
+            ::mkdir(place.folder.left(place.folder.lastIndexOf('/')).constData(), 0700);
+        ::mkdir(place.folder.constData(), 0700);
+    }
+    return IsPrivateFolder(place.folder);
 }
 
 // What tells the folder apart: its device and inode, the same under every path that
@@ -104,10 +128,81 @@ QByteArray FolderKey(const QString& programFolder) {
 }
 
 QByteArray RuntimeName(const QString& programFolder, const char* suffix) {
-    const QByteArray folder = PrivateRuntimeFolder();
-    if (folder.isEmpty())
+    for (const Place& place : RuntimePlaces())
+        if (IsUsable(place, true))
+            return place.folder + "/seekstrip-" + FolderKey(programFolder) + suffix;
+    return {};
+}
+
+// A folder for the socket, held open: the name is bound and removed in the folder that was
+// checked, whatever is renamed meanwhile. -1 when it is not a private folder of the user's.
+int OpenPrivateFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat entry = {};
+    if (fd >= 0 && ::fstat(fd, &entry) == 0 && S_ISDIR(entry.st_mode) &&
+        entry.st_uid == ::geteuid() && (entry.st_mode & 077) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// The address of `name` in `folder`, open as `folderFd`: its path when that fits in
+// sun_path (108 bytes), otherwise the same file reached through the descriptor, whose path
+// (/proc/self/fd/N/NAME) is short however long the folder's is.
+socklen_t MakeAddress(const QByteArray& folder, int folderFd, const QByteArray& name,
+                      sockaddr_un& address) {
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    QByteArray path = folder + '/' + name;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        path = "/proc/self/fd/" + QByteArray::number(folderFd) + '/' + name;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return 0;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return socklen_t(offsetof(sockaddr_un, sun_path) + size_t(path.size()) + 1);
+}
+
+// The process that holds a flock on the folder `entry` describes, as the kernel lists it in
+// /proc/locks ("1: FLOCK  ADVISORY  WRITE PID MAJOR:MINOR:INODE 0 EOF"); 0 when none is
+// listed or its PID is not visible here (another PID namespace).
+pid_t FolderLockHolder(const struct stat& entry) {
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray where = QByteArray::number(major(entry.st_dev), 16).rightJustified(2, '0') +
+                             ':' +
+                             QByteArray::number(minor(entry.st_dev), 16).rightJustified(2, '0') +
+                             ':' + QByteArray::number(quint64(entry.st_ino));
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // A waiter's line ("1: -> FLOCK ...") is longer by one field.
+        if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(5) == where)
+            return pid_t(fields.at(4).toInt());
+    }
+    return 0;
+}
+
+// The user a process runs as: the owner of its folder in /proc.
+std::optional<uid_t> ProcessUser(pid_t pid) {
+    struct stat entry = {};
+    if (pid <= 0 || ::stat(("/proc/" + QByteArray::number(pid)).constData(), &entry) != 0)
+        return std::nullopt;
+    return entry.st_uid;
+}
+
+// The runtime folder a copy of this user's was started with: a start from another
+// environment looks for its socket there too.
+QByteArray RuntimeFolderOf(pid_t pid) {
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!environment.open(QIODevice::ReadOnly))
         return {};
-    return folder + "/seekstrip-" + FolderKey(programFolder) + suffix;
+    const QByteArray prefix = "XDG_RUNTIME_DIR=";
+    for (const QByteArray& variable : environment.readAll().split('\0'))
+        if (variable.startsWith(prefix) && variable.size() > prefix.size() + 1 &&
+            variable.at(prefix.size()) == '/')
+            return QDir::cleanPath(QFile::decodeName(variable.mid(prefix.size()))).toLocal8Bit();
+    return {};
 }
 
 // On a connected socket this gives the other end's user (the listener's, seen from the
@@ -158,10 +253,14 @@ QByteArray RequestFor(const Activation& launcher) {
 }
 
 // The lines after the request's first, up to its empty line: the known fields are taken,
-// anything else is ignored.
-Activation ParseFields(const QByteArray& fields) {
+// anything else is ignored. Complete lines only: a field cut off when the peer stopped or
+// its time ran out is no token.
+Activation ParseFields(const QByteArray& received) {
+    const QByteArray fields = received.mid(kRequestLineSize);
+    const qsizetype end = fields.indexOf("\n\n");
     Activation launcher;
-    for (const QByteArray& line : fields.split('\n')) {
+    for (const QByteArray& line :
+         fields.left(end >= 0 ? end : fields.lastIndexOf('\n') + 1).split('\n')) {
         const qsizetype equals = line.indexOf('=');
         if (equals <= 0)
             continue;
@@ -175,9 +274,22 @@ Activation ParseFields(const QByteArray& fields) {
     return launcher;
 }
 
+// Whether what came so far is a whole request (its first line, then fields up to an empty
+// line, or as many as a request holds), may still become one, or never will.
+enum class Request { Partial, Whole, Foreign };
+Request Examine(const QByteArray& received) {
+    if (received.size() < kRequestLineSize)
+        return QByteArray(kRequest).startsWith(received) ? Request::Partial : Request::Foreign;
+    if (!received.startsWith(kRequest))
+        return Request::Foreign;
+    const QByteArray fields = received.mid(kRequestLineSize);
+    return fields.startsWith('\n') || fields.contains("\n\n") || fields.size() >= kMaxFields
+               ? Request::Whole
+               : Request::Partial;
+}
+
 // Reads until as many bytes as `expected` came, the peer closed, or the deadline passed;
-// the request and the reply are tiny, but a stream socket may still hand them over in
-// pieces.
+// the reply is tiny, but a stream socket may still hand it over in pieces.
 Received ReceiveLine(int fd, const char* expected, const QDeadlineTimer& deadline) {
     const size_t size = std::strlen(expected);
     char buffer[32] = {};
@@ -198,31 +310,22 @@ Received ReceiveLine(int fd, const char* expected, const QDeadlineTimer& deadlin
     return std::memcmp(buffer, expected, size) == 0 ? Received::Expected : Received::Other;
 }
 
-// Reads a later start's request by the deadline: its first line must be the request's; the
-// fields after it are read up to the empty line that ends them (or until the peer stops
-// sending, or the deadline passes: a client that sends a byte at a time holds no one up).
-bool ReceiveRequest(int fd, const QDeadlineTimer& deadline, Activation& launcher) {
-    if (ReceiveLine(fd, kRequest, deadline) != Received::Expected)
-        return false;
-    constexpr qsizetype kMaxFields = 2 * (Activation::kMaxLength + 64);
-    QByteArray fields;
-    while (!fields.startsWith('\n') && !fields.contains("\n\n") && fields.size() < kMaxFields) {
-        const int left = int(deadline.remainingTime());
-        if (left <= 0 || !WaitFor(fd, POLLIN, left))
-            break;
-        char buffer[256];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n <= 0)
-            break;
-        fields.append(buffer, n);
+// One later start's connection while its request comes in. Owns the descriptor and the
+// notifier for it (and through its children the deadline).
+class Connection : public QObject {
+  public:
+    Connection(int client, QObject* parent)
+        : QObject(parent), fd(client),
+          readable(new QSocketNotifier(client, QSocketNotifier::Read)) {}
+    ~Connection() override {
+        delete readable; // before its descriptor is closed
+        ::close(fd);
     }
-    // Complete lines only: a field cut off by the time limit is no token.
-    const qsizetype end = fields.indexOf("\n\n");
-    launcher = ParseFields(fields.left(end >= 0 ? end : fields.lastIndexOf('\n') + 1));
-    return true;
-}
+    const int fd;
+    QSocketNotifier* const readable;
+    QByteArray received;
+    bool done = false;
+};
 
 } // namespace
 
@@ -235,16 +338,24 @@ QByteArray Activation::X11StartupId() const {
 }
 
 SingleInstance::SingleInstance(const QString& programFolder, QObject* parent)
-    : QObject(parent), name_(SocketName(programFolder)), lockName_(LockName(programFolder)) {}
+    : QObject(parent), folder_(programFolder), key_(FolderKey(programFolder)) {}
 
 SingleInstance::~SingleInstance() {
+    // The requests still being read go first: their notifiers are children of this.
+    qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
     if (listenFd_ >= 0) {
         // Removed while the lock is still held: no later copy has bound its own there yet.
-        ::unlink(name_.constData());
+        ::unlinkat(socketFolderFd_, SocketFile().constData(), 0);
         ::close(listenFd_);
     }
+    if (socketFolderFd_ >= 0)
+        ::close(socketFolderFd_);
     if (lockFd_ >= 0)
         ::close(lockFd_);
+}
+
+QByteArray SingleInstance::SocketFile() const {
+    return "seekstrip-" + key_ + ".socket";
 }
 
 QByteArray SingleInstance::SocketName(const QString& programFolder) {
@@ -277,25 +388,86 @@ SingleInstance::Claim SingleInstance::ClaimOrSignal(const Activation& launcher) 
 }
 
 SingleInstance::Claim SingleInstance::ClaimOrSignal(const std::function<Activation()>& launcher) {
-    sockaddr_un address{};
-    socklen_t length = 0;
-    if (lockName_.isEmpty() || !MakeAddress(name_, address, length))
-        return Claim::Failed;
-    // The lock decides which copy is the one: the kernel releases it when its holder dies,
-    // also by SIGKILL, and it is held open close-on-exec, so that a browser started by the
-    // copy does not keep it after the copy has ended.
-    lockFd_ = ::open(lockName_.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd_ < 0)
-        return Claim::Failed;
     std::optional<Activation> activation;
-    for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
-        if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0)
-            return Bind(address, length);
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return Claim::Failed;
+    const auto made = [&]() -> const Activation& {
         if (!activation)
             activation = launcher();
-        switch (SignalRunning(*activation)) {
+        return *activation;
+    };
+    // The lock is the program folder's own: any start for it finds it, whatever its
+    // environment. Taken on a descriptor of the folder, close-on-exec, so that a browser
+    // started by the copy does not keep it after the copy has ended; the kernel releases it
+    // when its holder dies, also by SIGKILL. Nothing is written into the folder for it.
+    const QByteArray folder = QFile::encodeName(folder_);
+    if (const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        if (const std::optional<Claim> claim = Contend(fd, made, true))
+            return *claim;
+        ::close(fd);
+    } else {
+        Warn("cannot lock " + folder, errno);
+    }
+    // Where the folder cannot be locked (a file system without locks, a folder that cannot
+    // be opened), a lock file in the runtime folder stands for it, as earlier versions had.
+    for (const Place& place : RuntimePlaces()) {
+        if (!IsUsable(place, true))
+            continue;
+        const QByteArray name = place.folder + "/seekstrip-" + key_ + ".lock";
+        // Never through a link: what it points at is not the lock.
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            Warn("cannot make the lock " + name, errno);
+            continue;
+        }
+        if (const std::optional<Claim> claim = Contend(fd, made, false))
+            return *claim;
+        ::close(fd);
+    }
+    std::fprintf(stderr,
+                 SEEKSTRIP_TITLE ": no lock for the files in %s: a second copy could run "
+                                 "on them.\n",
+                 folder.constData());
+    return Claim::Failed;
+}
+
+std::optional<SingleInstance::Claim>
+SingleInstance::Contend(int lockFd, const std::function<const Activation&()>& launcher,
+                        bool onFolder) {
+    struct stat locked = {};
+    if (onFolder)
+        ::fstat(lockFd, &locked);
+    for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
+        if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+            lockFd_ = lockFd;
+            Bind();
+            return Claim::Claimed;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            Warn("cannot lock " + (onFolder ? QFile::encodeName(folder_) : QByteArray("a file")),
+                 errno);
+            return std::nullopt;
+        }
+        QList<QByteArray> places;
+        for (const Place& place : RuntimePlaces())
+            places.append(place.folder);
+        if (onFolder) {
+            // Anyone who may read the folder may lock it. A lock another user holds is not
+            // this user's copy: it is passed over, not obeyed.
+            const pid_t holder = FolderLockHolder(locked);
+            const std::optional<uid_t> user = ProcessUser(holder);
+            if (user && *user != ::geteuid()) {
+                std::fprintf(stderr,
+                             SEEKSTRIP_TITLE ": another user holds a lock on %s; it is "
+                                             "passed over.\n",
+                             QFile::encodeName(folder_).constData());
+                return std::nullopt;
+            }
+            if (user) {
+                const QByteArray theirs = RuntimeFolderOf(holder);
+                if (!theirs.isEmpty() && !places.contains(theirs))
+                    places.append(theirs);
+            }
+        }
+        switch (SignalRunning(places, launcher())) {
         case Reached::Answered:
             return Claim::OtherRunning;
         case Reached::Silent:
@@ -312,28 +484,58 @@ SingleInstance::Claim SingleInstance::ClaimOrSignal(const std::function<Activati
     return Claim::NoAnswer;
 }
 
-SingleInstance::Claim SingleInstance::Bind(const sockaddr_un& address, socklen_t length) {
-    // A socket left by a copy that was killed is in the way; only the lock's holder removes
-    // it.
-    ::unlink(name_.constData());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return Claim::Claimed; // the one copy all the same; later starts find no one to ask
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
-        ::listen(fd, 8) != 0) {
-        ::close(fd);
-        return Claim::Claimed;
+void SingleInstance::Bind() {
+    for (const Place& place : RuntimePlaces()) {
+        const int folderFd = IsUsable(place, true) ? OpenPrivateFolder(place.folder) : -1;
+        if (folderFd < 0)
+            continue;
+        const QByteArray file = SocketFile();
+        sockaddr_un address{};
+        const socklen_t length = MakeAddress(place.folder, folderFd, file, address);
+        // A socket left by a copy that was killed is in the way; only the lock's holder
+        // removes it.
+        ::unlinkat(folderFd, file.constData(), 0);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd >= 0 && length > 0 &&
+            ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+            ::listen(fd, kQueue) == 0) {
+            listenFd_ = fd;
+            socketFolderFd_ = folderFd;
+            if (QCoreApplication::instance())
+                Listen();
+            return;
+        }
+        // A read-only folder, or one full: the next place is tried.
+        Warn("cannot listen in " + place.folder, errno);
+        if (fd >= 0)
+            ::close(fd);
+        ::close(folderFd);
     }
-    listenFd_ = fd;
-    if (QCoreApplication::instance())
-        Listen();
-    return Claim::Claimed;
+    // The one copy all the same; later starts find no one to ask and say so.
+    std::fprintf(stderr, SEEKSTRIP_TITLE ": later starts cannot reach this copy.\n");
 }
 
-SingleInstance::Reached SingleInstance::SignalRunning(const Activation& launcher) {
+SingleInstance::Reached SingleInstance::SignalRunning(const QList<QByteArray>& places,
+                                                      const Activation& launcher) {
+    for (const QByteArray& place : places) {
+        const int folderFd = OpenPrivateFolder(place);
+        if (folderFd < 0)
+            continue;
+        const Reached reached = SignalAt(place, folderFd, launcher);
+        ::close(folderFd);
+        // A socket left by a copy that was killed answers nothing; the running copy's may
+        // be in the next place.
+        if (reached != Reached::Unreachable)
+            return reached;
+    }
+    return Reached::Unreachable;
+}
+
+SingleInstance::Reached SingleInstance::SignalAt(const QByteArray& place, int folderFd,
+                                                 const Activation& launcher) {
     sockaddr_un address{};
-    socklen_t length = 0;
-    if (!MakeAddress(name_, address, length))
+    const socklen_t length = MakeAddress(place, folderFd, SocketFile(), address);
+    if (length == 0)
         return Reached::Unreachable;
     // Non-blocking, so that a holder whose queue is full (stopped, with many later starts
     // waiting) cannot hang this start in connect.
@@ -373,25 +575,53 @@ SingleInstance::Reached SingleInstance::SignalRunning(const Activation& launcher
 }
 
 void SingleInstance::AcceptPending() {
-    for (;;) {
-        const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) {
+    while (requests_ < kMaxRequests) {
+        const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0)
             return; // EAGAIN: nothing more waiting
+        // Only a process of this user may call the strip forward.
+        if (!PeerIsSameUser(client)) {
+            ::close(client);
+            continue;
         }
-        // Only a process of this user may call the strip forward. The request is a few
-        // short lines sent right after connecting; a peer that has not sent it all within
-        // a moment of the accept is dropped rather than waited for.
-        const QDeadlineTimer deadline(kRequestTimeoutMs);
-        Activation launcher;
-        const bool valid = PeerIsSameUser(client) && ReceiveRequest(client, deadline, launcher);
-        if (valid) {
-            ::send(client, kReply, sizeof kReply - 1, MSG_NOSIGNAL);
-        }
-        ::close(client);
-        if (valid) {
-            ComeForward(launcher);
-        }
+        Serve(client);
     }
+    // As many requests as are read at once: the rest wait in the queue.
+    notifier_->setEnabled(false);
+}
+
+void SingleInstance::Serve(int client) {
+    // The request is read a piece at a time as it comes, from the event loop: a peer that
+    // sends it a byte at a time, or not at all, holds up neither the window nor the other
+    // requests. It has one deadline, from its accept, for the whole of it.
+    auto* connection = new Connection(client, this);
+    ++requests_;
+    const auto finish = [this, connection] {
+        if (connection->done)
+            return;
+        connection->done = true;
+        connection->readable->setEnabled(false);
+        const bool valid = connection->received.startsWith(kRequest);
+        if (valid)
+            ::send(connection->fd, kReply, sizeof kReply - 1, MSG_NOSIGNAL);
+        const Activation launcher = ParseFields(connection->received);
+        connection->deleteLater();
+        --requests_;
+        notifier_->setEnabled(true);
+        if (valid)
+            ComeForward(launcher);
+    };
+    QTimer::singleShot(kRequestTimeoutMs, connection, finish);
+    connect(connection->readable, &QSocketNotifier::activated, connection, [connection, finish] {
+        char buffer[256];
+        const ssize_t n = ::recv(connection->fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            return;
+        if (n > 0)
+            connection->received.append(buffer, n);
+        if (n <= 0 || Examine(connection->received) != Request::Partial)
+            finish();
+    });
 }
 
 void SingleInstance::ComeForward(const Activation& launcher) {

@@ -1,9 +1,12 @@
 """The driver's methods for more than one copy of the program on the display: later starts
 for the same folder, the strips of every copy, the windows' stacking order, another
-program's window the user works in, and the startup-notification messages on the root
-window (RootMessages, made by root_messages())."""
+program's window the user works in, the startup-notification messages on the root
+window (RootMessages, made by root_messages()), and clients of the running copy's socket
+that send a byte at a time (Dribblers, made by dribblers())."""
 import ctypes
 import os
+import socket
+import threading
 import time
 
 from session import TIMEOUT, HarnessError, poll
@@ -18,9 +21,11 @@ def _is_seekstrip(pid):
 
 
 class CopiesDriver:
-    def start_again(self, env=None):
-        """A later start for the folder of the program under test; returns its exit status."""
-        p = self.start_program(label="seekstrip-again", env_over=env, under_test=False)
+    def start_again(self, env=None, unset=()):
+        """A later start for the folder of the program under test; returns its exit status.
+        env: changes to the session's environment; unset: variables it starts without."""
+        whole = {k: v for k, v in dict(self.env, **(env or {})).items() if k not in unset}
+        p = self.start_program(label="seekstrip-again", env=whole, under_test=False)
         try:
             return p.wait(TIMEOUT)
         except Exception:
@@ -105,9 +110,52 @@ class CopiesDriver:
             or "_NET_WM_USER_TIME(CARDINAL)" in self.xprop(win, "_NET_WM_USER_TIME")))
         return win
 
+    def socket_path(self):
+        """The running copy's socket in the session's runtime folder, named from the program
+        folder's device and inode."""
+        st = os.stat(self.program_dir())
+        return os.path.join(self.env["XDG_RUNTIME_DIR"],
+                            f"seekstrip-{st.st_dev:x}-{st.st_ino:x}.socket")
+
+    def dribblers(self, count):
+        """`count` clients of the running copy's socket, each sending a well-formed request a
+        byte every 50 ms, and connecting again whenever the copy drops it, until stopped."""
+        return Dribblers(self.socket_path(), count)
+
     def root_messages(self):
         """A RootMessages client on this desktop's display, listening from now on."""
         return RootMessages(self.display, self.env.get("XAUTHORITY"))
+
+
+class Dribblers:
+    REQUEST = b"come-forward\nDESKTOP_STARTUP_ID=slow_TIME1\n\n"
+
+    def __init__(self, path, count):
+        self.path, self.stop_event = path, threading.Event()
+        self.connections = 0
+        self.threads = [threading.Thread(target=self._run, daemon=True) for _ in range(count)]
+        for t in self.threads:
+            t.start()
+
+    def _run(self):
+        while not self.stop_event.is_set():
+            with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+                try:
+                    s.settimeout(2)
+                    s.connect(self.path)
+                    self.connections += 1
+                    for byte in self.REQUEST:
+                        if self.stop_event.wait(0.05):
+                            return
+                        s.send(bytes([byte]))
+                    s.recv(8)
+                except OSError:
+                    pass  # dropped by the copy: again
+
+    def stop(self):
+        self.stop_event.set()
+        for t in self.threads:
+            t.join(5)
 
 
 class RootMessages:

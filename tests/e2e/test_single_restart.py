@@ -1,10 +1,12 @@
 """One copy per program folder, not one for everybody: a copy killed outright frees its
-folder for the next start, a copy that cannot answer still keeps a second one out, and
-copies in two folders run side by side."""
+folder for the next start, a copy that cannot answer still keeps a second one out, a start
+from another environment reaches the running copy, clients that send a byte at a time
+hold the strip up no more, a copy started with its standard descriptors closed still ends
+on a signal, and copies in two folders run side by side."""
 import os
 import signal
 
-from program import ProgramTestCase, main
+from program import ACCESSIBLE, ProgramTestCase, main
 from program_files import settings_lines, write_crlf
 from file_systems import folder_state
 from session import poll
@@ -52,6 +54,50 @@ class SingleRestartTest(ProgramTestCase):
             d.program.send_signal(signal.SIGCONT)
         d.wait_search_box_focused(strip)
         self.assertEqual([s["id"] for s in d.wait_strips(1)], [strip["id"]])
+
+    def test_starts_from_other_environments_reach_the_running_copy(self):
+        # The desktop's start against one from ssh, su -, cron or an autostart entry, whose
+        # runtime folder is another or none at all: never a second copy on the same files.
+        d = self.d
+        d.prepare(settings_lines(L=4500, T=600, DE="Test"), ENGINES, [])
+        strip = d.start_strip()
+        other_runtime = os.path.join(d.tmp, "runtime-2")
+        os.makedirs(other_runtime, mode=0o700, exist_ok=True)
+        for name, change, unset in (("no runtime folder", {}, ("XDG_RUNTIME_DIR",)),
+                                    ("another runtime folder",
+                                     {"XDG_RUNTIME_DIR": other_runtime}, ())):
+            with self.subTest(name):
+                self.assertEqual(d.start_again(change, unset), 0)
+                self.assertEqual([s["id"] for s in d.wait_strips(1)], [strip["id"]])
+
+    def test_clients_sending_a_byte_at_a_time_hold_up_nothing(self):
+        d = self.d
+        d.prepare(settings_lines(L=4500, T=600, DE="Test"), ENGINES, [])
+        strip = d.start_strip()
+        dribblers = d.dribblers(8)
+        try:
+            poll("the slow clients connected", lambda: dribblers.connections >= 8)
+            # The strip searches, and a later start is answered, while they go on.
+            d.search("while they dribble")
+            self.assertEqual(d.wait_recorded(1),
+                             ["http://search.example/find?q=while+they+dribble"])
+            self.assertEqual(d.start_again(), 0)
+            self.assertEqual([s["id"] for s in d.wait_strips(1)], [strip["id"]])
+            self.assertTrue(all(t.is_alive() for t in dribblers.threads))
+        finally:
+            dribblers.stop()
+
+    def test_closed_standard_descriptors_still_end_on_a_signal(self):
+        # Started as cron or an autostart entry may: standard input, output and error
+        # closed, and no runtime folder, so that a warning is written to standard error
+        # early on. Had a file or the X server's connection taken number 2, the warning
+        # would go there.
+        d = self.d
+        d.prepare(settings_lines(L=4500, T=600, DE="Test"), ENGINES, [])
+        env = {k: v for k, v in dict(d.env, **ACCESSIBLE).items() if k != "XDG_RUNTIME_DIR"}
+        d.start_strip(env=env, wrapper=("sh", "-c", 'exec "$0" <&- >&- 2>&-'))
+        d.program.send_signal(signal.SIGTERM)
+        self.assertEqual(d.program_exited(), 0)
 
     def test_copies_in_two_folders_run_side_by_side(self):
         d = self.d

@@ -19,8 +19,10 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -81,9 +83,12 @@ QByteArray OldAbstractName(const QString& folder) {
 //   (both claim as the program does: before any QCoreApplication exists)
 //   request NAME          connects to a raw socket name and sends a well-formed request,
 //                         saying "answered" or "unanswered" (a peer of another user)
-//   trickle NAME          sends a well-formed request a byte at a time, a byte each 100 ms,
-//                         and says "sent" (a slow client of the same user)
+//   trickle NAME [COUNT]  sends a well-formed request a byte at a time, a byte each 100 ms,
+//                         on COUNT connections at once (default 1), and says "sent" (slow
+//                         clients of the same user)
 //   squat NAME            binds a raw socket name and answers every request "ok"
+//   lock FOLDER           takes a lock on the folder itself, says "locked" and keeps it
+//                         until killed (another user who may read the folder)
 //   ending FOLDER         takes the folder's lock, binds its socket, and once a request
 //                         waits, ends without answering it (a copy whose Exit was chosen
 //                         a moment earlier)
@@ -111,8 +116,16 @@ int Helper(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     int lock = -1;
+    if (mode == u"lock") {
+        lock = ::open(QFile::encodeName(arg).constData(), O_RDONLY | O_DIRECTORY);
+        if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0)
+            return 2;
+        Say("locked");
+        for (;;)
+            ::pause();
+    }
     if (mode == u"ending") {
-        lock = ::open(SingleInstance::LockName(arg).constData(), O_RDWR | O_CREAT, 0600);
+        lock = ::open(QFile::encodeName(arg).constData(), O_RDONLY | O_DIRECTORY);
         if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0)
             return 2;
         ::unlink(SingleInstance::SocketName(arg).constData());
@@ -132,11 +145,15 @@ int Helper(int argc, char** argv) {
         return 0;
     }
     if (mode == u"trickle") {
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0)
-            return 2;
+        QList<int> clients{fd};
+        while (clients.size() < (argc > 4 ? std::atoi(argv[4]) : 1))
+            clients.append(::socket(AF_UNIX, SOCK_STREAM, 0));
+        for (int client : clients)
+            if (::connect(client, reinterpret_cast<sockaddr*>(&address), length) != 0)
+                return 2;
         for (char c : QByteArray("come-forward\nDESKTOP_STARTUP_ID=slow_TIME1\n\n")) {
-            if (::send(fd, &c, 1, MSG_NOSIGNAL) != 1)
-                break; // dropped: the holder gave up on it
+            for (int client : clients)
+                (void)::send(client, &c, 1, MSG_NOSIGNAL); // fails once the holder gave up
             ::usleep(100 * 1000);
         }
         Say("sent");
@@ -186,7 +203,10 @@ class tst_SingleInstance : public QObject {
     void launcherTokensArePassedOn();
     void requestWithoutFieldsIsAnswered();
     void otherUsersAreNotObeyed();
-    void slowClientHoldsNoOne();
+    void slowClientsHoldNoOne();
+    void oneCopyWhateverTheRuntimeFolder_data();
+    void oneCopyWhateverTheRuntimeFolder();
+    void anotherUsersLockOnTheFolderIsPassedOver();
     void bindMountIsTheSameFolder();
     void sharedFolderOfAnotherUserFallsBackToHome();
 
@@ -198,11 +218,15 @@ class tst_SingleInstance : public QObject {
                         const QProcessEnvironment& environment = CleanEnvironment());
     // This process's environment without a launcher's tokens.
     static QProcessEnvironment CleanEnvironment();
+    // The start of a command line (for runuser) that runs a helper as the user nobody;
+    // empty where this cannot be done.
+    QStringList AsNobody();
 
     QTemporaryDir dir_;
     QString folder_;
     QList<QProcess*> running_;
     QList<qint64> strays_;
+    std::optional<QTemporaryDir> shared_;
 };
 
 void tst_SingleInstance::initTestCase() {
@@ -475,25 +499,10 @@ void tst_SingleInstance::requestWithoutFieldsIsAnswered() {
 }
 
 void tst_SingleInstance::otherUsersAreNotObeyed() {
-    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty())
+    const QStringList asNobody = AsNobody();
+    if (asNobody.isEmpty())
         QSKIP("needs root and runuser to act as another user");
-    if (QProcess::execute(QStringLiteral("runuser"),
-                          {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
-                           QStringLiteral("true")}) != 0)
-        QSKIP("runuser cannot act as the user nobody here");
-    // The helper must be reachable by the other user: a world-readable copy of this test.
-    QTemporaryDir shared;
-    QVERIFY(shared.isValid());
-    QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                             QFileDevice::ExeOther);
-    const QString copy = shared.filePath(QStringLiteral("tst_SingleInstance"));
-    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
-    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ReadOther |
-                                    QFileDevice::ExeOther);
     const QString runuser = QStringLiteral("runuser");
-    const QStringList asNobody = {QStringLiteral("-u"), QStringLiteral("nobody"),
-                                  QStringLiteral("--"), copy, QStringLiteral("--helper")};
     const QByteArray name = SingleInstance::SocketName(folder_);
 
     {
@@ -534,28 +543,134 @@ void tst_SingleInstance::otherUsersAreNotObeyed() {
     }
 }
 
-// A client that sends its request a byte at a time holds the window thread no longer than
-// the one deadline of a request, counted from its accept.
-void tst_SingleInstance::slowClientHoldsNoOne() {
+// Clients that send their request a byte at a time hold up neither the window thread nor a
+// later start that asks meanwhile: each is read as its bytes come, and dropped at the one
+// deadline of a request.
+void tst_SingleInstance::slowClientsHoldNoOne() {
     SingleInstance single(folder_);
     int calls = 0;
     single.SetComeForwardHandler([&calls](const Activation&) { ++calls; });
     QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
-    // The longest the event loop went without turning, while the client trickled.
+    // The longest the event loop went without turning, while the clients trickled.
     QElapsedTimer sinceTick;
     qint64 longest = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout,
                      [&] { longest = std::max(longest, sinceTick.restart()); });
-    QProcess* client = Start(
-        {QStringLiteral("trickle"), QString::fromLocal8Bit(SingleInstance::SocketName(folder_))});
+    QProcess* clients =
+        Start({QStringLiteral("trickle"),
+               QString::fromLocal8Bit(SingleInstance::SocketName(folder_)), QStringLiteral("20")});
     sinceTick.start();
     tick.start(10);
-    QCOMPARE(WaitLine(client), QByteArray("sent"));
+    QCOMPARE(RunToEnd({QStringLiteral("claim"), folder_}), QByteArray("OtherRunning"));
+    QCOMPARE(clients->state(), QProcess::Running); // still trickling
+    QCOMPARE(WaitLine(clients), QByteArray("sent"));
     tick.stop();
-    // The whole request takes over 4 s to come; a wait per byte held the loop all along.
-    QVERIFY2(longest < 2000, qPrintable(QString::number(longest)));
-    QCOMPARE(calls, 0); // cut off, never obeyed
+    // Each request takes over 4 s to come; a wait for each in turn held the loop for
+    // seconds.
+    QVERIFY2(longest < 1000, qPrintable(QString::number(longest)));
+    QCOMPARE(calls, 1); // the later start; the slow ones are cut off, never obeyed
+}
+
+void tst_SingleInstance::oneCopyWhateverTheRuntimeFolder_data() {
+    QTest::addColumn<QString>("holderRuntime");
+    QTest::addColumn<QString>("laterRuntime");
+    QTest::addColumn<bool>("folderMissing");
+    // A name for $XDG_RUNTIME_DIR: "" unset, "a"/"b" two private folders, "long" one whose
+    // socket path does not fit in an address, "read-only" one where nothing can be made,
+    // "link" one with a link at the lock file's name.
+    QTest::newRow("set, then unset") << QStringLiteral("a") << QString() << false;
+    QTest::newRow("unset, then set") << QString() << QStringLiteral("a") << false;
+    QTest::newRow("one folder, then another")
+        << QStringLiteral("a") << QStringLiteral("b") << false;
+    QTest::newRow("long runtime folder")
+        << QStringLiteral("long") << QStringLiteral("long") << false;
+    QTest::newRow("read-only runtime folder")
+        << QStringLiteral("read-only") << QStringLiteral("read-only") << false;
+    // Only a folder that cannot be locked itself uses a lock file.
+    QTest::newRow("link at the lock's name")
+        << QStringLiteral("link") << QStringLiteral("link") << true;
+}
+
+// Starts from different environments (the desktop, ssh, su -, cron) and runtime folders
+// where the lock or the socket cannot be made as usual still make one copy: a later start
+// reaches the first, never runs beside it.
+void tst_SingleInstance::oneCopyWhateverTheRuntimeFolder() {
+    QFETCH(QString, holderRuntime);
+    QFETCH(QString, laterRuntime);
+    QFETCH(bool, folderMissing);
+    const QString folder = folderMissing ? dir_.filePath(QStringLiteral("missing")) : folder_;
+    QTemporaryDir runtimes;
+    QVERIFY(runtimes.isValid());
+    bool mounted = false;
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            QProcess::execute(QStringLiteral("umount"), {runtimes.filePath(QStringLiteral("ro"))});
+    });
+    const auto path = [&](const QString& name) -> QString {
+        if (name.isEmpty())
+            return {};
+        QString made = runtimes.filePath(name == u"long" ? QString(90, u'r') : name);
+        if (name == u"read-only")
+            made = runtimes.filePath(QStringLiteral("ro"));
+        QDir().mkpath(made);
+        QFile::setPermissions(made, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner);
+        if (name == u"link")
+            QFile::link(runtimes.filePath(QStringLiteral("elsewhere")),
+                        made + u'/' +
+                            QFile::decodeName(SingleInstance::LockName(folder)).section(u'/', -1));
+        if (name == u"read-only" && !mounted) {
+            if (::geteuid() != 0) {
+                QFile::setPermissions(made, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            } else if (QProcess::execute(QStringLiteral("mount"),
+                                         {QStringLiteral("--bind"), made, made}) == 0) {
+                mounted = true;
+                QProcess::execute(QStringLiteral("mount"),
+                                  {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), made});
+            }
+        }
+        return made;
+    };
+    const auto environment = [&](const QString& runtime) {
+        QProcessEnvironment made = CleanEnvironment();
+        made.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (!runtime.isEmpty())
+            made.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        return made;
+    };
+    const QString holderFolder = path(holderRuntime);
+    if (holderRuntime == u"read-only" && ::geteuid() == 0 && !mounted)
+        QSKIP("a read-only bind mount is not allowed here");
+    if (holderRuntime == u"long")
+        QVERIFY(holderFolder.size() > 108);
+    QProcess* holder =
+        Start({QStringLiteral("hold"), folder}, QString(), environment(holderFolder));
+    QCOMPARE(WaitLine(holder), QByteArray("Claimed"));
+    const QString laterFolder = laterRuntime == holderRuntime ? holderFolder : path(laterRuntime);
+    QCOMPARE(RunToEnd({QStringLiteral("claim"), folder}, environment(laterFolder)),
+             QByteArray("OtherRunning"));
+    QCOMPARE(WaitLine(holder), QByteArray("came-forward"));
+}
+
+// Anyone who may read the program folder may lock it: another user's lock on it neither
+// keeps this user's copy from starting nor lets a second one run.
+void tst_SingleInstance::anotherUsersLockOnTheFolderIsPassedOver() {
+    const QStringList asNobody = AsNobody();
+    if (asNobody.isEmpty())
+        QSKIP("needs root and runuser to act as another user");
+    const QString folder = shared_->filePath(QStringLiteral("open"));
+    QVERIFY(QDir().mkpath(folder));
+    QProcess* locker =
+        Start(asNobody + QStringList{QStringLiteral("lock"), folder}, QStringLiteral("runuser"));
+    QCOMPARE(WaitLine(locker), QByteArray("locked"));
+
+    SingleInstance single(folder);
+    int calls = 0;
+    single.SetComeForwardHandler([&calls](const Activation&) { ++calls; });
+    QCOMPARE(single.ClaimOrSignal(), SingleInstance::Claim::Claimed);
+    QCOMPARE(RunToEnd({QStringLiteral("claim"), folder}), QByteArray("OtherRunning"));
+    QTRY_COMPARE(calls, 1);
 }
 
 // The same folder under another path through a bind mount is the same folder: one copy.
@@ -578,12 +693,14 @@ void tst_SingleInstance::bindMountIsTheSameFolder() {
     QTRY_COMPARE(calls, 1);
 }
 
-// Without $XDG_RUNTIME_DIR the lock goes into /tmp/seekstrip-<uid>. Another user may make
-// that folder first: the lock then goes into the user's own home, so that the one-copy rule
-// still holds rather than every start running as a copy of its own.
+// Without $XDG_RUNTIME_DIR (and /run/user/<uid>) the socket goes into /tmp/seekstrip-<uid>.
+// Another user may make that folder first: the socket then goes into the user's own home,
+// so that later starts still reach the copy rather than find no one to ask.
 void tst_SingleInstance::sharedFolderOfAnotherUserFallsBackToHome() {
     if (::geteuid() != 0)
         QSKIP("needs root to hand the shared folder to another user");
+    if (QFileInfo::exists(QStringLiteral("/run/user/%1").arg(::geteuid())))
+        QSKIP("the system's runtime folder for the user comes first here");
     const QByteArray shared = "/tmp/seekstrip-" + QByteArray::number(::geteuid());
     ::mkdir(shared.constData(), 0700);
     struct stat before = {};
@@ -612,6 +729,29 @@ void tst_SingleInstance::sharedFolderOfAnotherUserFallsBackToHome() {
     QCOMPARE(RunToEnd({QStringLiteral("claim"), folder_}, environment), QByteArray("OtherRunning"));
     QTRY_COMPARE(calls, 1);
     QVERIFY(QFileInfo(home.filePath(QStringLiteral(".cache/seekstrip-run"))).isDir());
+}
+
+QStringList tst_SingleInstance::AsNobody() {
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty())
+        return {};
+    if (QProcess::execute(QStringLiteral("runuser"),
+                          {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                           QStringLiteral("true")}) != 0)
+        return {};
+    // The helper must be reachable by the other user: a world-readable copy of this test.
+    if (!shared_) {
+        shared_.emplace();
+        QFile::setPermissions(shared_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                   QFileDevice::ExeOther);
+        const QString copy = shared_->filePath(QStringLiteral("tst_SingleInstance"));
+        if (!QFile::copy(QCoreApplication::applicationFilePath(), copy))
+            return {};
+        QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ReadOther |
+                                        QFileDevice::ExeOther);
+    }
+    return {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+            shared_->filePath(QStringLiteral("tst_SingleInstance")), QStringLiteral("--helper")};
 }
 
 int main(int argc, char** argv) {

@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/Trust.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -13,7 +15,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -47,26 +48,6 @@ bool MakeAddress(const QByteArray& path, sockaddr_un& address, socklen_t& length
     std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
     length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
     return true;
-}
-
-// A folder (not a link to one) of this user's; private: that no one else may enter either.
-bool IsOwnFolder(const QByteArray& folder, bool isPrivate = false) {
-    struct stat entry = {};
-    return ::lstat(folder.constData(), &entry) == 0 && S_ISDIR(entry.st_mode) &&
-           entry.st_uid == ::geteuid() && (!isPrivate || (entry.st_mode & 077) == 0);
-}
-bool IsPrivateFolder(const QByteArray& folder) {
-    return IsOwnFolder(folder, true);
-}
-
-// The user's own home: $HOME when it is the user's, else the one the system knows (root
-// started with another user's HOME).
-QByteArray OwnHome() {
-    const QByteArray home = qgetenv("HOME");
-    if (home.startsWith('/') && IsOwnFolder(home))
-        return home;
-    const passwd* user = ::getpwuid(::geteuid());
-    return user && user->pw_dir && user->pw_dir[0] == '/' ? QByteArray(user->pw_dir) : QByteArray();
 }
 
 // The folder for the lock and the socket, one that only this user may use: no other user

@@ -1,6 +1,7 @@
 // Seekstrip: a thin search strip that sits at the top of the screen.
 
 #include "ProgramInfo.h"
+#include "core/FileAccess.h"
 #include "core/modSearch.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmOptions.h"
@@ -89,6 +90,10 @@ int main(int argc, char* argv[]) {
     case platform::SingleInstance::Claim::Failed:
         break;
     }
+    // An upgrade from a version that kept its files beside the executable: they are taken
+    // along now that this copy alone runs on the folder, and before the first load would
+    // write the defaults in their place.
+    const QString copied = platform::CopyEarlierFiles(modSearch::files::FileLimits());
 
     PreferX11();
     QApplication app(argc, argv);
@@ -116,9 +121,12 @@ int main(int argc, char* argv[]) {
     // SIGTERM, SIGINT and SIGHUP end the program the way "E&xit" does.
     const platform::TerminationSignals endSignals([&lifetime] { lifetime.RequestEnd(); });
     platform::CatchFileSizeSignal();
-    // Why the files beside the program are not used, or that they were copied: said once.
-    if (const QString note = platform::ProgramFolderNote(); !note.isEmpty())
-        modSearch::ShowMessage(nullptr, note, QString(), platform::MsgIcon::Information);
+    // Why the files beside the program are not used, and what was copied: said once.
+    QStringList notes{platform::ProgramFolderNote(), copied};
+    notes.removeAll(QString());
+    if (!notes.isEmpty())
+        modSearch::ShowMessage(nullptr, notes.join(QStringLiteral("\n\n")), QString(),
+                               platform::MsgIcon::Information);
 
     modSearch::Main();
     if (lifetime.FinishStartup())

@@ -32,6 +32,13 @@ void ResetFileErrorReports() {
 
 namespace files {
 
+QList<platform::FileLimit> FileLimits() {
+    // The names as SettingsFilePath(), EnginesFilePath() and HistoryFilePath() join them.
+    return {{QStringLiteral("seekstrip.ini"), MaxSettingsFileBytes()},
+            {QStringLiteral("engines.dat"), MaxEnginesFileBytes},
+            {QStringLiteral("history.dat"), MaxListFileBytes}};
+}
+
 QString InProgramFolder(const QString& fileName) {
     // The join QDir::filePath makes (one trailing "/" of the folder dropped, one "/"
     // between), without a QDir built for every load and save.

@@ -11,6 +11,7 @@
 // keeps the rule through ReadFailed and MayWrite.
 
 #include "core/modSearch.h"
+#include "platform/ProgramFolder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +27,15 @@ QString InProgramFolder(const QString& fileName);
 // the program wrote, and is refused unread (an endless /proc file, a huge sparse one).
 inline constexpr qint64 MaxLineBytes = 32767 * 3 + 2;
 inline constexpr qint64 MaxListFileBytes = qint64(MaxListEntries) * MaxLineBytes;
+// An engines line holds three fields of a field's length and "|utf-8", then name=value
+// pairs: a keyword, the blank form, a suggestion address as long as a field and an icon
+// name. Four fields' length bound them all.
+inline constexpr qint64 MaxEnginesFileBytes = qint64(MaxListEntries) * (4 * (MaxLineBytes - 2) + 8);
+// One line a setting, each at most a field long.
+qint64 MaxSettingsFileBytes();
+// The three files by name, each with the most bytes its loader reads: what an upgrade may
+// copy (platform::CopyEarlierFiles).
+QList<platform::FileLimit> FileLimits();
 
 // False only when nothing is there. A link whose target is missing, or anything that is no
 // regular file, exists: its read fails and says why, and no save creates a file over it.

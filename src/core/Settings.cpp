@@ -170,6 +170,10 @@ std::optional<bool> ConvertBoolean(const QString& value) {
     return BooleanValue(value);
 }
 
+qint64 files::MaxSettingsFileBytes() {
+    return qint64(settings::Keys().size()) * MaxLineBytes;
+}
+
 void LoadSettings() {
     const QString path = SettingsFilePath();
     if (!files::Exists(path)) {
@@ -180,8 +184,7 @@ void LoadSettings() {
         return;
     }
     QStringList lines;
-    // A save writes one line a setting, each at most a field long.
-    if (!files::Read(path, lines, qint64(settings::Keys().size()) * files::MaxLineBytes))
+    if (!files::Read(path, lines, files::MaxSettingsFileBytes()))
         return;
     // A file without the line of such a key (older, edited by hand, or saved while the key
     // held its first-run value) means that value.

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <cerrno>
 #include <cstring>
@@ -20,19 +19,6 @@ QSet<QString> privatePaths;
 
 QString SystemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// The file a save really replaces: a link is followed to its final target, even one that
-// does not exist yet, so that a file kept elsewhere through a link stays there and the link
-// stays a link. A loop of links is not followed; the save then replaces the link itself.
-QString FinalPath(const QString& path) {
-    QFileInfo info(path);
-    int depth = 40; // the kernel's own limit of links in one lookup
-    while (depth > 0 && info.isSymLink()) {
-        info.setFile(info.symLinkTarget());
-        --depth;
-    }
-    return depth > 0 ? info.filePath() : path;
 }
 
 // Every byte or the reason why not (an errno); a short write is carried on from where it
@@ -55,30 +41,17 @@ int WriteAll(int fd, const QByteArray& data) {
     return 0;
 }
 
-} // namespace
-
-void MarkPrivate(const QString& path) {
-    privatePaths.insert(QDir::cleanPath(path));
-}
-
-QString TemporaryPathFor(const QString& finalPath) {
-    return finalPath + QStringLiteral(".new");
-}
-
-bool ReplaceDiskFileAtomically(const QString& path, const QByteArray& data, QString& error) {
-    const QString finalPath = FinalPath(path);
-    const QByteArray target = QFile::encodeName(finalPath);
-    const QByteArray temporary = QFile::encodeName(TemporaryPathFor(finalPath));
-
-    if (!CheckLinkOwner(QFile::encodeName(path), error))
-        return false;
+// The save itself, in the folder open as `folderFd`: `name` is replaced by `temporary`.
+bool ReplaceIn(int folderFd, const QByteArray& name, const QByteArray& temporary,
+               const QString& finalPath, const QByteArray& data, bool isPrivate, QString& error) {
     struct stat old = {};
-    const bool replacing = ::stat(target.constData(), &old) == 0;
+    const bool replacing = ::fstatat(folderFd, name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (replacing && S_ISDIR(old.st_mode)) {
         error = QStringLiteral("Filename refers to a directory");
         return false;
     }
-    // A device, a FIFO or a socket is never replaced by a file, not even by root.
+    // A device, a FIFO or a socket is never replaced by a file, not even by root; nor is a
+    // link put there since the check.
     if (replacing && !CheckRegular(old, error))
         return false;
 
@@ -87,7 +60,7 @@ bool ReplaceDiskFileAtomically(const QString& path, const QByteArray& data, QStr
     // a whole copy under a new name every time a save is killed between writing and the
     // rename; the fixed name is replaced by the next save instead. Whatever stands at that
     // name is removed, not opened: a link planted there must not send the data elsewhere.
-    if (::unlink(temporary.constData()) != 0 && errno != ENOENT) {
+    if (::unlinkat(folderFd, temporary.constData(), 0) != 0 && errno != ENOENT) {
         // A folder at that name is for the user to remove, so the reason names it.
         error = errno == EISDIR
                     ? TemporaryPathFor(finalPath) + QStringLiteral(": ") + SystemReason(errno)
@@ -97,10 +70,9 @@ bool ReplaceDiskFileAtomically(const QString& path, const QByteArray& data, QStr
     // A file that is replaced keeps its mode, and is its owner's alone until it has it, so
     // that no one can open the new file meanwhile and read the data written after. A new
     // file gets 0666 less the umask, or 0600 when it is private.
-    const bool isPrivate = privatePaths.contains(QDir::cleanPath(path));
-    const int fd =
-        ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-               replacing || isPrivate ? 0600 : 0666);
+    const int fd = ::openat(folderFd, temporary.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            replacing || isPrivate ? 0600 : 0666);
     if (fd < 0) {
         error = SystemReason(errno);
         return false;
@@ -120,14 +92,50 @@ bool ReplaceDiskFileAtomically(const QString& path, const QByteArray& data, QStr
     // a failed close may mean lost data (a network file system) and fails the save.
     if (::close(fd) != 0 && !failure)
         failure = errno;
-    if (!failure && ::rename(temporary.constData(), target.constData()) != 0)
+    if (!failure && ::renameat(folderFd, temporary.constData(), folderFd, name.constData()) != 0)
         failure = errno;
     if (failure) {
-        ::unlink(temporary.constData());
+        ::unlinkat(folderFd, temporary.constData(), 0);
         error = SystemReason(failure);
         return false;
     }
     return true;
+}
+
+} // namespace
+
+void MarkPrivate(const QString& path) {
+    privatePaths.insert(QDir::cleanPath(path));
+}
+
+QString TemporaryPathFor(const QString& finalPath) {
+    return finalPath + QStringLiteral(".new");
+}
+
+bool ReplaceDiskFileAtomically(const QString& path, const QByteArray& data, QString& error) {
+    // The file a save really replaces: a link is followed to its final target, even one
+    // that does not exist yet, so that a file kept elsewhere through a link stays there and
+    // the link stays a link. Every link on the way is checked first, and what follows works
+    // in the target's folder, opened with no link on its path.
+    QByteArray target;
+    if (!ResolveLinks(QFile::encodeName(path), target, error))
+        return false;
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash == 0 ? QByteArray("/") : target.left(slash);
+    const QByteArray name = target.mid(slash + 1);
+    const QString finalPath = QFile::decodeName(target);
+    // The name's own bytes with the suffix TemporaryPathFor adds: a name that is no UTF-8
+    // may not come back the same from text.
+    const QByteArray temporary = name + QFile::encodeName(TemporaryPathFor(QString()));
+    const int folderFd = OpenResolved(folder, O_PATH | O_DIRECTORY);
+    if (folderFd < 0) {
+        error = SystemReason(errno);
+        return false;
+    }
+    const bool saved = ReplaceIn(folderFd, name, temporary, finalPath, data,
+                                 privatePaths.contains(QDir::cleanPath(path)), error);
+    ::close(folderFd);
+    return saved;
 }
 
 } // namespace platform

@@ -10,8 +10,9 @@ namespace platform {
 
 // Writes `data` to the temporary sibling TemporaryPathFor() of the file, flushes it to disk
 // and renames it over the file. A path that is a symbolic link is followed: the link stays
-// and its final target gets the new content; a link that another user owns, and a target
-// that is no regular file (a device, a FIFO, a socket, a folder), are refused. The file
+// and its final target gets the new content; a link that another user owns anywhere on the
+// way (FileChecks.h: ResolveLinks), and a target that is no regular file (a device, a FIFO,
+// a socket, a folder), are refused. The file
 // keeps its permission bits; a new file gets 0666 less the umask (0600 for a private file,
 // MarkPrivate). On failure the old file is as it was, the temporary file is gone and
 // `error` says what failed (the system's words, "No space left on device"). This is the

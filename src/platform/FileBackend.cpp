@@ -31,14 +31,15 @@ class DiskFiles final : public FileBackend {
     }
 
     std::unique_ptr<QIODevice> OpenForReading(const QString& path, QString& error) override {
-        const QByteArray name = QFile::encodeName(path);
-        if (!CheckLinkOwner(name, error))
+        // Every link on the way checked, then opened with none followed.
+        QByteArray name;
+        if (!ResolveLinks(QFile::encodeName(path), name, error))
             return nullptr;
         // Refused before it is opened: opening a device or a FIFO may already do something.
         struct stat target = {};
-        if (::stat(name.constData(), &target) == 0 && !CheckRegular(target, error))
+        if (::lstat(name.constData(), &target) == 0 && !CheckRegular(target, error))
             return nullptr;
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        const int fd = OpenResolved(name, O_RDONLY | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) {
             error = QString::fromLocal8Bit(std::strerror(errno));
             return nullptr;

@@ -1,7 +1,9 @@
 #include "platform/ProgramFolder.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileChecks.h"
 #include "platform/TextFile.h"
+#include "platform/Trust.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,24 +30,10 @@ bool Stat(const QString& path, struct stat& entry) {
     return ::stat(QFile::encodeName(path).constData(), &entry) == 0;
 }
 
-// A file of the user's own that only the user may change: one worth taking to a new folder.
-bool IsOwnFile(const QString& path) {
-    struct stat entry = {};
-    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISREG(entry.st_mode) &&
-           entry.st_uid == ::geteuid() && (entry.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-// The user's home: $HOME when it is the user's own, otherwise the one the password database
-// names. Root started with another user's environment (sudo -E) must not create folders
-// there that the user cannot write to later.
-QString HomeFolder() {
-    const QString home = QDir::homePath();
-    struct stat entry = {};
-    if (Stat(home, entry) && entry.st_uid != ::geteuid()) {
-        if (const passwd* user = ::getpwuid(::geteuid()); user && user->pw_dir)
-            return QFile::decodeName(user->pw_dir);
-    }
-    return home;
+// The user's home (Trust.h); $HOME as Qt reads it when the system names none.
+QString OwnHomeFolder() {
+    const QByteArray home = OwnHome();
+    return home.isEmpty() ? QDir::homePath() : QFile::decodeName(home);
 }
 
 QString ChooseConfigFolder() {
@@ -54,37 +42,77 @@ QString ChooseConfigFolder() {
     // Another user's XDG_CONFIG_HOME (sudo -E) is no place for this user's files either.
     if (base.isEmpty() || !QDir::isAbsolutePath(base) ||
         (Stat(base, entry) && entry.st_uid != ::geteuid()))
-        base = HomeFolder() + QStringLiteral("/.config");
+        base = OwnHomeFolder() + QStringLiteral("/.config");
     return QDir::cleanPath(base + QStringLiteral("/seekstrip"));
 }
 
-// Copies the files an earlier version kept beside the executable into `to`, each in one
-// atomic save, the originals kept; only files the user owns and only the user may change,
-// never what someone else may have planted there. The names copied, or why not.
-QStringList CopyEarlierFiles(const QString& from, const QString& to, QStringList& refused) {
-    QStringList copied;
-    for (const char* name : ProgramFiles) {
-        const QString source = FileIn(from, name);
-        if (!FileExists(source))
-            continue;
-        QByteArray bytes;
-        QString error;
-        if (!IsOwnFile(source)) {
-            refused << QLatin1String(name);
-            continue;
-        }
-        if (QLatin1String(name) == QLatin1String("history.dat"))
-            MarkPrivate(FileIn(to, name));
-        if (ReadFileBytes(source, bytes, error) &&
-            ReplaceDiskFileAtomically(FileIn(to, name), bytes, error))
-            copied << QLatin1String(name);
-        else
-            refused << QLatin1String(name) + QStringLiteral(" (") + error + QLatin1Char(')');
+// The bytes of an earlier version's file, or why they are not taken. Only what is the
+// user's own is taken into the user's folder: a link at its name must be the user's, as
+// must the file, a regular one that no one else may change and no larger than the loader
+// reads (the system's links on the way to a folder are followed as in every read).
+// Checked on the file that was opened, which is the one read.
+bool ReadEarlierFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& why) {
+    QByteArray resolved;
+    if (!ResolveLinks(QFile::encodeName(path), resolved, why, true))
+        return false;
+    const int fd = OpenResolved(resolved, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
     }
-    return copied;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        why = file.errorString();
+        ::close(fd);
+        return false;
+    }
+    struct stat entry = {};
+    if (::fstat(fd, &entry) != 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (!CheckRegular(entry, why))
+        return false;
+    if (const QString untrusted = WhyNotOwn(entry); !untrusted.isEmpty()) {
+        why = QStringLiteral("Someone else could have written it: %1.").arg(untrusted);
+        return false;
+    }
+    return ReadBytesFromDevice(file, bytes, why, maxBytes);
 }
 
 } // namespace
+
+QString CopyEarlierFiles(const QString& from, const QString& to, const QList<FileLimit>& files) {
+    QStringList copied;
+    QStringList refused;
+    for (const FileLimit& each : files) {
+        const QString source = from + QLatin1Char('/') + each.name;
+        const QString copy = to + QLatin1Char('/') + each.name;
+        // Taken once: a file the folder holds already is the user's now, whether copied
+        // by an earlier start or written since.
+        if (!FileExists(source) || FileExists(copy))
+            continue;
+        QByteArray bytes;
+        QString why;
+        if (each.name == QLatin1String("history.dat"))
+            MarkPrivate(copy);
+        if (ReadEarlierFile(source, each.maxBytes, bytes, why) &&
+            ReplaceDiskFileAtomically(copy, bytes, why))
+            copied << each.name;
+        else
+            refused << each.name + QStringLiteral(": ") + why;
+    }
+    QStringList said;
+    if (!copied.isEmpty())
+        said << QStringLiteral("Seekstrip now keeps its files in %1. It copied %2 there from "
+                               "%3, where it kept them before; the originals are still there.")
+                    .arg(to, copied.join(QStringLiteral(", ")), from);
+    if (!refused.isEmpty())
+        said << QStringLiteral("Not copied from %1, so Seekstrip starts with its defaults in their "
+                               "place:\n%2")
+                    .arg(from, refused.join(QLatin1Char('\n')));
+    return said.join(QStringLiteral("\n\n"));
+}
 
 QString ConfigFolder() {
     return ChooseConfigFolder();
@@ -102,12 +130,6 @@ bool IsWritableFolder(const QString& folder) {
     ::close(fd);
     ::unlink(probe.constData());
     return true;
-}
-
-bool IsPrivateFolder(const QString& folder) {
-    struct stat entry = {};
-    return Stat(folder, entry) && S_ISDIR(entry.st_mode) && entry.st_uid == ::geteuid() &&
-           (entry.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool HoldsProgramFiles(const QString& folder) {
@@ -139,16 +161,15 @@ QString ChooseProgramFolder(const QString& executableFolder, QString* note) {
     const bool besideProgram = !executableFolder.isEmpty();
     const bool portable = besideProgram && !IsSystemProgramFolder(executableFolder);
     const bool writable = portable && IsWritableFolder(executableFolder);
-    if (writable && IsPrivateFolder(executableFolder))
+    if (writable && IsTrustedFolder(QFile::encodeName(executableFolder)))
         return executableFolder;
     const QString folder = ChooseConfigFolder();
-    const bool existed = QFileInfo(folder).isDir();
     QDir().mkpath(folder);
     if (!besideProgram || !HoldsProgramFiles(executableFolder))
         return folder;
 
     // Said once a start when the files beside the program are passed over; an installed
-    // copy's old files, copied once already, are not worth a word each start.
+    // copy's files are not worth a word each start (CopyEarlierFiles takes them once).
     QStringList said;
     if (portable) {
         const QString why =
@@ -157,21 +178,6 @@ QString ChooseProgramFolder(const QString& executableFolder, QString* note) {
                                        "could be planted by someone else");
         said << QStringLiteral("Seekstrip uses its files in %1, not those in %2: %3.")
                     .arg(folder, executableFolder, why);
-    }
-    if (!existed || !HoldsProgramFiles(folder)) {
-        // The files of an earlier version, which kept them beside the executable whenever
-        // it could write there: taken along once, so that nothing seems lost.
-        QStringList refused;
-        const QStringList copied = CopyEarlierFiles(executableFolder, folder, refused);
-        if (!copied.isEmpty())
-            said << QStringLiteral("Seekstrip now keeps its files in %1. It copied %2 there "
-                                   "from %3, where it kept them before; the originals are "
-                                   "still there.")
-                        .arg(folder, copied.join(QStringLiteral(", ")), executableFolder);
-        if (!refused.isEmpty())
-            said << QStringLiteral("Not copied from %1, as someone other than you may have "
-                                   "changed them or they could not be read: %2.")
-                        .arg(executableFolder, refused.join(QStringLiteral(", ")));
     }
     if (note)
         *note = said.join(QStringLiteral("\n\n"));
@@ -232,6 +238,14 @@ QString ProgramFolder() {
 
 QString ProgramFolderNote() {
     return Decided().note;
+}
+
+QString CopyEarlierFiles(const QList<FileLimit>& files) {
+    const QString executableFolder = ExecutableFolder();
+    const QString folder = ProgramFolder();
+    if (executableFolder.isEmpty() || folder == executableFolder)
+        return {};
+    return CopyEarlierFiles(executableFolder, folder, files);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include "ProgramInfo.h"
+#include "platform/Trust.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -17,7 +18,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -54,26 +54,6 @@ constexpr int kClaimPauseMs = 100;
 // but the user who sees two strips, or none, learns why.
 void Warn(const QByteArray& what, int error) {
     std::fprintf(stderr, SEEKSTRIP_TITLE ": %s: %s\n", what.constData(), std::strerror(error));
-}
-
-// A folder (not a link to one) of this user's; private: that no one else may enter either.
-bool IsOwnFolder(const QByteArray& folder, bool isPrivate = false) {
-    struct stat entry = {};
-    return ::lstat(folder.constData(), &entry) == 0 && S_ISDIR(entry.st_mode) &&
-           entry.st_uid == ::geteuid() && (!isPrivate || (entry.st_mode & 077) == 0);
-}
-bool IsPrivateFolder(const QByteArray& folder) {
-    return IsOwnFolder(folder, true);
-}
-
-// The user's own home: $HOME when it is the user's, else the one the system knows (root
-// started with another user's HOME).
-QByteArray OwnHome() {
-    const QByteArray home = qgetenv("HOME");
-    if (home.startsWith('/') && IsOwnFolder(home))
-        return home;
-    const passwd* user = ::getpwuid(::geteuid());
-    return user && user->pw_dir && user->pw_dir[0] == '/' ? QByteArray(user->pw_dir) : QByteArray();
 }
 
 // The folders the socket may live in, in the order tried; each is used only when it is

@@ -147,16 +147,18 @@ bool ReadLinesFrom(QIODevice& file, QStringList& lines, QString& error, qint64 m
 
 // Runs a read of the opened file; memory that runs out (a file that grew past what can be
 // held) fails the read like any other reason, and never ends the program.
-template <typename Read> bool ReadOpened(const QString& path, QString& error, Read read) {
-    const std::unique_ptr<QIODevice> opened = Files().OpenForReading(path, error);
-    if (!opened)
-        return false;
+template <typename Read> bool ReadCaught(QString& error, Read read) {
     try {
-        return read(*opened);
+        return read();
     } catch (const std::bad_alloc&) {
         error = QStringLiteral("It is too large to be read into memory.");
         return false;
     }
+}
+
+template <typename Read> bool ReadOpened(const QString& path, QString& error, Read read) {
+    const std::unique_ptr<QIODevice> opened = Files().OpenForReading(path, error);
+    return opened && ReadCaught(error, [&] { return read(*opened); });
 }
 
 } // namespace
@@ -172,6 +174,10 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error, qsize
     return ReadOpened(path, error, [&](QIODevice& file) {
         return ReadBytesFrom(file, bytes, error, roomInFront, maxBytes);
     });
+}
+
+bool ReadBytesFromDevice(QIODevice& file, QByteArray& bytes, QString& error, qint64 maxBytes) {
+    return ReadCaught(error, [&] { return ReadBytesFrom(file, bytes, error, 0, maxBytes); });
 }
 
 bool ReadTextLines(const QString& path, QStringList& lines, QString& error, qint64 maxBytes) {

@@ -9,6 +9,7 @@
 // The bytes come from and go to the file backend in use (FileBackend.h): the disk unless
 // the files are held in memory.
 
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <limits>
@@ -34,6 +35,9 @@ bool ReadTextLines(const QString& path, QStringList& lines, QString& error,
 // bytes put in front of it later are not copied with all of it. `maxBytes` as above.
 bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error,
                    qsizetype roomInFront = 0, qint64 maxBytes = NoSizeLimit);
+// ReadFileBytes of a file opened already, from where it stands.
+bool ReadBytesFromDevice(QIODevice& file, QByteArray& bytes, QString& error,
+                         qint64 maxBytes = NoSizeLimit);
 
 // The file is read in pieces of this size, never held whole beside its lines: a full
 // history file is near a megabyte.

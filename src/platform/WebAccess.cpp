@@ -1,8 +1,12 @@
 #include "platform/WebAccess.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibrary>
+#include "platform/ProgramFolder.h"
+#include "platform/Trust.h"
+
+#include <QFile>
+#include <QStringList>
+#include <dlfcn.h>
+#include <unistd.h>
 
 namespace platform::net {
 
@@ -10,30 +14,53 @@ namespace {
 
 Fetcher* testingFetcher = nullptr;
 
-// Beside the executable (a build), then where an installed copy keeps it, from the
-// executable's folder (bin/../lib/seekstrip).
-QStringList ModulePlaces() {
-    const QString name = QStringLiteral("libseekstrip-network.so");
-    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    return {folder + name, folder + QStringLiteral(SEEKSTRIP_MODULES_FROM_BINDIR "/") + name};
+// Code runs as the user, so the module is loaded only from where no one else could have
+// put it: beside the executable (a build folder of the user's own), then the folder an
+// installed copy keeps it in, fixed when the program was built. Each place, and the file
+// in it, must pass the trust rule (platform/Trust.h), checked on the file that was opened.
+QList<QByteArray> ModuleFolders() {
+    return {QFile::encodeName(ExecutableFolder()), QByteArrayLiteral(SEEKSTRIP_INSTALL_MODULEDIR)};
 }
 
 Fetcher* LoadModule(QString& whyNot) {
-    QStringList tried;
-    for (const QString& path : ModulePlaces()) {
-        if (!QFileInfo::exists(path))
+    const QByteArray name = "libseekstrip-network.so";
+    QStringList refused;
+    for (const QByteArray& folder : ModuleFolders()) {
+        if (folder.isEmpty())
             continue;
-        QLibrary module(path);
+        QString why;
+        const int fd = OpenTrusted(folder, name, why);
+        if (fd < 0) {
+            if (QFile::exists(QFile::decodeName(folder + '/' + name)))
+                refused << why;
+            continue;
+        }
+        // Loaded through the descriptor that was checked, so that the file loaded is the
+        // one that passed, not whatever stands at its name a moment later.
+        const QByteArray opened = "/proc/self/fd/" + QByteArray::number(fd);
+        void* module = ::dlopen(opened.constData(), RTLD_NOW | RTLD_LOCAL);
+        ::close(fd);
+        if (!module) {
+            refused << QString::fromLocal8Bit(::dlerror());
+            continue;
+        }
+        // The module stays loaded for the run: its fetcher lives on.
         using Create = Fetcher* (*)();
-        const auto create =
-            reinterpret_cast<Create>(module.resolve("seekstrip_create_network_fetcher"));
-        if (create)
-            return create(); // the module stays loaded: QLibrary does not unload on destruction
-        tried.append(module.errorString());
+        if (const auto create =
+                reinterpret_cast<Create>(::dlsym(module, "seekstrip_create_network_fetcher")))
+            return create();
+        refused << QString::fromLocal8Bit(::dlerror());
     }
-    whyNot = tried.isEmpty()
+    whyNot = refused.isEmpty()
                  ? QStringLiteral("The network module libseekstrip-network.so was not found")
-                 : tried.join(QLatin1Char('\n'));
+                 : refused.join(QLatin1Char('\n'));
+    // A module passed over for its place is worth a word, once a run, also where the
+    // caller shows none (suggestions while typing).
+    static bool said = false;
+    if (!refused.isEmpty() && !said) {
+        said = true;
+        qWarning("%s", qUtf8Printable(whyNot));
+    }
     return nullptr;
 }
 

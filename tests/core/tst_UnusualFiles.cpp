@@ -14,7 +14,16 @@ using namespace modSearch;
 
 namespace {
 
-enum class Kind { LinkToFifo, Fifo, LinkToDevice, LinkToFolder, ForeignLink, SystemView, Huge };
+enum class Kind {
+    LinkToFifo,
+    Fifo,
+    LinkToDevice,
+    LinkToFolder,
+    ForeignLink,
+    ForeignLinkInChain,
+    SystemView,
+    Huge
+};
 
 QByteArray Name(const QString& path) {
     return QFile::encodeName(path);
@@ -62,6 +71,17 @@ class tst_UnusualFiles : public QObject {
         case Kind::ForeignLink:
             CoreFixture::Write(target, "kept\r\n");
             return QFile::link(target, path) && ::lchown(Name(path).constData(), 65534, 65534) == 0;
+        case Kind::ForeignLinkInChain: {
+            // The user's own link leads to another user's, in a folder everyone may write to,
+            // which leads to a file of the user's.
+            const QString shared = core->dir.filePath(QStringLiteral("shared"));
+            const QString foreign = shared + QLatin1Char('/') + name;
+            CoreFixture::Write(target, "kept\r\n");
+            return QDir().mkpath(shared) && ::chmod(Name(shared).constData(), 0777) == 0 &&
+                   QFile::link(target, foreign) &&
+                   ::lchown(Name(foreign).constData(), 65534, 65534) == 0 &&
+                   QFile::link(foreign, path);
+        }
         case Kind::SystemView:
             return QFile::link(QStringLiteral("/proc/self/pagemap"), path);
         case Kind::Huge: {
@@ -92,6 +112,8 @@ class tst_UnusualFiles : public QObject {
         QTest::newRow("link to a device") << Kind::LinkToDevice << true << u"not a regular file"_qs;
         QTest::newRow("link to a folder") << Kind::LinkToFolder << false << u"folder"_qs;
         QTest::newRow("link another user owns") << Kind::ForeignLink << true << u"another user"_qs;
+        QTest::newRow("own link to a link another user owns")
+            << Kind::ForeignLinkInChain << true << u"another user"_qs;
         QTest::newRow("link to /proc/self/pagemap") << Kind::SystemView << false << u"/proc"_qs;
         QTest::newRow("16 GB sparse file") << Kind::Huge << false << u"larger than any"_qs;
     }
@@ -121,7 +143,7 @@ class tst_UnusualFiles : public QObject {
         for (const QString& path : paths)
             after << Shape(path);
         QCOMPARE(after, before);
-        if (kind == Kind::ForeignLink)
+        if (kind == Kind::ForeignLink || kind == Kind::ForeignLinkInChain)
             QCOMPARE(CoreFixture::Read(HistoryFilePath()), QByteArray("kept\r\n"));
         QCOMPARE(History.first(), u"mine"_qs); // memory went on
         for (const QString& path : paths) {

@@ -1,13 +1,15 @@
 """Suggestions while typing on the real program, with a loopback HTTP server as the engine's
 suggestion address and the recording default handler as the browser."""
 import json
+import os
+import shutil
 import time
 from urllib.parse import parse_qs, urlsplit
 
 from program import ProgramTestCase, main
-from program_files import settings_lines
+from program_files import settings_lines, write_crlf
 from session import poll
-from web import Answer
+from web import NETWORK_MODULE, Answer
 
 ON = ["SUG|True"]
 # Longer than the program's pause after the last key, with room for a loaded machine.
@@ -74,6 +76,34 @@ class SuggestionsTest(ProgramTestCase):
         self.assertEqual(self.requests_after_quiet(), [])
         self.assertIsNone(d.suggestion_list())
         self.assertFalse(d.has_loaded("libseekstrip-network"))
+
+    def test_a_module_planted_by_another_user_is_never_loaded(self):
+        """The program copied into a folder everyone may write to, as /tmp, where another
+        user (nobody) put a network module before the user typed: its code would run as the
+        user. The program keeps its files in the config folder then, and loads no module
+        from there, planted or not."""
+        d = self.d
+        shared = os.path.join(d.tmp, "shared")
+        os.makedirs(shared)
+        self.addCleanup(shutil.rmtree, shared, True)
+        os.chmod(shared, 0o1777)
+        binary = shutil.copy2(os.environ["SEEKSTRIP_BIN"], shared)
+        planted = shutil.copy2(
+            os.path.join(os.path.dirname(os.environ["SEEKSTRIP_BIN"]), NETWORK_MODULE), shared)
+        os.chown(planted, 65534, 65534)
+        config = os.path.join(d.env["XDG_CONFIG_HOME"], "seekstrip")
+        os.makedirs(config, exist_ok=True)
+        self.addCleanup(shutil.rmtree, config, True)
+        write_crlf(os.path.join(config, "seekstrip.ini"), settings_lines(DE="Test") + ON)
+        write_crlf(os.path.join(config, "engines.dat"), self.engines)
+        self.suggestions["linux"] = ["linux mint"]
+        d.start_program(binary, in_place=True)
+        d.wait_search_box_focused(d.strip_window())
+        d.type_text("linux")
+        self.assertEqual(self.requests_after_quiet(), [])
+        self.assertIsNone(d.suggestion_list())
+        self.assertFalse(d.has_loaded("libseekstrip-network"))
+        poll("the refusal in the log", lambda: planted in d.log("seekstrip"))
 
     def test_ticked_one_request_then_down_enter_searches_the_first_suggestion(self):
         d = self.d

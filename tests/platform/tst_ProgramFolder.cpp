@@ -23,6 +23,11 @@ class tst_ProgramFolder : public QObject {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    static QList<platform::FileLimit> Limits(qint64 maxBytes = 1 << 20) {
+        return {{QStringLiteral("seekstrip.ini"), maxBytes},
+                {QStringLiteral("engines.dat"), maxBytes},
+                {QStringLiteral("history.dat"), maxBytes}};
+    }
 
   private slots:
     void writableExecutableFolderIsUsed() {
@@ -131,6 +136,8 @@ class tst_ProgramFolder : public QObject {
         QString note;
         const QString chosen = platform::ChooseProgramFolder(program, &note);
         QCOMPARE(chosen, used ? program : config.filePath(QStringLiteral("seekstrip")));
+        if (!used)
+            note += platform::CopyEarlierFiles(program, chosen, Limits());
         for (const QString& part : said)
             QVERIFY2(note.contains(part), qPrintable(note));
         if (said.isEmpty())
@@ -146,9 +153,94 @@ class tst_ProgramFolder : public QObject {
                 QFileDevice::Permissions{});
         // A second start finds the copies and says only why.
         if (!used && !configHoldsFiles) {
-            platform::ChooseProgramFolder(program, &note);
+            // The first load wrote its defaults in place of what was not copied.
+            Write(config.filePath(QStringLiteral("seekstrip/engines.dat")), "Default|x|\r\n");
+            note = platform::CopyEarlierFiles(program, chosen, Limits());
             QVERIFY2(!note.contains(QStringLiteral("copied")), qPrintable(note));
         }
+    }
+
+    // The upgrade copy, one file (engines.dat) at a time: taken through the user's own link
+    // and when it is a file no one else could have written, no larger than its loader
+    // reads, and only while the new folder lacks it; anything refused is named with the
+    // real reason, and the program starts with its defaults in its place.
+    void earlierFileCopied_data() {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<QString>("said");
+        const QByteArray mine = "Mine|https://example.org/?q=|\r\n";
+        QTest::newRow("own file") << "file" << 0600 << qint64(1024) << true << "copied engines.dat";
+        QTest::newRow("own link to an own file kept elsewhere (dotfiles)")
+            << "own link" << 0600 << qint64(1024) << true << "copied engines.dat";
+        QTest::newRow("own link to a file others may change")
+            << "own link" << 0666 << qint64(1024) << false << "other users may change it";
+        QTest::newRow("file others may change")
+            << "file" << 0620 << qint64(1024) << false << "other users may change it";
+        QTest::newRow("file another user owns")
+            << "nobody's file" << 0600 << qint64(1024) << false << "another user owns it";
+        QTest::newRow("another user's link to an own file")
+            << "nobody's link" << 0600 << qint64(1024) << false << "link that another user owns";
+        QTest::newRow("larger than the loader reads")
+            << "file" << 0600 << qint64(mine.size() - 1) << false << "larger than any file";
+        QTest::newRow("a FIFO") << "fifo" << 0600 << qint64(1024) << false << "not a regular file";
+        QTest::newRow("new folder holds engines.dat already: it stays")
+            << "taken" << 0600 << qint64(1024) << false << "copied history.dat";
+    }
+    void earlierFileCopied() {
+        QFETCH(QString, shape);
+        QFETCH(int, fileMode);
+        QFETCH(qint64, limit);
+        QFETCH(bool, copied);
+        QFETCH(QString, said);
+        if (shape.startsWith(QStringLiteral("nobody")) && ::geteuid() != 0)
+            QSKIP("only root can plant a file as another user");
+        const QByteArray mine = "Mine|https://example.org/?q=|\r\n";
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("program"));
+        const QString kept = dir.filePath(QStringLiteral("dotfiles/engines.dat"));
+        const QString to = dir.filePath(QStringLiteral("config"));
+        QVERIFY(QDir().mkpath(program) && QDir().mkpath(dir.filePath(QStringLiteral("dotfiles"))) &&
+                QDir().mkpath(to));
+        const QString source = program + QStringLiteral("/engines.dat");
+        const bool linked = shape.endsWith(QStringLiteral("link"));
+        const QString file = linked ? kept : source;
+        if (shape == QStringLiteral("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else {
+            Write(file, mine);
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(fileMode)), 0);
+        }
+        if (linked)
+            QVERIFY(QFile::link(kept, source));
+        if (shape == QStringLiteral("nobody's file"))
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+        if (shape == QStringLiteral("nobody's link"))
+            QCOMPARE(::lchown(QFile::encodeName(source).constData(), 65534, 65534), 0);
+        if (shape == QStringLiteral("taken")) {
+            Write(to + QStringLiteral("/engines.dat"), "New|x|\r\n");
+            Write(program + QStringLiteral("/history.dat"), "old\r\n");
+        }
+        // Beside a program copied into a folder everyone may write to, as /tmp.
+        QCOMPARE(::chmod(QFile::encodeName(program).constData(), 01777), 0);
+
+        const QString note = platform::CopyEarlierFiles(program, to, Limits(limit));
+        QVERIFY2(note.contains(said), qPrintable(note));
+        QCOMPARE(Read(to + QStringLiteral("/engines.dat")), copied ? mine
+                                                            : shape == QStringLiteral("taken")
+                                                                ? QByteArray("New|x|\r\n")
+                                                                : QByteArray());
+        if (!copied && shape != QStringLiteral("taken"))
+            QVERIFY2(note.contains(QStringLiteral("engines.dat: ")), qPrintable(note));
+        QVERIFY2(!note.contains(QStringLiteral("someone other than you")), qPrintable(note));
+        if (linked) // the link and the file it leads to are as they were
+            QVERIFY(QFileInfo(source).isSymLink());
+        // Taken once: a later start copies nothing again, even what was refused (the
+        // defaults now stand in its place).
+        if (!copied)
+            Write(to + QStringLiteral("/engines.dat"), "Default|x|\r\n");
+        QCOMPARE(platform::CopyEarlierFiles(program, to, Limits(limit)), QString());
     }
 
     // A folder whose file system has no inodes left is still the user's folder: its files

@@ -8,6 +8,7 @@
 #include "platform/TwipsScale.h"
 
 #include <QRect>
+#include <functional>
 
 class QWidget;
 
@@ -35,26 +36,17 @@ class WindowSystem {
     // server: after a move Qt reports the place asked for until the window manager
     // answers, and some window managers (sway) never answer a move they refuse.
     virtual QPoint PlaceOf(QWidget* window) = 0;
-    // Hands a drag of the top-level `window` to the window manager while the left button is
-    // down and the pointer is at `pointer` (pixels, screen coordinates), as a drag of a
-    // title bar (EWMH _NET_WM_MOVERESIZE): it then moves the window with the pointer, and
-    // holds the pointer until the button is released. False when the window manager does
-    // not offer it; the caller moves the window itself then.
-    virtual bool StartWindowManagerMove(QWidget* window, const QPoint& pointer) = 0;
-    // Where the pointer is (pixels, screen coordinates) and whether the left button is
-    // down, asked of the display server: during a move the window manager makes, the
-    // program gets no mouse events, not even the release.
-    struct Pointer {
-        QPoint position;
-        bool leftButtonDown = false;
-    };
-    virtual Pointer PointerNow() = 0;
-    // After StartWindowManagerMove: true when the window manager has not taken the pointer
-    // for the move after all (it refused, or it is an XWayland compositor that never saw
-    // the button go down); the pointer is then held for `window`, which gets its events
-    // until ReleasePointer. False while the window manager holds it.
-    virtual bool TakePointerIfFree(QWidget* window) = 0;
-    virtual void ReleasePointer() = 0;
+    // Hands a drag of the top-level `window`, the left button down, to the window manager, as
+    // a drag of a title bar (EWMH _NET_WM_MOVERESIZE): it then moves the window with the
+    // pointer, its own snapping and screen edges included, keeping the point pressed at
+    // `pressedAt` (pixels, screen coordinates; the window is still where it was then) under
+    // the pointer. It holds the pointer meanwhile, so that the program gets no mouse events,
+    // not even the release; `ended` is called once the button is up. False where the window
+    // manager makes no such move: none offered, or a Wayland compositor through XWayland,
+    // which makes it from its own input and never tells the X server of the release. The
+    // caller moves the window itself then.
+    virtual bool StartWindowManagerMove(QWidget* window, const QPoint& pressedAt,
+                                        std::function<void()> ended) = 0;
     // Places the top-level `window`, not yet shown and at its final size, so that its outer
     // frame (the window manager's title bar and borders included) is centred on `area`
     // (pixels, screen coordinates).

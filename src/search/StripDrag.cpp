@@ -10,14 +10,7 @@
 #include <utility>
 
 StripDrag::StripDrag(QWidget* strip, std::function<void()> savePlace)
-    : QObject(strip), strip_(strip), savePlace_(std::move(savePlace)),
-      buttonWatch_(new QTimer(this)) {
-    buttonWatch_->setInterval(kButtonWatchMs);
-    connect(buttonWatch_, &QTimer::timeout, this, [this] {
-        if (!modSearch::WindowSystem().PointerNow().leftButtonDown)
-            Finish();
-    });
-}
+    : QObject(strip), strip_(strip), savePlace_(std::move(savePlace)) {}
 
 void StripDrag::Watch(QWidget* widget) {
     widget->installEventFilter(this);
@@ -39,16 +32,12 @@ bool StripDrag::eventFilter(QObject* watched, QEvent* event) {
 bool StripDrag::Press(const QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return false;
-    // Pressed again before the button's watch saw the last drag's release: that drag is
-    // over (its watch stopped, the pointer let go), and this one saves where both have
-    // taken the strip.
+    // Pressed again before the window manager's drag was seen to end: that drag is over,
+    // and this one saves where both have taken the strip.
     Finish();
-    // The strip's own move loop first: a click or a double click stays the strip's, and the
-    // window manager is asked to take the drag only once the pointer has gone as far as a
-    // drag must. From where the strip really is: after a move the window manager refused
-    // without a word, pos() still holds the place asked for.
-    drag_ = Drag::Own;
-    mayHandOver_ = true;
+    // From where the strip really is: after a move the window manager refused without a
+    // word, pos() still holds the place asked for.
+    drag_ = Drag::Pressed;
     start_ = modSearch::WindowSystem().PlaceOf(strip_);
     pressed_ = event->globalPosition().toPoint();
     offset_ = pressed_ - start_;
@@ -58,36 +47,30 @@ bool StripDrag::Press(const QMouseEvent* event) {
 bool StripDrag::Move(const QMouseEvent* event) {
     if (drag_ == Drag::WindowManager)
         return true; // what reaches the program before the window manager takes the pointer
-    if (drag_ != Drag::Own)
+    if (drag_ == Drag::None)
         return false;
     if (!(event->buttons() & Qt::LeftButton)) {
-        // The release went elsewhere (a window manager that took the pointer for a moment):
-        // the drag is over all the same.
+        // The release went elsewhere: the drag is over all the same.
         Finish();
         return false;
     }
     const QPoint pointer = event->globalPosition().toPoint();
-    modSearch::WindowSystem().MoveTo(strip_, pointer - offset_);
-    if (mayHandOver_ && (pointer - pressed_).manhattanLength() >= QApplication::startDragDistance())
-        HandOver(pointer);
-    return true;
-}
-
-void StripDrag::HandOver(const QPoint& pointer) {
-    mayHandOver_ = false;
-    if (!modSearch::WindowSystem().StartWindowManagerMove(strip_, pointer))
-        return; // no such window manager: the strip goes on moving itself
-    drag_ = Drag::WindowManager;
-    buttonWatch_->start();
-    QTimer::singleShot(kHandOverMs, this, [this] {
-        if (drag_ != Drag::WindowManager || !modSearch::WindowSystem().TakePointerIfFree(strip_))
-            return;
-        // The window manager said yes but never took the pointer: the strip goes on with
-        // its own drag, under the pointer where it was taken. The button stays watched, in
-        // case a compositor does make the move after all and the release never comes here.
-        holdsPointer_ = true;
+    if (drag_ == Drag::Pressed) {
+        if ((pointer - pressed_).manhattanLength() < QApplication::startDragDistance())
+            return true; // not a drag yet: the strip stays, the press may be a click
+        // Handed over while the strip is still where the press found it: the window
+        // manager keeps the point pressed under the pointer.
+        if (modSearch::WindowSystem().StartWindowManagerMove(strip_, pressed_, [this] {
+                if (drag_ == Drag::WindowManager)
+                    Finish();
+            })) {
+            drag_ = Drag::WindowManager;
+            return true;
+        }
         drag_ = Drag::Own;
-    });
+    }
+    modSearch::WindowSystem().MoveTo(strip_, pointer - offset_);
+    return true;
 }
 
 bool StripDrag::Release(const QMouseEvent* event) {
@@ -102,12 +85,9 @@ void StripDrag::Finish() {
         return;
     // A drag handed over went past a drag's distance: it moved, wherever the window
     // manager has put the strip by now.
-    const bool moved = drag_ == Drag::WindowManager || strip_->pos() != start_;
+    const bool moved =
+        drag_ == Drag::WindowManager || (drag_ == Drag::Own && strip_->pos() != start_);
     drag_ = Drag::None;
-    mayHandOver_ = false;
-    buttonWatch_->stop();
-    if (std::exchange(holdsPointer_, false))
-        modSearch::WindowSystem().ReleasePointer();
     SaveWhereTheDragEnded(moved);
 }
 

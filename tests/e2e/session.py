@@ -5,7 +5,8 @@ D-Bus session bus with the accessibility bus, openbox and trayer (the notificati
 XEmbed system tray); on request the StatusNotifierWatcher helper (sni_watcher.py).
 Session(name, "mutter") starts GNOME's compositor instead of Xvfb, openbox and trayer:
 headless mutter (1920x1080) with its XWayland, run as an unprivileged user with its own
-session bus, and no notification area; the tests are X clients of that XWayland. It gives
+session bus, and no notification area; the tests are X clients of that XWayland, and may
+also move the pointer through the compositor itself (compositor_pointer). It gives
 the tests a temporary HOME and XDG folders, a default handler for http/https that records
 the addresses it gets, screenshots, real input through xdotool and the X tools (xprop,
 xwininfo, import). Every process it starts is ended by its own PID and process group:
@@ -124,6 +125,43 @@ def as_user(uid, gid, argv):
     return ["setpriv", f"--reuid={uid}", f"--regid={gid}", "--clear-groups", "--", *argv]
 
 
+class RemotePointer:
+    """The pointer as the compositor's own input moves it, as a person's mouse does
+    (remote_pointer.py): what a Wayland compositor does with it, XWayland's X clients see
+    only through the compositor, as on a real desktop; XTEST input never passes there."""
+
+    def __init__(self, process):
+        self.process = process
+        self.at = None  # where it was sent; unknown before the first move
+
+    def send(self, command):
+        self.process.stdin.write(command.encode() + b"\n")
+        self.process.stdin.flush()
+        answer = self.process.stdout.readline().decode().strip()
+        if answer != "ok":
+            raise HarnessError(f"mutter refused {command!r}: {answer or 'no answer'}")
+
+    def move_to(self, x, y):
+        if self.at is None:
+            # Only relative motion needs no screen-cast stream: the screen's corner, where
+            # the pointer stops whatever the way, is the known place to start from.
+            self.send("move -100000 -100000")
+            self.at = (0, 0)
+        self.send(f"move {x - self.at[0]} {y - self.at[1]}")
+        self.at = (x, y)
+
+    def drag(self, x, y, dx, dy, steps=10):
+        """A left-button drag from (x, y) by (dx, dy), moving in steps."""
+        self.move_to(x, y)
+        time.sleep(0.1)
+        self.send("button 1")
+        for i in range(1, steps + 1):
+            time.sleep(0.03)
+            self.move_to(x + dx * i // steps, y + dy * i // steps)
+        time.sleep(0.03)
+        self.send("button 0")
+
+
 class Session:
     def __init__(self, name, kind="openbox"):
         self.name = name
@@ -136,6 +174,7 @@ class Session:
         self.env = None
         self.display = None
         self._shot = 0
+        self._compositor_pointer = None
 
     # ----- life cycle -------------------------------------------------------------------
     def __enter__(self):
@@ -200,7 +239,7 @@ class Session:
 
     def spawn(self, label, argv, env=None, **kw):
         log = open(os.path.join(self.tmp, "logs", f"{label}.log"), "ab")
-        p = subprocess.Popen(argv, env=env or self.env, stdin=subprocess.DEVNULL,
+        p = subprocess.Popen(argv, env=env or self.env, stdin=kw.pop("stdin", subprocess.DEVNULL),
                              stdout=kw.pop("stdout", log), stderr=log,
                              start_new_session=True, **kw)
         log.close()
@@ -253,8 +292,12 @@ class Session:
             os.chown(path, user.pw_uid, user.pw_gid)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
                "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+        # Mutter's own session bus, where its remote-desktop interface is (remote_pointer).
+        env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus("mutter-bus", lambda argv: as_user(
+            user.pw_uid, user.pw_gid, argv), env)
+        self.mutter_env = env
         self.spawn("mutter", as_user(user.pw_uid, user.pw_gid, [
-            "dbus-run-session", "--", "mutter", "--headless", "--wayland",
+            "mutter", "--headless", "--wayland",
             "--virtual-monitor", f"{self.screen_w}x{self.screen_h}"]), env=env)
         found = poll("mutter's X display", lambda: re.search(
             r"Using public X11 display (:\d+)", self.log("mutter")))
@@ -266,13 +309,17 @@ class Session:
         poll("the X server", lambda: self.run(["xdpyinfo"], check=False).returncode == 0)
 
     def _start_dbus(self):
-        p = self.spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                "--print-address=1"], stdout=subprocess.PIPE)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus("dbus", lambda argv: argv)
+
+    def _start_bus(self, label, run_as, env=None):
+        """A session bus, its daemon started through run_as(argv); returns its address."""
+        p = self.spawn(label, run_as(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                      "--print-address=1"]), env=env, stdout=subprocess.PIPE)
         line = p.stdout.readline().decode().strip()
         p.stdout.close()
         if not line:
-            raise HarnessError("dbus-daemon gave no address: " + self.log("dbus"))
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = line
+            raise HarnessError("dbus-daemon gave no address: " + self.log(label))
+        return line
 
     def _start_atspi(self):
         self.spawn("atspi", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
@@ -512,6 +559,23 @@ class Session:
             self.move_mouse(x + dx * i // steps, y + dy * i // steps)
             time.sleep(0.03)
         self.xdotool("mouseup", 1)
+
+    def compositor_pointer(self):
+        """On mutter: the pointer driven through the compositor's own input (see
+        RemotePointer), started once for the session."""
+        if self.kind != "mutter":
+            raise HarnessError("only mutter takes input through its remote-desktop interface")
+        if self._compositor_pointer is None:
+            user = pwd.getpwnam(MUTTER_USER)
+            process = self.spawn("remote-pointer", as_user(user.pw_uid, user.pw_gid, [
+                sys.executable, os.path.join(HERE, "remote_pointer.py")]),
+                env=dict(self.mutter_env, PYTHONUNBUFFERED="1"), stdin=subprocess.PIPE,
+                stdout=subprocess.PIPE)
+            if process.stdout.readline().strip() != b"ready":
+                raise HarnessError("mutter's remote-desktop session did not start: "
+                                   + self.log("remote-pointer"))
+            self._compositor_pointer = RemotePointer(process)
+        return self._compositor_pointer
 
     def type_text(self, text):
         self.xdotool("type", "--delay", 20, text)

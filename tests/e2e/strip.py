@@ -49,13 +49,14 @@ class StripDriver:
             return f if bx <= x < bx + bw and by <= y < by + bh else None
         return poll("the focus in the search box", in_search_box)
 
-    def drag_strip_by_label(self, strip, label, dx, dy):
-        """Drags the strip by one of its labels; waits until the window manager has moved it
+    def drag_strip_by_label(self, strip, label, dx, dy, pointer=None):
+        """Drags the strip by one of its labels with `pointer` (XTEST's, the session's own,
+        by default; or compositor_pointer()); waits until the window manager has moved it
         and the settings file holds a new left edge. Returns the strip's geometry then and
         the stored settings."""
         start = self.geometry(strip["id"])[:2]
         left_before = parse_settings(self.file("seekstrip.ini")).get("L")
-        self.drag(*self.centre(self.control("label", label)), dx, dy)
+        (pointer or self).drag(*self.centre(self.control("label", label)), dx, dy)
 
         def moved():
             place = self.geometry(strip["id"])
@@ -69,11 +70,11 @@ class StripDriver:
 
     def drag_strip_with_program_stopped(self, strip, at, dx, dy):
         """Drags the strip from the point `at` (on a label or the background), with the
-        program stopped (SIGSTOP) once
-        the strip has followed the pointer past a drag's distance (where the program hands
-        the drag to the window manager): only a window manager that makes the drag itself
-        still moves it then. Returns the strip's place while the program was stopped, and
-        the stored settings once it runs again and has saved."""
+        program stopped (SIGSTOP) once the strip follows the pointer: the program leaves it
+        where it is until the pointer has gone a drag's distance, and then hands the drag
+        to the window manager, so only a window manager that makes the drag itself moves it
+        at all. Returns the strip's place while the program was stopped, and the stored
+        settings once it runs again and has saved."""
         x, y = at
         start = self.geometry(strip["id"])[:2]
         left_before = parse_settings(self.file("seekstrip.ini")).get("L")
@@ -81,16 +82,13 @@ class StripDriver:
         self.xdotool("mousedown", 1)
         nudge = [0]
 
-        def past_drag_distance():
-            # The hand-over is sent with the move that took the strip this far, so the
-            # window manager has it once the strip is seen there.
-            place = self.geometry(strip["id"])[:2]
-            if abs(place[0] - start[0]) + abs(place[1] - start[1]) >= 2 * DRAG_DISTANCE:
+        def moved_by_window_manager():
+            if self.geometry(strip["id"])[:2] != start:
                 return True
             nudge[0] = min(nudge[0] + 4, 2 * DRAG_DISTANCE)
             self.move_mouse(x + nudge[0], y + nudge[0])
             return False
-        poll("the strip to follow the pointer past a drag's distance", past_drag_distance)
+        poll("the window manager to move the strip with the pointer", moved_by_window_manager)
         os.kill(self.program.pid, signal.SIGSTOP)
         try:
             for i in range(1, 11):

@@ -2,17 +2,19 @@
 prevention gives the keyboard only to an activation newer than the user's last key: the
 first start's place and staying on top, the strip called forward by a later start while
 the user types in another window (with the launcher's token and without one), and a drag
-that stores the place the strip went to."""
+that stores the place the strip went to, made with XTEST's pointer and with the
+compositor's own."""
 import os
 
 from program import ProgramTestCase, main
 from program_files import TWIPS_PER_PIXEL, default_left, parse_settings, settings_lines
 from session import poll
+from strip_drags import DragStoresThePlace
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 
 
-class MutterDesktopTest(ProgramTestCase):
+class MutterDesktopTest(DragStoresThePlace, ProgramTestCase):
     desktop_name = "mutter"
     desktop_kind = "mutter"
 
@@ -54,19 +56,10 @@ class MutterDesktopTest(ProgramTestCase):
         self.later_start_takes_the_keyboard(lambda: {"DESKTOP_STARTUP_ID": (
             f"e2e-launcher/seekstrip/{os.getpid()}_TIME{listener.server_time()}")})
 
-    def test_drag_stores_the_place_the_strip_went_to(self):
-        d = self.d
-        d.prepare(settings_lines(L=3000, T=1500, DE="Test"), ENGINES, [])
-        strip = d.start_strip()
-        poll("the strip at its stored place",
-             lambda: d.geometry(strip["id"])[:2] == (200, 100))
-        # Mutter offers to make the drag, but through XWayland the strip makes it itself:
-        # the compositor would make it from input the X server never sees.
-        moved, stored = d.drag_strip_by_label(strip, "Search For", 150, 200)
-        self.assertEqual((int(stored["L"]), int(stored["T"])),
-                         (moved[0] * TWIPS_PER_PIXEL, moved[1] * TWIPS_PER_PIXEL))
-        self.assertEqual(moved[:2], (350, 300))
-        self.assertFalse(d.pointer_grabbed(), "the drag let go of the pointer")
+    def drag_pointers(self):
+        # Besides XTEST's, the pointer as GNOME moves it for a person's mouse: input the
+        # compositor handles first, and that XWayland's clients get only from it.
+        return {"xtest": None, "compositor": self.d.compositor_pointer()}
 
 
 if __name__ == "__main__":

@@ -2,24 +2,13 @@
 from program import ProgramTestCase, main
 from program_files import TWIPS_PER_PIXEL, settings_lines
 from session import poll
+from strip_drags import DragStoresThePlace
 
 ENGINES = ["Test|http://search.example/find?q=|"]
 
 
-class TrayAndDragTest(ProgramTestCase):
+class TrayAndDragTest(DragStoresThePlace, ProgramTestCase):
     desktop_name = "tray-drag"
-
-    def test_drag_by_search_for_moves_the_strip_and_stores_the_place(self):
-        d = self.d
-        d.prepare(settings_lines(L=3000, T=1500, DE="Test"), ENGINES, [])
-        strip = d.start_strip()
-        poll("the strip at its stored place",
-             lambda: d.geometry(strip["id"])[:2] == (200, 100))
-        moved, stored = d.drag_strip_by_label(strip, "Search For", 150, 200)
-        self.assertEqual(moved[:2], (350, 300))
-        self.assertEqual((int(stored["L"]), int(stored["T"])),
-                         (350 * TWIPS_PER_PIXEL, 300 * TWIPS_PER_PIXEL))
-        self.assertEqual(len(d.file("seekstrip.ini").split(b"\r\n")), 10)
 
     def test_window_manager_makes_the_drag(self):
         # Openbox moves the strip as it moves a title bar, from either label or the

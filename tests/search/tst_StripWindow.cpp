@@ -153,8 +153,11 @@ void tst_StripWindow::dragSavesPosition() {
 
     QLabel* label = Strip().lblSearchFor;
     SendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {2, 2});
-    // Past a drag's distance, with a window manager that offers no move of its own: the
-    // strip goes on moving itself.
+    // Within a drag's distance the strip stays: the press may still be a click.
+    SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {5, 4});
+    QCOMPARE(Strip().pos(), QPoint(100, 100));
+    // Past it, with a window manager that offers no move of its own: the strip moves
+    // itself, under the pointer where it was pressed.
     SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {42, 22});
     QCOMPARE(Strip().pos(), QPoint(140, 120));
     SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {12, 12});
@@ -205,86 +208,80 @@ void tst_StripWindow::dragSavesPosition() {
 }
 
 // A window manager that makes the drag: asked once the pointer has gone a drag's distance,
-// it moves the strip from then on; the strip learns the end from the button and saves where
-// the window manager put it.
+// the strip still where the press found it, it moves the strip from then on; the strip
+// learns the end from the button and saves where the window manager put it.
 void tst_StripWindow::windowManagerDragSavesWhereItEnded() {
-    using Pointer = platform::WindowSystem::Pointer;
     AppSettings.LeftPos = 1500;
     AppSettings.TopPos = 1500;
     Strip().MoveToTwips(1500, 1500);
     QLabel* label = Strip().lblSearchFor;
-    const QPoint grab = label->mapToGlobal(QPoint(2, 2));
     const auto press = [label] {
         SendMouse(label, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {2, 2});
     };
-    // The pointer at `to` from where it was pressed, wherever the strip has gone.
-    const auto moveTo = [label, grab](QPoint to) {
+    // The pointer `by` away from where it was pressed, wherever the strip has gone.
+    QPoint grab;
+    const auto moveBy = [label, &grab](QPoint by) {
         SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton,
-                  label->mapFromGlobal(grab + to - QPoint(2, 2)));
+                  label->mapFromGlobal(grab + by));
+    };
+    const auto pressAt = [&] {
+        grab = label->mapToGlobal(QPoint(2, 2));
+        press();
     };
 
-    windows_.windowManagerMoves = Pointer{grab, true};
-    press();
-    moveTo({4, 3}); // less than a drag's distance: the strip follows by itself
-    QCOMPARE(Strip().pos(), QPoint(102, 101));
-    moveTo({42, 22}); // handed over here, from where the pointer is
-    QCOMPARE(Strip().pos(), QPoint(140, 120));
-    QCOMPARE(windows_.movesHandedOverAt, QList<QPoint>{grab + QPoint(40, 20)});
-    moveTo({60, 60});
-    QCOMPARE(Strip().pos(), QPoint(140, 120)); // the window manager moves it now
+    windows_.windowManagerMoves = true;
+    pressAt();
+    moveBy({4, 3}); // less than a drag's distance: neither the strip nor the window manager
+    QCOMPARE(Strip().pos(), QPoint(100, 100));
+    QVERIFY(windows_.movesHandedOverAt.isEmpty());
+    // Handed over here, the strip where the press found it, by the point pressed.
+    moveBy({40, 20});
+    QCOMPARE(windows_.movesHandedOverAt, QList<QPoint>{grab});
+    QCOMPARE(Strip().pos(), QPoint(100, 100));
+    moveBy({60, 60});
+    QCOMPARE(Strip().pos(), QPoint(100, 100)); // the window manager moves it now
+    QCOMPARE(windows_.movesHandedOverAt.size(), 1);
     windows_.placeGiven = QPoint(150, 130);
-    QTest::qWait(StripDrag::kHandOverMs + 4 * StripDrag::kButtonWatchMs);
+    QTest::qWait(2 * StripDrag::kWindowManagerAnswerMs);
     QVERIFY(!QFile::exists(SettingsFilePath())); // the button is still down
-    windows_.windowManagerMoves = Pointer{grab + QPoint(50, 30), false};
+    windows_.moveEnded();
+    QVERIFY(!QFile::exists(SettingsFilePath())); // until the window manager has answered
     QTRY_VERIFY(ReadAll(SettingsFilePath()).startsWith("T|1950\r\nL|2250\r\n"));
+    windows_.placeGiven.reset();
+    Strip().move(150, 130);
 
     // A drag the window manager refused leaves the strip where it was: nothing is saved.
     QFile::remove(SettingsFilePath());
-    windows_.windowManagerMoves = Pointer{grab, true};
-    press();
-    moveTo({82, 82});
-    windows_.windowManagerMoves = Pointer{grab + QPoint(80, 80), false};
-    QTest::qWait(2 * StripDrag::kWindowManagerAnswerMs + 4 * StripDrag::kButtonWatchMs);
+    pressAt();
+    moveBy({80, 80});
+    windows_.moveEnded();
+    QTest::qWait(2 * StripDrag::kWindowManagerAnswerMs);
     QVERIFY(!QFile::exists(SettingsFilePath()));
 
-    // One that accepts the drag but never takes the pointer: the strip goes on by itself,
-    // under the pointer where it was taken (the pointer went on meanwhile), and lets the
-    // pointer go at the release.
-    windows_.placeGiven.reset();
-    Strip().move(150, 130);
-    const QPoint from = label->mapToGlobal(QPoint(2, 2));
-    const auto at = [label, from](QPoint offset) { return label->mapFromGlobal(from + offset); };
-    windows_.windowManagerIdle = true;
-    windows_.windowManagerMoves = Pointer{from + QPoint(60, 0), true};
-    press();
-    SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at({40, 0}));
-    QTRY_VERIFY(windows_.pointerHeld);
-    SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at({50, 10}));
-    QCOMPARE(Strip().pos(), QPoint(200, 140));
-    SendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at({50, 10}));
-    QVERIFY(!windows_.pointerHeld);
-    QTRY_VERIFY(ReadAll(SettingsFilePath()).startsWith("T|2100\r\nL|3000\r\n"));
-
-    // The release of such a drag never comes (a compositor made the move after all): the
-    // button, watched, ends it, and the pointer is let go.
-    QFile::remove(SettingsFilePath());
-    press();
-    SendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at({70, 0}));
-    QTRY_VERIFY(windows_.pointerHeld);
-    windows_.placeGiven = QPoint(240, 160);
-    windows_.windowManagerMoves = Pointer{from + QPoint(90, 30), false};
-    QTRY_VERIFY(!windows_.pointerHeld);
-    QTRY_VERIFY(ReadAll(SettingsFilePath()).startsWith("T|2400\r\nL|3600\r\n"));
-    windows_.placeGiven.reset();
-    Strip().move(200, 140);
-    windows_.windowManagerIdle = false;
+    // Pressed again before the window manager's drag was seen to end: that drag is over,
+    // and the end of the first, seen late, does not end the strip's own drag that follows.
+    pressAt();
+    moveBy({0, 30});
+    const std::function<void()> firstEnded = windows_.moveEnded;
+    windows_.windowManagerMoves = false;
+    pressAt();
+    moveBy({20, 10});
+    QCOMPARE(Strip().pos(), QPoint(170, 140));
+    firstEnded();
+    moveBy({30, 20});
+    QCOMPARE(Strip().pos(), QPoint(180, 150));
+    SendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton,
+              label->mapFromGlobal(grab + QPoint(30, 20)));
+    QTRY_VERIFY(ReadAll(SettingsFilePath()).startsWith("T|2250\r\nL|2700\r\n"));
 
     // A click without movement stays the strip's, and saves at once.
     QFile::remove(SettingsFilePath());
+    windows_.windowManagerMoves = true;
     press();
     SendMouse(label, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {2, 2});
-    QVERIFY(ReadAll(SettingsFilePath()).startsWith("T|2100\r\nL|3000\r\n"));
-    windows_.windowManagerMoves.reset();
+    QVERIFY(ReadAll(SettingsFilePath()).startsWith("T|2250\r\nL|2700\r\n"));
+    QCOMPARE(windows_.movesHandedOverAt.size(), 3);
+    windows_.windowManagerMoves = false;
 }
 
 void tst_StripWindow::onlineHelp() {

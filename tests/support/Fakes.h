@@ -223,24 +223,19 @@ class FakeWindowSystem final : public platform::WindowSystem {
     std::optional<QPoint> placeGiven;
     QPoint PlaceOf(QWidget* window) override { return placeGiven.value_or(window->pos()); }
     void SetSkipTaskbar(QWidget*, bool skip) override { skipTaskbar.append(skip); }
-    // Set: the window manager makes the drags, and the pointer is here.
-    std::optional<Pointer> windowManagerMoves;
-    QList<QPoint> movesHandedOverAt; // where the pointer was at each hand-over
-    bool StartWindowManagerMove(QWidget*, const QPoint& pointer) override {
+    // Set: the window manager makes the drags. Each hand-over's press point is recorded,
+    // and its `ended` kept for the test to call when the button goes up.
+    bool windowManagerMoves = false;
+    QList<QPoint> movesHandedOverAt;
+    std::function<void()> moveEnded;
+    bool StartWindowManagerMove(QWidget*, const QPoint& pressedAt,
+                                std::function<void()> ended) override {
         if (!windowManagerMoves)
             return false;
-        movesHandedOverAt.append(pointer);
+        movesHandedOverAt.append(pressedAt);
+        moveEnded = std::move(ended);
         return true;
     }
-    Pointer PointerNow() override { return windowManagerMoves.value_or(Pointer{}); }
-    // Set: the window manager accepted a move but never took the pointer.
-    bool windowManagerIdle = false;
-    bool pointerHeld = false; // taken back by the program, and not let go yet
-    bool TakePointerIfFree(QWidget*) override {
-        pointerHeld = windowManagerIdle;
-        return windowManagerIdle;
-    }
-    void ReleasePointer() override { pointerHeld = false; }
     // Without a window manager there is no frame: the window itself is centred.
     void CentreOn(QWidget* window, const QRect& area) override {
         window->move(area.center() - window->rect().center());

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -117,13 +118,36 @@ bool WindowManagerSupports(xcb_connection_t* connection, xcb_atom_t supported, x
 }
 
 // Whether the X server is XWayland: a Wayland compositor's own server for X11 programs.
+// XWayland 23.1 and later name themselves by an extension; the earlier ones (Debian 12's
+// 22.1) only by their screens, which they call XWAYLAND0, XWAYLAND1 and so on.
 bool IsXWayland(xcb_connection_t* connection) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (std::any_of(screens.begin(), screens.end(), [](const QScreen* screen) {
+            return screen->name().startsWith(QLatin1String("XWAYLAND"));
+        }))
+        return true;
     static const char name[] = "XWAYLAND";
     const auto cookie = xcb_query_extension(connection, sizeof name - 1, name);
     xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection, cookie, nullptr);
     const bool present = reply && reply->present;
     std::free(reply);
     return present;
+}
+
+// How often the button is looked at while the window manager makes a move.
+constexpr int kMoveButtonWatchMs = 30;
+
+// Whether the left button is down, asked of the X server: during a move the window manager
+// makes, the program gets no mouse events.
+bool LeftButtonDown() {
+    xcb_connection_t* connection = X11Connection();
+    if (!connection)
+        return false;
+    const auto cookie = xcb_query_pointer(connection, RootOf(connection));
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(connection, cookie, nullptr);
+    const bool down = reply && (reply->mask & XCB_BUTTON_MASK_1) != 0;
+    std::free(reply);
+    return down;
 }
 
 // The frame the window manager puts, or will put, around `window`. A window manager that
@@ -356,13 +380,15 @@ void X11WindowSystem::CentreOn(QWidget* window, const QRect& area) {
     window->setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window->size()));
 }
 
-bool X11WindowSystem::StartWindowManagerMove(QWidget* window, const QPoint& pointer) {
+bool X11WindowSystem::StartWindowManagerMove(QWidget* window, const QPoint& pressedAt,
+                                             std::function<void()> ended) {
     xcb_connection_t* connection = X11Connection();
     if (!connection || !window->testAttribute(Qt::WA_WState_Created))
         return false;
-    // Under XWayland the compositor makes such a move from input the X server never sees,
-    // release included, and the strip would have to guess when it ended; the strip's own
-    // move is exact there, and the compositor places the window as it is asked.
+    // Under XWayland the compositor makes such a move from its own input: the X server sees
+    // neither the move nor the release, and goes on reporting the button down until the
+    // pointer next moves. The strip's own move is exact there, and the compositor places
+    // the window as it is asked.
     static const bool xwayland = IsXWayland(connection);
     if (xwayland)
         return false;
@@ -375,9 +401,10 @@ bool X11WindowSystem::StartWindowManagerMove(QWidget* window, const QPoint& poin
         return false;
     // The window manager must grab the pointer, which the program holds since the press
     // (the implicit grab, XInput 2 included): a core ungrab lets go of either. Sent here
-    // rather than through QWindow::startSystemMove, which maps the last event's window
-    // coordinates through the place the strip has just been asked to go to: a step off the
-    // pointer whenever the strip lagged behind it, and the strip would keep that offset.
+    // rather than through QWindow::startSystemMove, which gives the window manager the
+    // pointer's place at the last event: the window would then trail the pointer by as far
+    // as it went before the hand-over. From the place of the press, the window manager
+    // keeps the point pressed under the pointer.
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
     const qreal ratio = window->devicePixelRatioF();
     xcb_client_message_event_t event{};
@@ -385,8 +412,8 @@ bool X11WindowSystem::StartWindowManagerMove(QWidget* window, const QPoint& poin
     event.format = 32;
     event.window = static_cast<xcb_window_t>(window->winId());
     event.type = moveResize;
-    event.data.data32[0] = static_cast<uint32_t>(qRound(pointer.x() * ratio));
-    event.data.data32[1] = static_cast<uint32_t>(qRound(pointer.y() * ratio));
+    event.data.data32[0] = static_cast<uint32_t>(qRound(pressedAt.x() * ratio));
+    event.data.data32[1] = static_cast<uint32_t>(qRound(pressedAt.y() * ratio));
     event.data.data32[2] = 8; // _NET_WM_MOVERESIZE_MOVE
     event.data.data32[3] = 1; // with the left button
     event.data.data32[4] = 1; // asked by a normal application
@@ -394,44 +421,22 @@ bool X11WindowSystem::StartWindowManagerMove(QWidget* window, const QPoint& poin
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(connection);
+    // The window manager holds the pointer until the release: the button is watched. One
+    // watch a window: a later drag's hand-over replaces an earlier one still waiting.
+    static const QString watchName = QStringLiteral("windowManagerMoveWatch");
+    delete window->findChild<QTimer*>(watchName, Qt::FindDirectChildrenOnly);
+    auto* watch = new QTimer(window);
+    watch->setObjectName(watchName);
+    watch->setInterval(kMoveButtonWatchMs);
+    QObject::connect(watch, &QTimer::timeout, watch, [watch, ended = std::move(ended)] {
+        if (LeftButtonDown())
+            return;
+        watch->stop();
+        watch->deleteLater();
+        ended();
+    });
+    watch->start();
     return true;
-}
-
-WindowSystem::Pointer X11WindowSystem::PointerNow() {
-    xcb_connection_t* connection = X11Connection();
-    if (!connection)
-        return {};
-    const auto cookie = xcb_query_pointer(connection, RootOf(connection));
-    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(connection, cookie, nullptr);
-    if (!reply)
-        return {};
-    const qreal ratio = qGuiApp->devicePixelRatio();
-    Pointer pointer{QPoint(qRound(reply->root_x / ratio), qRound(reply->root_y / ratio)),
-                    (reply->mask & XCB_BUTTON_MASK_1) != 0};
-    std::free(reply);
-    return pointer;
-}
-
-bool X11WindowSystem::TakePointerIfFree(QWidget* window) {
-    xcb_connection_t* connection = X11Connection();
-    if (!connection)
-        return false;
-    const uint16_t events =
-        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
-    const auto cookie = xcb_grab_pointer(connection, 0, static_cast<xcb_window_t>(window->winId()),
-                                         events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
-                                         XCB_NONE, XCB_CURRENT_TIME);
-    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(connection, cookie, nullptr);
-    const bool taken = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
-    return taken;
-}
-
-void X11WindowSystem::ReleasePointer() {
-    if (xcb_connection_t* connection = X11Connection()) {
-        xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
-        xcb_flush(connection);
-    }
 }
 
 void X11WindowSystem::SetSkipTaskbar(QWidget* window, bool skip) {

@@ -19,10 +19,8 @@ class X11WindowSystem final : public WindowSystem {
     void MoveTo(QWidget* window, const QPoint& topLeft) override;
     QPoint PlaceOf(QWidget* window) override;
     void CentreOn(QWidget* window, const QRect& area) override;
-    bool StartWindowManagerMove(QWidget* window, const QPoint& pointer) override;
-    Pointer PointerNow() override;
-    bool TakePointerIfFree(QWidget* window) override;
-    void ReleasePointer() override;
+    bool StartWindowManagerMove(QWidget* window, const QPoint& pressedAt,
+                                std::function<void()> ended) override;
     void SetSkipTaskbar(QWidget* window, bool skip) override;
     void Flush() override;
 };

@@ -168,12 +168,8 @@ void LoadEngines() {
         SaveEngines();
         return;
     }
-    // A save writes three fields of a field's length and "|utf-8" on a line, then name=value
-    // pairs: a keyword, the blank form, a suggestion address as long as a field and an icon
-    // name. Four fields' length bound them all.
-    constexpr qint64 maxLineBytes = 4 * (files::MaxLineBytes - 2) + 8;
     QByteArray bytes;
-    if (!files::ReadBytes(path, bytes, qint64(MaxListEntries) * maxLineBytes))
+    if (!files::ReadBytes(path, bytes, files::MaxListFileBytes))
         return;
 
     QList<SearchEngine> loaded;

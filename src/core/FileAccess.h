@@ -25,7 +25,13 @@ QString InProgramFolder(const QString& fileName);
 // three bytes of UTF-8, then CR LF. A file longer than its lines at this length is none that
 // the program wrote, and is refused unread (an endless /proc file, a huge sparse one).
 inline constexpr qint64 MaxLineBytes = 32767 * 3 + 2;
-inline constexpr qint64 MaxListFileBytes = qint64(MaxListEntries) * MaxLineBytes;
+// A list file (the history, the engines) is read whole into memory, and held there again as
+// text. Its bound comes from what a list holds, not from the longest line times the
+// entries (gigabytes, more than memory holds): a full list whose lines average 2 KiB, ten
+// times a long engine line and far above any search typed, is 64 MiB. A larger file is
+// refused before it is read, reported like any other failed read and not saved over.
+inline constexpr qint64 ListLineBytes = 2048;
+inline constexpr qint64 MaxListFileBytes = qint64(MaxListEntries) * ListLineBytes;
 
 // False only when nothing is there. A link whose target is missing, or anything that is no
 // regular file, exists: its read fails and says why, and no save creates a file over it.

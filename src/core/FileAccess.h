@@ -26,11 +26,15 @@ QString InProgramFolder(const QString& fileName);
 // three bytes of UTF-8, then CR LF. A file longer than its lines at this length is none that
 // the program wrote, and is refused unread (an endless /proc file, a huge sparse one).
 inline constexpr qint64 MaxLineBytes = 32767 * 3 + 2;
-inline constexpr qint64 MaxListFileBytes = qint64(MaxListEntries) * MaxLineBytes;
-// An engines line holds three fields of a field's length and "|utf-8", then name=value
-// pairs: a keyword, the blank form, a suggestion address as long as a field and an icon
-// name. Four fields' length bound them all.
-inline constexpr qint64 MaxEnginesFileBytes = qint64(MaxListEntries) * (4 * (MaxLineBytes - 2) + 8);
+// A list file (the history, the engines) is read whole into memory, and held there again as
+// text. Its bound comes from what a list holds, not from the longest line times the
+// entries (gigabytes, more than memory holds): a full list whose lines average 2 KiB, ten
+// times a long engine line and far above any search typed, is 64 MiB. A larger file is
+// refused before it is read, reported like any other failed read and not saved over.
+inline constexpr qint64 ListLineBytes = 2048;
+inline constexpr qint64 MaxListFileBytes = qint64(MaxListEntries) * ListLineBytes;
+// The engine file is such a list too.
+inline constexpr qint64 MaxEnginesFileBytes = MaxListFileBytes;
 // One line a setting, each at most a field long.
 qint64 MaxSettingsFileBytes();
 // The three files by name, each with the most bytes its loader reads: what an upgrade may

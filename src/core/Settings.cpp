@@ -184,8 +184,15 @@ void LoadSettings() {
         return;
     }
     QStringList lines;
-    if (!files::Read(path, lines, files::MaxSettingsFileBytes()))
+    if (!files::Read(path, lines, files::MaxSettingsFileBytes())) {
+        // The file stays as it is (its saves are refused in this run). At start memory
+        // holds only the zero values, and the program runs on the first run's instead:
+        // searches go to the default browser, not to an empty browser path. A later read
+        // (the strip restored) leaves what memory holds, the user's changes included.
+        if (AppSettings == Settings{})
+            settings::SetFirstRunValues(AppSettings, settings::Keys());
         return;
+    }
     // A file without the line of such a key (older, edited by hand, or saved while the key
     // held its first-run value) means that value.
     settings::SetUnwrittenValues(AppSettings, settings::Keys());

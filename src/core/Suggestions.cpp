@@ -1,19 +1,15 @@
 #include "core/Suggestions.h"
 
+#include "core/WebText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <algorithm>
 
 namespace modSearch {
 
 namespace {
-
-bool HasControlCharacter(const QString& text) {
-    return std::any_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return c.category() == QChar::Other_Control; });
-}
 
 // "https://x", or one of the schemes written without "//" ("mailto:x"). Any word before a
 // colon is not enough: "std::vector" and "c++: lambdas" are searches.
@@ -89,9 +85,12 @@ std::optional<QStringList> ParseSuggestions(QByteArrayView answer, const QString
             break;
         if (!entry.isString())
             continue;
-        const QString suggestion = entry.toString();
-        if (suggestion.trimmed().isEmpty() || suggestion.size() > MaxSuggestionLength ||
-            HasControlCharacter(suggestion) || kept.contains(suggestion))
+        // What a reader cannot see stays out of the list and out of the search it makes.
+        const QString given = entry.toString();
+        if (given.size() > MaxSuggestionLength)
+            continue;
+        const QString suggestion = VisibleWebText(given, MaxSuggestionLength);
+        if (suggestion.isEmpty() || kept.contains(suggestion))
             continue;
         kept.append(suggestion);
     }

@@ -25,9 +25,10 @@ bool LooksLikeAddressOrPath(const QString& text);
 
 // The suggestions of an answer in the OpenSearch form ["the text sent", ["s1", "s2", ...],
 // ...]; nullopt when the answer is dropped: over MaxSuggestionAnswerBytes, not UTF-8, not
-// that form, or an echo other than `sent`. Of the entries, strings that are not blank, hold
-// no control character and have at most MaxSuggestionLength characters are kept, each once,
-// the first MaxSuggestions of them. An empty list is a valid answer.
+// that form, or an echo other than `sent`. Of the entries, strings of at most
+// MaxSuggestionLength characters are kept as a reader sees them (core/WebText.h: no control
+// or format characters, white space one blank), each once unless blank, the first
+// MaxSuggestions of them. An empty list is a valid answer.
 std::optional<QStringList> ParseSuggestions(QByteArrayView answer, const QString& sent);
 
 } // namespace modSearch

@@ -399,6 +399,10 @@ void frmAddEngineEasy::WebsiteEngineFound(const modSearch::SearchEngine& engine,
     // The description states the character set; a test with the ASCII test words proves
     // none, so the engine keeps it.
     unprovenCharset = found.Charset;
+    // The site's address is a new one, as if typed: its test learns the blank form ("%20"
+    // for words in the path) in edit mode too, and the edited engine's own form is gone.
+    unprovenBlank = found.Blank;
+    learnBlank = true;
     // As if the user had searched for the test words there: the user tests, then OK stores.
     txtName->setText(found.Name);
     SetAddressBoxText(txtTerms, dialogs::TestWords);

@@ -128,10 +128,10 @@ class frmAddEngineEasy : public QDialog {
     QPointer<QProgressDialog> progress;
     QByteArray websiteIcon;
     // The blank form a test keeps when its sample proves none: the edited engine's own,
-    // "+" for a new engine and after "Advanced...".
+    // "+" for a new engine and after "Advanced...", the site's after "From website...".
     modSearch::BlankForm unprovenBlank = modSearch::BlankForm::Plus;
     // Whether a test learns the blank form from the sample: only from an address or words
-    // the user typed, never from the address the editor itself shows (edit mode, and after
-    // "Advanced...", which keeps "+").
+    // the user typed or a site gave, never from the address the editor itself shows (edit
+    // mode, and after "Advanced...", which keeps "+").
     bool learnBlank = true;
 };

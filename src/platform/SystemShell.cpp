@@ -145,9 +145,9 @@ StartResult SpawnDetached(const QString& executable, const QStringList& argument
     return StartResult::Started;
 }
 
-// The Exec line of the desktop entry's private-window action, split into words as a shell
-// would split it (no shell runs it); empty when there is none.
-QStringList PrivateActionWords(const GioFunctions& gio, GDesktopAppInfo* entry) {
+// The Exec line of the desktop entry's private-window action as the entry holds it, not yet
+// split (ExpandExecForAddress splits it once the address is in); empty when there is none.
+QString PrivateActionExec(const GioFunctions& gio, GDesktopAppInfo* entry) {
     const char* const* actions = gio.desktopAppInfoListActions(entry);
     const char* file = gio.desktopAppInfoGetFilename(entry);
     if (!actions || !file)
@@ -162,21 +162,16 @@ QStringList PrivateActionWords(const GioFunctions& gio, GDesktopAppInfo* entry) 
         // GIO launches an action without an address; its Exec line is read here so that
         // the address can go into it.
         GKeyFile* keys = g_key_file_new();
-        QStringList words;
+        QString exec;
         const QByteArray group = QByteArray("Desktop Action ") + *actions;
         if (g_key_file_load_from_file(keys, file, G_KEY_FILE_NONE, nullptr)) {
-            char* exec = g_key_file_get_string(keys, group.constData(), "Exec", nullptr);
-            gchar** argv = nullptr;
-            if (exec && g_shell_parse_argv(exec, nullptr, &argv, nullptr)) {
-                for (gchar** word = argv; *word; ++word)
-                    words.append(QString::fromUtf8(*word));
-            }
-            g_strfreev(argv);
-            g_free(exec);
+            char* value = g_key_file_get_string(keys, group.constData(), "Exec", nullptr);
+            exec = QString::fromUtf8(value).trimmed();
+            g_free(value);
         }
         g_key_file_free(keys);
-        if (!words.isEmpty())
-            return words;
+        if (!exec.isEmpty())
+            return exec;
     }
     return {};
 }
@@ -197,10 +192,12 @@ PrivateOpenResult SystemShell::OpenPrivate(const QString& address) {
         return PrivateOpenResult::NoHandler;
     const char* id = gio->appInfoGetId(handler.get());
     GObjectPtr<GDesktopAppInfo> entry(id ? gio->desktopAppInfoNew(id) : nullptr);
-    const QStringList words = entry ? PrivateActionWords(*gio, entry.get()) : QStringList();
-    if (words.isEmpty())
+    const QString exec = entry ? PrivateActionExec(*gio, entry.get()) : QString();
+    if (exec.isEmpty())
         return PrivateOpenResult::NoPrivateWindow;
-    QStringList arguments = ExpandExecForAddress(words, address);
+    QStringList arguments = ExpandExecForAddress(exec, address);
+    if (arguments.isEmpty()) // a line that cannot be split: nothing is started
+        return PrivateOpenResult::Failed;
     const QString program = arguments.takeFirst();
     switch (StartProgram(program, arguments)) {
     case StartResult::Started:

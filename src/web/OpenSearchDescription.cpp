@@ -1,5 +1,6 @@
 #include "web/OpenSearchDescription.h"
 
+#include "core/WebText.h"
 #include "web/DescriptionLink.h"
 
 #include <QXmlStreamReader>
@@ -328,7 +329,10 @@ DescriptionResult Engine(const Elements& found, const QUrl& descriptionUrl) {
                               "https) with the search words after the site's name."));
 
     modSearch::SearchEngine engine;
-    engine.Name = found.shortName.isEmpty() ? descriptionUrl.host() : found.shortName;
+    // The name goes into the engine list and its file: what a reader cannot see is left
+    // out, and a name is not a page.
+    const QString name = modSearch::VisibleWebText(found.shortName, modSearch::MaxWebNameLength);
+    engine.Name = name.isEmpty() ? descriptionUrl.host() : name;
     if (engine.Name.isEmpty())
         engine.Name = QUrl(prefix).host();
     engine.UrlPrefix = prefix;

@@ -2,6 +2,8 @@
 #include "CoreFixture.h"
 #include "core/SettingsTable.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <memory>
 
 using namespace modSearch;
@@ -325,6 +327,46 @@ class tst_SettingsFile : public QObject {
         // The window was loaded inside ComputeDefaultPosition, before the defaults.
         QVERIFY(window.loaded);
         QCOMPARE(window.settingsAtLoad, Settings{});
+    }
+
+    // A settings file that is refused (larger than any the program writes, or not a file)
+    // leaves the first run's values in memory, so that a search goes to the default browser;
+    // the file is not saved over. A later refused read (the strip restored) keeps memory.
+    void refusedFileGivesFirstRunValues_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("10 MB") << false;
+        QTest::newRow("a link to a folder") << true;
+    }
+    void refusedFileGivesFirstRunValues() {
+        QFETCH(bool, folder);
+        fakes::FakeStrip window;
+        window.Install();
+        LoadDefaultEngines();
+        const QString path = SettingsFilePath();
+        if (folder) {
+            const QString target = core->dir.filePath(u"folder"_qs);
+            QVERIFY(QDir().mkpath(target));
+            QVERIFY(QFile::link(target, path));
+        } else {
+            QFile big(path);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(10 * 1024 * 1024));
+        }
+        LoadSettings();
+        Settings firstRun;
+        settings::SetFirstRunValues(firstRun, settings::Keys());
+        QCOMPARE(AppSettings, firstRun);
+        QVERIFY(AppSettings.UseDefaultBrowser);
+        QCOMPARE(core->failures.size(), 1);
+
+        AppSettings.BrowserPath = u"/usr/bin/mine"_qs;
+        SaveSettings();
+        LoadSettings();
+        QCOMPARE(AppSettings.BrowserPath, u"/usr/bin/mine"_qs);
+        const QFileInfo after(path);
+        QCOMPARE(after.isSymLink(), folder);
+        if (!folder)
+            QCOMPARE(after.size(), 10 * 1024 * 1024);
     }
 
     // Keys a later version adds, declared as it would: left out while they hold their

@@ -91,6 +91,11 @@ class tst_Suggestions : public QObject {
                                "mint\",\"linux mint\"]")
             << linux << Kept(QStringList{QStringLiteral("linux mint")});
 
+        QTest::newRow("hidden and reordering characters left out, separators blanks")
+            << Answer("linux", "[\"linux\\u202e tnim\",\"li\\u200bnux\\u2028lite\",\"\\u2066"
+                               "linux \\u00admint\\u2069\",\"\\u200b\\ufeff\"]")
+            << linux << Kept(QStringList{u"linux tnim"_qs, u"linux lite"_qs, u"linux mint"_qs});
+
         // Exactly the limit is read; a byte more is not, whatever it holds.
         QByteArray padded = Answer("linux", "[\"linux mint\"]");
         padded += QByteArray(MaxSuggestionAnswerBytes - padded.size(), ' ');

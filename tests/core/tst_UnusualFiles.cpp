@@ -22,6 +22,7 @@ enum class Kind {
     ForeignLink,
     ForeignLinkInChain,
     SystemView,
+    Large,
     Huge
 };
 
@@ -84,11 +85,14 @@ class tst_UnusualFiles : public QObject {
         }
         case Kind::SystemView:
             return QFile::link(QStringLiteral("/proc/self/pagemap"), path);
+        case Kind::Large:
         case Kind::Huge: {
-            // Sparse: 16 GB that take no room on the disk, more than any of the three files
-            // may hold.
+            // Sparse, taking no room on the disk: 80 MB, more than a full list of long lines
+            // and more than memory should be asked for at once; 16 GB, more than any of the
+            // three files may hold.
             const int fd = ::open(Name(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-            const bool made = fd >= 0 && ::ftruncate(fd, qint64(16) << 30) == 0;
+            const qint64 size = kind == Kind::Large ? qint64(80) << 20 : qint64(16) << 30;
+            const bool made = fd >= 0 && ::ftruncate(fd, size) == 0;
             if (fd >= 0)
                 ::close(fd);
             return made;
@@ -115,6 +119,7 @@ class tst_UnusualFiles : public QObject {
         QTest::newRow("own link to a link another user owns")
             << Kind::ForeignLinkInChain << true << u"another user"_qs;
         QTest::newRow("link to /proc/self/pagemap") << Kind::SystemView << false << u"/proc"_qs;
+        QTest::newRow("80 MB sparse file") << Kind::Large << false << u"larger than any"_qs;
         QTest::newRow("16 GB sparse file") << Kind::Huge << false << u"larger than any"_qs;
     }
     void refusedAndLeftAsItIs() {

@@ -13,6 +13,8 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 
+Q_DECLARE_METATYPE(modSearch::BlankForm)
+
 namespace {
 
 QByteArray Fixture(const QString& name) {
@@ -142,6 +144,44 @@ class tst_EngineEditorFromWebsite : public QObject, EngineEditorFixture {
         QCOMPARE(QFile::exists(IconPath()), keepsTheSitesFields);
         // The character set the site named stays: the test words prove none.
         QCOMPARE(stored.Charset, QueryCharset::Windows1252);
+    }
+
+    // The blank form is the site's, in the editor for a new engine and for an edited one
+    // alike: "%20" for words in the path, "+" after a "?", whatever the edited engine had.
+    void theBlankFormIsTheSites_data() {
+        QTest::addColumn<qint16>("index"); // -1 adds, 1 edits Lycos
+        QTest::addColumn<bool>("wordsInPath");
+        QTest::addColumn<modSearch::BlankForm>("edited");
+        QTest::addColumn<modSearch::BlankForm>("stored");
+        using modSearch::BlankForm;
+        QTest::newRow("new, words in the path")
+            << qint16(-1) << true << BlankForm::Plus << BlankForm::Percent20;
+        QTest::newRow("edited, words in the path")
+            << qint16(1) << true << BlankForm::Plus << BlankForm::Percent20;
+        QTest::newRow("edited %20 engine, words after ?")
+            << qint16(1) << false << BlankForm::Percent20 << BlankForm::Plus;
+    }
+    void theBlankFormIsTheSites() {
+        QFETCH(qint16, index);
+        QFETCH(bool, wordsInPath);
+        QFETCH(modSearch::BlankForm, edited);
+        QFETCH(modSearch::BlankForm, stored);
+        if (wordsInPath) {
+            QByteArray description = Fixture(QStringLiteral("site.xml"));
+            description.replace("/search?q={searchTerms}&amp;src=os", "/search/{searchTerms}");
+            server->Serve("/os/site.xml",
+                          loopback::Answer(description.replace("@ORIGIN@", origin.toLatin1()),
+                                           "application/opensearchdescription+xml"));
+        }
+        Engines[1].Blank = edited;
+        auto dialog = Open(index);
+        AskFromWebsite(dialog.get(), origin + QStringLiteral("/"));
+        QVERIFY(QTest::qWaitFor([&] { return dialog->txtURL->text().startsWith(origin); }, 10'000));
+        QCOMPARE(dialog->txtURL->text().contains(u"/search/Seekstrip"_qs), wordsInPath);
+        Do(dialog.get(), QStringLiteral("test"));
+        QVERIFY(dialog->OKButton->isEnabled());
+        dialog->OKButton->click();
+        QCOMPARE(Engines.at(index == -1 ? Engines.size() - 1 : index).Blank, stored);
     }
 
     void aFailureIsOneMessageOverTheEditor() {

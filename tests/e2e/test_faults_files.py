@@ -269,6 +269,27 @@ class FileFaultsTest(ProgramTestCase):
         self.assertEqual(d.file("history.dat/inside"), b"kept\r\n")
         self.assertEqual(parse_settings(d.file("seekstrip.ini"))["DE"], "Test")
 
+    def test_oversized_settings_file_searches_with_the_default_browser(self):
+        """A settings file larger than any the program writes is refused: the strip runs on
+        the first run's settings, so a search goes to the default browser, and the file is
+        not saved over, not even at Exit."""
+        d = self.d
+        d.prepare(settings_lines(DE="Other", DB="False", BP="/nowhere/browser"), ENGINES)
+        settings = d.program_file("seekstrip.ini")
+        with open(settings, "r+b") as f:
+            f.truncate(10 * 1024 * 1024)
+        before = snapshot(d.program_dir())["seekstrip.ini"]
+        boxes = self.boxes
+        d.start_program()
+        strip = boxes.answer_until("the strip", d.shown_strips)[0]
+        d.wait_search_box_focused(strip)
+        d.search("words")
+        self.assertEqual(boxes.recorded(1), [ADDRESS + "words"])
+        boxes.answer_all()
+        self.assertEqual(len(boxes.named("seekstrip.ini")), 1, boxes.seen)
+        self.exit_by_menu(boxes)
+        self.assertEqual(snapshot(d.program_dir())["seekstrip.ini"], before)
+
     def test_history_linked_to_a_device_or_to_a_target_that_comes_later(self):
         """A save never replaces what a link names unless it is a regular file: a link to a
         device (root's doing) stays a link to the device; a link whose target is missing

@@ -20,9 +20,10 @@ def file_id(path):
 class PrivateSearchingTest(ProgramTestCase):
     desktop_name = "private"
 
-    def use_browser_with_private_action(self):
+    def use_browser_with_private_action(self, private_exec="{private} --private-window %u"):
         """Makes a recording browser whose desktop entry has a new-private-window action the
-        default handler of http and https; the session's own handler comes back afterwards."""
+        default handler of http and https; the session's own handler comes back afterwards.
+        `private_exec` is that action's Exec line, {private} standing for its recorder."""
         d = self.d
         mimeapps = os.path.join(d.tmp, "config", "mimeapps.list")
         with open(mimeapps, "rb") as f:
@@ -43,7 +44,7 @@ class PrivateSearchingTest(ProgramTestCase):
                     "[Desktop Action new-window]\nName=New Window\n"
                     f"Exec={normal} --new-window\n\n"
                     "[Desktop Action new-private-window]\nName=New Private Window\n"
-                    f"Exec={private} --private-window %u\n")
+                    "Exec=" + private_exec.format(private=private) + "\n")
         with open(mimeapps, "w") as f:
             f.write("[Default Applications]\nx-scheme-handler/http=e2e-private.desktop\n"
                     "x-scheme-handler/https=e2e-private.desktop\n")
@@ -103,6 +104,23 @@ class PrivateSearchingTest(ProgramTestCase):
         self.assertEqual(file_id(history), before)
         self.assertEqual(d.file("history.dat"), b"older\r\n")
         self.assertEqual(d.search_box_list(), ["older"])
+
+    def test_a_private_action_through_a_shell_gets_the_address_whole(self):
+        """A browser started by `sh -c "... %u"`: an engine's address with "&" and "$(...)" in
+        it (a site's description may give one) reaches the browser whole, and nothing in it
+        runs."""
+        d = self.d
+        record = self.use_browser_with_private_action(
+            'sh -c "exec {private} --private-window %u"')
+        marker = os.path.join(d.tmp, "marker")
+        prefix = f"http://search.example/find?a=1&b=$(id>{marker})&q="
+        d.prepare(settings_lines(DE="Shell"), [f"Shell|{prefix}|"], [])
+        d.start_strip()
+        d.type_text("words")
+        d.key("shift+Return")
+        self.assertEqual(d.wait_recorded(2, record), ["--private-window", prefix + "words"])
+        self.assertFalse(os.path.exists(marker))
+        self.assertEqual(d.recorded(), [], "never a normal window")
 
     def test_a_browser_without_a_private_window_is_told_and_nothing_starts(self):
         d = self.d

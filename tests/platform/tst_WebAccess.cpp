@@ -9,12 +9,32 @@
 #include <QTest>
 #include <memory>
 #include <optional>
+#include <zlib.h>
 
 using platform::net::Limits;
 using platform::net::Reply;
 using Outcome = platform::net::Reply::Outcome;
 
 Q_DECLARE_METATYPE(Outcome)
+
+namespace {
+
+// The gzip form of `data`: a header of ten bytes, the raw deflate stream, its CRC and size.
+QByteArray Gzip(const QByteArray& data) {
+    const QByteArray zlib = qCompress(data, 9).mid(4); // two bytes of header, four of Adler-32
+    QByteArray gzip("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
+    gzip += zlib.mid(2, zlib.size() - 6);
+    const quint32 crc =
+        quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+    const quint32 size = quint32(data.size());
+    for (const quint32 word : {crc, size}) {
+        for (int shift = 0; shift < 32; shift += 8)
+            gzip += char((word >> shift) & 0xff);
+    }
+    return gzip;
+}
+
+} // namespace
 
 class tst_WebAccess : public QObject {
     Q_OBJECT
@@ -114,6 +134,46 @@ class tst_WebAccess : public QObject {
         QVERIFY(exact);
         QCOMPARE(exact->outcome, Outcome::Received);
         QCOMPARE(exact->body.size(), 1024 * 1024);
+    }
+
+    // A compressed body is read inflated, and the limit counts what it inflates to: one that
+    // inflates past it (a "zip bomb") is too large however small it came, never an HTTP
+    // error of its 200; a damaged one fails.
+    void compressedBodies_data() {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<Outcome>("outcome");
+        const QByteArray page(300 * 1024, 'p');
+        // qCompress gives the zlib stream that HTTP's "deflate" is, after four bytes of size.
+        const QByteArray deflated = qCompress(page, 9).mid(4);
+        QTest::newRow("deflate") << QByteArray("deflate") << deflated << Outcome::Received;
+        QTest::newRow("gzip") << QByteArray("gzip") << Gzip(page) << Outcome::Received;
+        QTest::newRow("64 MiB inflated")
+            << QByteArray("gzip") << Gzip(QByteArray(64 << 20, ' ')) << Outcome::TooLarge;
+        QTest::newRow("2 MiB inflated")
+            << QByteArray("deflate") << qCompress(QByteArray(2 << 20, ' '), 9).mid(4)
+            << Outcome::TooLarge;
+        QByteArray damaged = deflated; // its check sum wrong
+        damaged[damaged.size() - 1] = char(damaged[damaged.size() - 1] ^ 0x55);
+        QTest::newRow("damaged") << QByteArray("deflate") << damaged << Outcome::Failed;
+        QTest::newRow("cut short")
+            << QByteArray("deflate") << deflated.first(deflated.size() / 2) << Outcome::Failed;
+        QTest::newRow("an encoding not asked for")
+            << QByteArray("br") << QByteArray("xyz") << Outcome::Failed;
+    }
+    void compressedBodies() {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, body);
+        QFETCH(Outcome, outcome);
+        server->Serve("/packed", loopback::Answer(body, "text/html", "200 OK",
+                                                  "Content-Encoding: " + encoding + "\r\n"));
+        const std::optional<Reply> reply = Fetch(server->Url(QStringLiteral("/packed")));
+        QVERIFY(reply);
+        QCOMPARE(reply->outcome, outcome);
+        QCOMPARE(reply->body,
+                 outcome == Outcome::Received ? QByteArray(300 * 1024, 'p') : QByteArray());
+        if (outcome == Outcome::Failed)
+            QVERIFY(!reply->error.isEmpty());
     }
 
     void aServerThatNeverAnswersTimesOut() {
@@ -222,6 +282,39 @@ class tst_WebAccess : public QObject {
         fetcher->Cancel(id + 100);
         QTest::qWait(200);
         QVERIFY(!answered);
+    }
+
+    // A request stopped by its caller or by its time limit gives its connection back: after
+    // more of them than the library keeps to one server (six), the next is still sent and
+    // answered.
+    void stoppedRequestsGiveTheirConnectionsBack_data() {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("timed out") << false;
+    }
+    void stoppedRequestsGiveTheirConnectionsBack() {
+        QFETCH(bool, cancelled);
+        server->NeverAnswer("/silent");
+        server->Serve("/page", loopback::Answer("<p>hello</p>"));
+        Limits slow;
+        slow.timeoutMs = cancelled ? 60'000 : 200;
+        int timedOut = 0;
+        for (int i = 0; i < 8; ++i) {
+            const quint64 id =
+                fetcher->Get(server->Url(QStringLiteral("/silent")), slow, [&](const Reply& reply) {
+                    timedOut += reply.outcome == Outcome::TimedOut;
+                });
+            QTRY_COMPARE(server->Requests().size(), i + 1);
+            if (cancelled)
+                fetcher->Cancel(id);
+            else
+                QTRY_COMPARE(timedOut, i + 1);
+        }
+        Limits quick;
+        quick.timeoutMs = 5'000;
+        const std::optional<Reply> reply = Fetch(server->Url(QStringLiteral("/page")), quick);
+        QVERIFY(reply);
+        QCOMPARE(reply->outcome, Outcome::Received);
     }
 
     // A handler may start the next request at once, as a flow of several fetches does.

@@ -3,9 +3,13 @@
 // answer does, and the list under the search box with its keys.
 
 #include "FakeFetcher.h"
+#include "LoopbackServer.h"
 #include "StripFixture.h"
+#include "platform/network/NetworkFetcher.h"
 #include "search/SuggestionList.h"
 #include "search/SuggestionSource.h"
+
+#include <QScopeGuard>
 
 using namespace strip_test;
 
@@ -202,6 +206,34 @@ class tst_Suggestions : public QObject, public StripFixture {
         fetcher_->Answer(1, Answer("lin", "[\"lint\"]"));
         QVERIFY(!List().isVisible());
         QVERIFY(dialogs_.messages.isEmpty());
+    }
+
+    // A server that leaves request after request unanswered (each stopped by the next key)
+    // is asked again, and answers, once it answers: the stopped requests held no connection.
+    void afterStallsTheNextKeyAsksAgain() {
+        delete fetcher_;
+        fetcher_ = nullptr;
+        loopback::Server server;
+        QVERIFY(server.IsListening());
+        const std::unique_ptr<platform::net::Fetcher> network =
+            platform::net::CreateNetworkFetcher();
+        platform::net::SetNetworkForTesting(network.get());
+        const auto uninstall = qScopeGuard([] { platform::net::SetNetworkForTesting(nullptr); });
+        SearchEngine engine = Suggesting;
+        engine.SuggestUrl = server.Url(u"/s"_qs).toString() + u"?q={searchTerms}"_qs;
+        UseEngines({engine}, engine.Name);
+        server.Serve("/s?q=linux", loopback::Answer("[\"linux\",[\"linux lite\"]]",
+                                                    "application/x-suggestions+json"));
+        for (int i = 0; i < 8; ++i) {
+            const QByteArray text = "stall" + QByteArray::number(i);
+            server.NeverAnswer("/s?q=" + text);
+            QTest::keyClick(Box(), Qt::Key_A, Qt::ControlModifier);
+            Type(QString::fromLatin1(text));
+            QTRY_COMPARE(server.Requests().size(), i + 1);
+        }
+        QTest::keyClick(Box(), Qt::Key_A, Qt::ControlModifier);
+        Type(u"linux"_qs);
+        QTRY_VERIFY(List().Entries().contains(u"linux lite"_qs));
     }
 
     void failureIsSilent() {

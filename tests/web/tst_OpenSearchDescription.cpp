@@ -57,6 +57,26 @@ class tst_OpenSearchDescription : public QObject {
             << QStringList{u"search.example.com"_qs, u"https://example.com/?q="_qs, QString(), utf8,
                            QString()}
             << QString();
+        // A site's name as a reader sees it: nothing hidden or reordered, one line, no page.
+        const QByteArray plain = HtmlUrl("https://example.com/?q={searchTerms}");
+        const QStringList rest{u"https://example.com/?q="_qs, QString(), utf8, QString()};
+        QTest::newRow("hidden and reordering characters left out")
+            << Description("<ShortName>Ex\u200bam\u00adple\u202e Se&#x2066;arch\u2069"
+                           "</ShortName>" +
+                           plain)
+            << QStringList{u"Example Search"_qs} + rest << QString();
+        QTest::newRow("line breaks, tabs and separators one blank")
+            << Description("<ShortName>Example&#10;\t\u2028 Search\u2029</ShortName>" + plain)
+            << QStringList{u"Example Search"_qs} + rest << QString();
+        QTest::newRow("a long name cut at 64")
+            << Description("<ShortName>" + QByteArray(10'000, 'n') + "</ShortName>" + plain)
+            << QStringList{QString(64, u'n')} + rest << QString();
+        QTest::newRow("not cut inside a character that takes two")
+            << Description("<ShortName>" + QByteArray(63, 'n') + "\U0001f50d</ShortName>" + plain)
+            << QStringList{QString(63, u'n')} + rest << QString();
+        QTest::newRow("nothing visible: the host")
+            << Description("<ShortName>\u200b\u202e</ShortName>" + plain)
+            << QStringList{u"search.example.com"_qs} + rest << QString();
         QTest::newRow("relative template")
             << Description(Named + HtmlUrl("../find?q={searchTerms}&amp;x=1"))
             << QStringList{u"Example Search"_qs, u"https://search.example.com/find?q="_qs,

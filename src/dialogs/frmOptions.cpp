@@ -490,7 +490,7 @@ void frmOptions::cmdAddPopularEngines_Click() {
 void frmOptions::cmdFetchMissingIcons_Click() {
     if (!iconFetch_) {
         QString whyNot;
-        platform::net::Fetcher* network = platform::net::Network(&whyNot);
+        platform::net::Fetcher* network = modSearch::Network(&whyNot);
         if (!network) {
             modSearch::ShowMessage(
                 this, QStringLiteral("The engine icons could not be fetched: %1.").arg(whyNot),

@@ -8,8 +8,6 @@ namespace platform::net {
 
 namespace {
 
-Fetcher* testingFetcher = nullptr;
-
 // Beside the executable (a build), then where an installed copy keeps it, from the
 // executable's folder (bin/../lib/seekstrip).
 QStringList ModulePlaces() {
@@ -40,8 +38,6 @@ Fetcher* LoadModule(QString& whyNot) {
 } // namespace
 
 Fetcher* Network(QString* whyNot) {
-    if (testingFetcher)
-        return testingFetcher;
     // Loaded once; a failure is tried again on the next call, as the user asks again.
     static Fetcher* loaded = nullptr;
     if (!loaded) {
@@ -51,10 +47,6 @@ Fetcher* Network(QString* whyNot) {
             *whyNot = reason;
     }
     return loaded;
-}
-
-void SetNetworkForTesting(Fetcher* fetcher) {
-    testingFetcher = fetcher;
 }
 
 } // namespace platform::net

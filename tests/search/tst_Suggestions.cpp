@@ -78,6 +78,19 @@ class tst_Suggestions : public QObject, public StripFixture {
         QCOMPARE(fetcher_->requests.size(), 1);
     }
 
+    // Every global goes back with ResetState, the network too: the fetcher one case
+    // installed is not asked by the next, which starts with a reset.
+    void noFetcherAsksAfterTheStateIsReset() {
+        Init();
+        UseEngines({WithSuggestions(Suggesting)}, Suggesting.Name);
+        AppSettings.ShowSuggestions = true;
+        Strip().activateWindow();
+        Field()->setFocus();
+        Type(u"lin"_qs);
+        WaitPastPause();
+        QVERIFY(fetcher_->requests.isEmpty());
+    }
+
     // The earlier searches that start with the text at once (exact case, as the box's
     // completer), the engine's suggestions after them when they come, each entry once.
     void listShowsHistoryThenSuggestions() {

@@ -11,6 +11,7 @@
 //    the list under the search box being shown.
 // It prints the medians and the ratio on/off; it asserts nothing.
 
+#include "FakeFetcher.h"
 #include "Fakes.h"
 #include "core/modSearch.h"
 #include "platform/network/NetworkFetcher.h"
@@ -144,7 +145,7 @@ int main(int argc, char* argv[]) {
     fakes::FakeProgram program(folder.path());
     LoopbackServer server;
     const auto fetcher = platform::net::CreateNetworkFetcher();
-    platform::net::SetNetworkForTesting(fetcher.get());
+    fakes::InstallNetwork(fetcher.get());
 
     // 1,000 earlier searches, a few of them starting as the typed text does.
     QByteArray history;
@@ -220,6 +221,6 @@ int main(int argc, char* argv[]) {
     std::printf("answer_to_list_ms=%.3f max_ms=%.3f answers=%zu of %d\n", Median(latency),
                 latency.empty() ? 0.0 : *std::max_element(latency.begin(), latency.end()),
                 latency.size(), asks);
-    platform::net::SetNetworkForTesting(nullptr);
+    fakes::InstallNetwork(nullptr);
     return latency.empty() ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/SystemShell.h"
 #include "platform/TerminationSignals.h"
+#include "platform/WebAccess.h"
 #include "platform/x11/LaunchFeedback.h"
 #include "platform/x11/ServerTime.h"
 #include "platform/x11/X11WindowSystem.h"
@@ -110,8 +111,9 @@ int main(int argc, char* argv[]) {
     platform::X11WindowSystem windows;
     // The strip has no title bar and stays out of the task bar: its first frame shows no
     // icon, which is set right after it.
-    modSearch::InstallServices(
-        {&shell, &dialogs, &windows, [] { QApplication::setWindowIcon(platform::ProgramIcon()); }});
+    modSearch::InstallServices({&shell, &dialogs, &windows,
+                                [] { QApplication::setWindowIcon(platform::ProgramIcon()); },
+                                platform::net::Network});
     modSearch::SetMainWindowAccess(
         []() -> modSearch::MainWindowFace& { return frmSearch::Instance(); });
     ProgramLifetime lifetime(dialogs);

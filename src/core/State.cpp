@@ -68,6 +68,14 @@ platform::WindowSystem& WindowSystem() {
     return *services.windows;
 }
 
+platform::net::Fetcher* Network(QString* whyNot) {
+    if (services.network)
+        return services.network(whyNot);
+    if (whyNot)
+        *whyNot = QStringLiteral("The program has no network installed");
+    return nullptr;
+}
+
 void ResetState() {
     AppSettings = {};
     SetEnginesEmpty();

@@ -28,6 +28,9 @@ class Shell;
 class Dialogs;
 class WindowSystem;
 enum class MsgIcon;
+namespace net {
+class Fetcher;
+} // namespace net
 } // namespace platform
 
 namespace modSearch {
@@ -173,10 +176,18 @@ struct Services {
     // Work of the program's that the strip's first frame does not need (the window icon):
     // the strip runs it once, right after that frame has gone to the screen.
     std::function<void()> afterFirstFrame;
+    // The way onto the network (platform/WebAccess.h), asked only when the user asks for
+    // something from the web; the program installs platform::net::Network, which loads the
+    // fetcher's module on first use. Its answer is null when there is no fetcher, with
+    // `whyNot` saying why.
+    std::function<platform::net::Fetcher*(QString* whyNot)> network;
 };
 void InstallServices(Services services);
 const Services& CurrentServices();
 platform::WindowSystem& WindowSystem(); // the installed window system; installed before any window
+// The installed network's fetcher; null when none is installed or it cannot be had, with
+// `whyNot` saying why.
+platform::net::Fetcher* Network(QString* whyNot = nullptr);
 
 // Every global of the program back to its state before start-up: zero settings, empty
 // lists, no program folder, no main window, no services, no file reporter, nothing

@@ -352,7 +352,7 @@ void frmAddEngineEasy::cmdFromWebsite_Click() {
     if (modSearch::IsBlank(answer))
         return;
     QString whyNot;
-    platform::net::Fetcher* network = platform::net::Network(&whyNot);
+    platform::net::Fetcher* network = modSearch::Network(&whyNot);
     if (!network) {
         modSearch::ShowMessage(this,
                                QStringLiteral("Seekstrip cannot reach the web: %1.").arg(whyNot),

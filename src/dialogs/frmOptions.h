@@ -4,7 +4,8 @@
 // maintenance commands. Modeless and a single instance; each showing after a close builds
 // it anew from the values in memory. Some controls act at the click (always on top, the
 // browser choice, a picked browser, every engine-list change and maintenance command), the
-// others only at OK.
+// others only at OK. frmOptions.cpp builds and loads it; OptionsMaintenance.cpp holds the
+// Maintenance tab and its commands.
 
 #include "platform/TwipsScale.h"
 

@@ -12,8 +12,6 @@ namespace platform::net {
 
 namespace {
 
-Fetcher* testingFetcher = nullptr;
-
 // Code runs as the user, so the module is loaded only from where no one else could have
 // put it: beside the executable (a build folder of the user's own), then the folder an
 // installed copy keeps it in, fixed when the program was built. Each place, and the file
@@ -67,8 +65,6 @@ Fetcher* LoadModule(QString& whyNot) {
 } // namespace
 
 Fetcher* Network(QString* whyNot) {
-    if (testingFetcher)
-        return testingFetcher;
     // Loaded once; a failure is tried again on the next call, as the user asks again.
     static Fetcher* loaded = nullptr;
     if (!loaded) {
@@ -78,10 +74,6 @@ Fetcher* Network(QString* whyNot) {
             *whyNot = reason;
     }
     return loaded;
-}
-
-void SetNetworkForTesting(Fetcher* fetcher) {
-    testingFetcher = fetcher;
 }
 
 } // namespace platform::net

@@ -56,11 +56,10 @@ class Fetcher {
 };
 
 // The fetcher, the module loaded on the first call and kept loaded. Null when the module
-// cannot be loaded, with `whyNot` saying why.
+// cannot be loaded, with `whyNot` saying why. The program installs it as its network
+// (modSearch::Services); tests and benchmarks install a fetcher they link
+// (CreateNetworkFetcher) or a fake there instead.
 Fetcher* Network(QString* whyNot = nullptr);
-// Tests and benchmarks that link the fetcher (CreateNetworkFetcher) or a fake install it
-// here; null goes back to the module. Not owned.
-void SetNetworkForTesting(Fetcher* fetcher);
 
 } // namespace platform::net
 

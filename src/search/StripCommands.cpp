@@ -1,5 +1,4 @@
-// The strip's commands that reach outside the program: a search, handed to the default
-// handler or to the browser the user chose, and the online help.
+#include "search/StripCommands.h"
 
 #include "ProgramInfo.h"
 #include "core/modSearch.h"
@@ -8,11 +7,11 @@
 #include "platform/Shell.h"
 #include "search/BrowserCommand.h"
 #include "search/HistoryListModel.h"
-#include "search/frmSearch.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <utility>
 
 using namespace modSearch;
 
@@ -33,19 +32,15 @@ platform::StartResult Start(const BrowserCommand& command) {
 
 } // namespace
 
-void frmSearch::cmdSearch_Click() {
-    Search(false);
-}
+StripCommands::StripCommands(QWidget* strip, QComboBox* searchBox, HistoryListModel& history,
+                             Hooks hooks)
+    : strip_(strip), searchBox_(searchBox), history_(history), hooks_(std::move(hooks)) {}
 
-void frmSearch::SearchInPrivateWindow() {
-    Search(true);
-}
-
-void frmSearch::Search(bool privateWindow) {
-    CloseSuggestions();
-    const QString query = cboHistory->currentText();
+void StripCommands::Search(bool privateWindow) {
+    hooks_.closeSuggestions();
+    const QString query = searchBox_->currentText();
     if (IsBlank(query)) {
-        ShowMessage(this, QStringLiteral("You did not enter any words to search for."), Title,
+        ShowMessage(strip_, QStringLiteral("You did not enter any words to search for."), Title,
                     platform::MsgIcon::Exclamation);
         return;
     }
@@ -53,9 +48,8 @@ void frmSearch::Search(bool privateWindow) {
     // "w linux": the words after the keyword go to the keyword's engine, whatever the box
     // was left at; the history keeps the whole text, so picking it again does the same.
     const std::optional<KeywordSearch> keyword = FindKeywordSearch(query);
-    const bool website = !keyword && IsWebsiteSelected();
-    const int engineIndex =
-        keyword ? keyword->EngineIndex : EngineIndexOfEntry(cboEngines->currentIndex());
+    const bool website = !keyword && hooks_.websiteChosen();
+    const int engineIndex = keyword ? keyword->EngineIndex : hooks_.chosenEngine();
     if (!website && (engineIndex < 0 || engineIndex >= Engines.size()))
         return; // the box is out of step with Engines; it is refilled after every change
     QString address = query;
@@ -69,7 +63,7 @@ void frmSearch::Search(bool privateWindow) {
     if (privateWindow) {
         // Nothing of a private search is kept: not in History, its file or the settings.
         ShowSearchNotKept();
-        ShowChosenEngine();
+        hooks_.showChosenEngine();
         OpenInPrivateWindow(address);
         return;
     }
@@ -85,7 +79,7 @@ void frmSearch::Search(bool privateWindow) {
     if (AppSettings.UseDefaultBrowser) {
         // A failed open is reported inside, so the box is brought up to date before it.
         showSearch();
-        OpenInDefaultBrowser(this, address, 0);
+        OpenInDefaultBrowser(strip_, address, 0);
     } else {
         // The browser first, the box after: the start lets the new process run before the
         // strip's own work, and bringing the box up to date is a fifth of a millisecond
@@ -93,28 +87,28 @@ void frmSearch::Search(bool privateWindow) {
         // message about the start, and it is drawn only after this handler anyway.
         OpenInChosenBrowser(address, showSearch);
     }
-    ShowChosenEngine();
+    hooks_.showChosenEngine();
 
     // A keyword picks the engine for one search: the remembered engine stays the user's.
     if (AppSettings.RememberLastEngine && !website && !keyword)
         AppSettings.DefaultEngine = engineName;
 }
 
-void frmSearch::ShowNewestSearch() {
+void StripCommands::ShowNewestSearch() {
     // The box follows History with one new row, rather than being refilled.
-    HistoryModel()->EntryAdded();
-    cboHistory->setCurrentIndex(0);
-    cboHistory->lineEdit()->selectAll();
+    history_.EntryAdded();
+    searchBox_->setCurrentIndex(0);
+    searchBox_->lineEdit()->selectAll();
 }
 
-void frmSearch::ShowSearchNotKept() {
-    cboHistory->lineEdit()->selectAll();
+void StripCommands::ShowSearchNotKept() {
+    searchBox_->lineEdit()->selectAll();
 }
 
-void frmSearch::OpenInPrivateWindow(const QString& address) {
+void StripCommands::OpenInPrivateWindow(const QString& address) {
     const QString caption = QStringLiteral("Private Window");
     const auto tell = [this, &caption](const QString& text) {
-        ShowMessage(this, text, caption, platform::MsgIcon::Exclamation);
+        ShowMessage(strip_, text, caption, platform::MsgIcon::Exclamation);
     };
     platform::Shell* shell = CurrentServices().shell;
     if (!AppSettings.UseDefaultBrowser) {
@@ -151,8 +145,8 @@ void frmSearch::OpenInPrivateWindow(const QString& address) {
     }
 }
 
-void frmSearch::OpenInChosenBrowser(const QString& address,
-                                    const std::function<void()>& afterStart) {
+void StripCommands::OpenInChosenBrowser(const QString& address,
+                                        const std::function<void()>& afterStart) {
     const platform::StartResult result =
         Start(ParseBrowserCommand(AppSettings.BrowserPath, address, IsExistingFile));
     if (afterStart)
@@ -161,27 +155,27 @@ void frmSearch::OpenInChosenBrowser(const QString& address,
     // sic: "brwoser" is the program's own text, kept as it stands.
     if (result == platform::StartResult::NotFound)
         ShowMessage(
-            this,
+            strip_,
             QStringLiteral("Seekstrip was unable to run the web browser.  Make sure you have "
                            "the correct path to the web brwoser entered in the Options window."),
             Title, platform::MsgIcon::Exclamation);
 }
 
-void frmSearch::mnuHelp_Click() {
+void StripCommands::OpenHelp() {
     platform::Dialogs* dialogs = CurrentServices().dialogs;
     if (!dialogs)
         return;
     const platform::MsgAnswer answer = dialogs->Message(
-        this,
+        strip_,
         QStringLiteral("You will be able to access the online help at the Seekstrip website.  "
                        "Click Yes to continue to the Seekstrip website."),
         Title, platform::MsgIcon::None, platform::MsgButtons::YesNo);
     if (answer != platform::MsgAnswer::Yes)
         return;
     platform::Shell* shell = CurrentServices().shell;
-    const int result = shell ? shell->Open(this, platform::WebsiteAddress(), ProgramFolder())
+    const int result = shell ? shell->Open(strip_, platform::WebsiteAddress(), ProgramFolder())
                              : platform::OpenFailed;
     if (result >= 0 && result <= 32)
-        ShowMessage(this, QStringLiteral("Error executing command!"), Title,
+        ShowMessage(strip_, QStringLiteral("Error executing command!"), Title,
                     platform::MsgIcon::None);
 }

@@ -1,15 +1,19 @@
 // The strip's input: Enter searches from any control, the menu key opens the strip's menu,
 // and the background and the labels open its menu on a right click and hide it on a double
-// click (when the settings ask for it). Their left-button drags are StripDrag's.
+// click (when the settings ask for it). Their left-button drags are StripDrag's. Also the
+// menu itself, with its commands wired to the strip.
 
 #include "core/modSearch.h"
 #include "search/HistoryListModel.h"
 #include "search/PopupMenu.h"
-#include "search/SuggestionList.h"
+#include "search/StripCommands.h"
+#include "search/StripSuggestions.h"
+#include "search/TrayIcon.h"
 #include "search/frmSearch.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -21,6 +25,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 using namespace modSearch;
 
@@ -73,16 +78,15 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
     // it does not use; Up and Down it would use itself, to step through its entries.
     if ((watched == cboHistory || watched == cboHistory->lineEdit()) &&
         event->type() == QEvent::KeyPress) {
-        MatchCompleterToSetting();
-        if (SuggestionListKey(static_cast<QKeyEvent*>(event)))
+        suggestions_->MatchCompleterToSetting();
+        if (suggestions_->HandleKey(static_cast<QKeyEvent*>(event)))
             return true;
     }
     if (IsEnterKey(event)) {
         if (watched == cboHistory->completer()->popup())
             cboHistory->completer()->popup()->hide();
         // Enter searches the entry highlighted in the list under the box, if any.
-        if (const QString picked = suggestionList_ ? suggestionList_->Highlighted() : QString();
-            !picked.isEmpty())
+        if (const QString picked = suggestions_->Highlighted(); !picked.isEmpty())
             cboHistory->lineEdit()->setText(picked);
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->isAutoRepeat())
@@ -94,14 +98,14 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (IsShiftDelete(event) && (watched == cboHistory || watched == cboHistory->lineEdit()) &&
-        RemoveHighlightedEarlierSearch())
+        suggestions_->RemoveHighlightedEarlierSearch())
         return true;
     if (IsShiftDelete(event) &&
         (watched == cboHistory->view() || watched == cboHistory->completer()->popup()))
         return RemoveHighlightedEntry(static_cast<QAbstractItemView*>(watched));
     // The box's own list (its arrow, Alt+Down) opens where the suggestions are shown.
     if (watched == cboHistory->view() && event->type() == QEvent::Show)
-        CloseSuggestions();
+        suggestions_->Close();
     if (IsMenuKey(event) && watched->isWidgetType() &&
         Controls().contains(static_cast<QWidget*>(watched))) {
         // The strip's menu, not the field's own edit menu (which stays on the right
@@ -172,7 +176,7 @@ void frmSearch::mouseMoveEvent(QMouseEvent* /*event*/) {}
 
 // The list under the search box would stay where the strip was.
 void frmSearch::moveEvent(QMoveEvent* /*event*/) {
-    CloseSuggestions();
+    suggestions_->Close();
 }
 
 void frmSearch::mouseReleaseEvent(QMouseEvent* event) {
@@ -210,4 +214,55 @@ void frmSearch::ShowPopupMenuAtFocus() {
         control = cboHistory;
     // Right under the control, from its left edge, as a menu key opens menus elsewhere.
     Menu().Exec(control->mapToGlobal(QPoint(0, control->height())));
+}
+
+void frmSearch::cmdSearch_Click() {
+    commands_->Search(false);
+}
+
+void frmSearch::SearchInPrivateWindow() {
+    commands_->Search(true);
+}
+
+SuggestionList& frmSearch::Suggestions() {
+    return suggestions_->List();
+}
+
+void frmSearch::WatchCompleterList() {
+    // Enter in the completer's list searches, as it does in the field. Typing is what shows
+    // the list, and the next key can be Enter in it: the list is watched from the first
+    // text typed while there is something to offer.
+    if (!completerWatched_ && cboHistory->count() > 0) {
+        cboHistory->completer()->popup()->installEventFilter(this);
+        completerWatched_ = true;
+    }
+}
+
+PopupMenu& frmSearch::Menu() {
+    if (menu_)
+        return *menu_;
+    menu_ = new PopupMenu(this);
+    menu_->SetStripShown(presence_ == Presence::Shown);
+    tray_->SetMenu(menu_->TrayMenu());
+    connect(menu_->mnuManage, &QAction::triggered, this, [this] {
+        if (optionsHandler_)
+            optionsHandler_();
+    });
+    connect(menu_->mnuRestore, &QAction::triggered, this, &frmSearch::restoreMe);
+    connect(menu_->mnuMinimize, &QAction::triggered, this, &frmSearch::minimizeMe);
+    connect(menu_->mnuHelp, &QAction::triggered, this, [this] { commands_->OpenHelp(); });
+    connect(menu_->mnuAbout, &QAction::triggered, this, [this] {
+        if (aboutHandler_)
+            aboutHandler_();
+    });
+    connect(menu_->mnuExit, &QAction::triggered, this, &frmSearch::Exit);
+    return *menu_;
+}
+
+void frmSearch::SetOptionsHandler(std::function<void()> handler) {
+    optionsHandler_ = std::move(handler);
+}
+
+void frmSearch::SetAboutHandler(std::function<void()> handler) {
+    aboutHandler_ = std::move(handler);
 }

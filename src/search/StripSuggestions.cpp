@@ -1,13 +1,9 @@
-// Suggestions while typing, when the user has ticked them in the options: the list under
-// the search box (SuggestionList) with the earlier searches that start with the typed text
-// and what the chosen engine suggests for it (SuggestionSource). With the setting off none
-// of this runs, and the search box's completer offers the earlier searches as it always has.
+#include "search/StripSuggestions.h"
 
-#include "core/modSearch.h"
+#include "core/EngineListModel.h"
 #include "search/HistoryListModel.h"
 #include "search/SuggestionList.h"
 #include "search/SuggestionSource.h"
-#include "search/frmSearch.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -19,24 +15,28 @@
 
 using namespace modSearch;
 
-void frmSearch::BuildSuggestions() {
-    connect(cboHistory->lineEdit(), &QLineEdit::textEdited, this, &frmSearch::SearchBoxEdited);
+StripSuggestions::StripSuggestions(QWidget* strip, QComboBox* searchBox, HistoryListModel& history,
+                                   QComboBox* engineBox, const EngineListModel& engines,
+                                   Hooks hooks)
+    : QObject(strip), strip_(strip), searchBox_(searchBox), history_(history),
+      engineBox_(engineBox), engines_(engines), hooks_(std::move(hooks)) {
+    connect(searchBox_->lineEdit(), &QLineEdit::textEdited, this,
+            &StripSuggestions::SearchBoxEdited);
     // Suggestions of one engine are no use for another.
-    connect(cboEngines, &QComboBox::currentIndexChanged, this, &frmSearch::CloseSuggestions);
+    connect(engineBox_, &QComboBox::currentIndexChanged, this, &StripSuggestions::Close);
     // The earlier matches stand only while the history's rows do.
     const auto forgetMatches = [this] { historyMatch_.valid = false; };
-    QAbstractItemModel* rows = HistoryModel();
-    connect(rows, &QAbstractItemModel::modelReset, this, forgetMatches);
-    connect(rows, &QAbstractItemModel::rowsInserted, this, forgetMatches);
-    connect(rows, &QAbstractItemModel::rowsRemoved, this, forgetMatches);
+    connect(&history_, &QAbstractItemModel::modelReset, this, forgetMatches);
+    connect(&history_, &QAbstractItemModel::rowsInserted, this, forgetMatches);
+    connect(&history_, &QAbstractItemModel::rowsRemoved, this, forgetMatches);
 }
 
-frmSearch::SuggestionTarget frmSearch::SuggestionTargetFor(const QString& typed) const {
+StripSuggestions::Target StripSuggestions::TargetFor(const QString& typed) const {
     // The engine the search would go to: a keyword's in front of the words (asked for the
     // words after it), else the one chosen in the box; none for the Website item.
     if (const std::optional<KeywordSearch> keyword = FindKeywordSearch(typed))
         return {&Engines.at(keyword->EngineIndex), keyword->Words};
-    const int index = EngineIndexOfEntry(cboEngines->currentIndex());
+    const int index = engines_.EngineIndex(engineBox_->currentIndex());
     if (index < 0 || index >= Engines.size())
         return {};
     return {&Engines.at(index), typed};
@@ -44,51 +44,54 @@ frmSearch::SuggestionTarget frmSearch::SuggestionTargetFor(const QString& typed)
 
 // The list and its source are made when the user first types with suggestions on: most
 // users never tick them, and a start does not pay for a list view it never shows.
-void frmSearch::MakeSuggestionList() {
-    if (suggestionList_)
+void StripSuggestions::MakeList() {
+    if (list_)
         return;
-    suggestionSource_ = new SuggestionSource(this);
-    suggestionList_ = new SuggestionList(cboHistory, this);
-    connect(suggestionSource_, &SuggestionSource::Answered, this, &frmSearch::SuggestionsAnswered);
-    connect(suggestionList_, &SuggestionList::Picked, this, [this](const QString& entry) {
-        cboHistory->lineEdit()->setText(entry);
-        cmdSearch_Click();
+    source_ = new SuggestionSource(this);
+    list_ = new SuggestionList(searchBox_, strip_);
+    connect(source_, &SuggestionSource::Answered, this, &StripSuggestions::Answered);
+    connect(list_, &SuggestionList::Picked, this, [this](const QString& entry) {
+        searchBox_->lineEdit()->setText(entry);
+        hooks_.search();
     });
 }
 
-SuggestionList& frmSearch::Suggestions() {
-    MakeSuggestionList();
-    return *suggestionList_;
+SuggestionList& StripSuggestions::List() {
+    MakeList();
+    return *list_;
 }
 
-void frmSearch::SearchBoxEdited(const QString& text) {
+QString StripSuggestions::Highlighted() const {
+    return list_ ? list_->Highlighted() : QString();
+}
+
+void StripSuggestions::SearchBoxEdited(const QString& text) {
     MatchCompleterToSetting();
     if (!AppSettings.ShowSuggestions) {
-        CloseSuggestions();
+        Close();
         return;
     }
     if (text.isEmpty()) {
-        CloseSuggestions();
+        Close();
         return;
     }
-    MakeSuggestionList();
-    const SuggestionTarget target = SuggestionTargetFor(text);
-    suggestionSource_->TextTyped(target.words, target.engine);
-    suggestionList_->ShowEntries(HistoryStartingWith(text), {});
+    MakeList();
+    const Target target = TargetFor(text);
+    source_->TextTyped(target.words, target.engine);
+    list_->ShowEntries(HistoryStartingWith(text), {});
 }
 
-void frmSearch::SuggestionsAnswered(const QString& text, const QStringList& suggestions) {
+void StripSuggestions::Answered(const QString& text, const QStringList& suggestions) {
     // Shown only while the box still holds what was asked for and the strip is in front.
-    const QString typed = cboHistory->currentText();
-    if (!suggestionList_ || !AppSettings.ShowSuggestions || !isVisible() || IsPutAway() ||
-        SuggestionTargetFor(typed).words != text)
+    const QString typed = searchBox_->currentText();
+    if (!list_ || !AppSettings.ShowSuggestions || !hooks_.stripInFront() ||
+        TargetFor(typed).words != text)
         return;
-    suggestionList_->ShowEntries(HistoryStartingWith(typed), suggestions);
+    list_->ShowEntries(HistoryStartingWith(typed), suggestions);
 }
 
-QStringList frmSearch::HistoryStartingWith(const QString& text) {
-    const HistoryListModel* model = HistoryModel();
-    const auto entry = [model](int row) { return model->data(model->index(row)).toString(); };
+QStringList StripSuggestions::HistoryStartingWith(const QString& text) {
+    const auto entry = [this](int row) { return history_.data(history_.index(row)).toString(); };
     // A text that goes on from the last one: its matches are among the last matches, and
     // the scan goes on where the last one stopped. Typing forward then decodes a few
     // entries per key, not every entry up to the tenth match.
@@ -101,7 +104,7 @@ QStringList frmSearch::HistoryStartingWith(const QString& text) {
         }
         row = historyMatch_.scannedTo;
     }
-    const int count = model->rowCount();
+    const int count = history_.rowCount();
     for (; row < count && rows.size() < SuggestionList::MaxHistoryRows; ++row) {
         if (entry(row).startsWith(text))
             rows.append(row);
@@ -119,10 +122,10 @@ QStringList frmSearch::HistoryStartingWith(const QString& text) {
     return found;
 }
 
-bool frmSearch::RemoveHighlightedEarlierSearch() {
-    if (!suggestionList_)
+bool StripSuggestions::RemoveHighlightedEarlierSearch() {
+    if (!list_)
         return false;
-    SuggestionList& list = *suggestionList_;
+    SuggestionList& list = *list_;
     const int highlighted = list.HighlightedRow();
     // A suggestion is the engine's, not the user's: only an earlier search is taken out.
     if (!list.isVisible() || highlighted < 0 || highlighted >= list.FirstSuggestionRow() ||
@@ -130,10 +133,10 @@ bool frmSearch::RemoveHighlightedEarlierSearch() {
         return false;
     const QStringList suggestions = list.Entries().mid(list.FirstSuggestionRow());
     // The field keeps what it shows, as in the box's own list (RemoveHighlightedEntry).
-    QLineEdit* field = cboHistory->lineEdit();
+    QLineEdit* field = searchBox_->lineEdit();
     const QString typed = field->text();
     const int cursor = field->cursorPosition();
-    HistoryModel()->RemoveRow(shownHistoryRows_.at(highlighted));
+    history_.RemoveRow(shownHistoryRows_.at(highlighted));
     if (field->text() != typed) {
         field->setText(typed);
         field->setCursorPosition(cursor);
@@ -144,21 +147,21 @@ bool frmSearch::RemoveHighlightedEarlierSearch() {
     return true;
 }
 
-void frmSearch::CloseSuggestions() {
-    if (!suggestionList_)
+void StripSuggestions::Close() {
+    if (!list_)
         return;
-    suggestionSource_->Stop();
-    if (suggestionList_->isVisible())
-        suggestionList_->Close();
+    source_->Stop();
+    if (list_->isVisible())
+        list_->Close();
 }
 
-bool frmSearch::SuggestionListKey(QKeyEvent* key) {
-    if (!suggestionList_ || !suggestionList_->isVisible() || key->modifiers() & ~Qt::KeypadModifier)
+bool StripSuggestions::HandleKey(QKeyEvent* key) {
+    if (!list_ || !list_->isVisible() || key->modifiers() & ~Qt::KeypadModifier)
         return false;
-    return suggestionList_->HandleKey(key->key());
+    return list_->HandleKey(key->key());
 }
 
-void frmSearch::MatchCompleterToSetting() {
+void StripSuggestions::MatchCompleterToSetting() {
     const bool on = AppSettings.ShowSuggestions;
     if (on == completerForSuggestions_)
         return;
@@ -167,5 +170,5 @@ void frmSearch::MatchCompleterToSetting() {
         noCompletions_ = new QStringListModel(this);
     // An empty model: the completer stays (Enter and Shift+Delete in its list are watched)
     // but has nothing to offer, as the list offers the earlier searches instead.
-    cboHistory->completer()->setModel(on ? noCompletions_ : cboHistory->model());
+    searchBox_->completer()->setModel(on ? noCompletions_ : searchBox_->model());
 }

@@ -50,7 +50,7 @@ void SuggestionSource::CancelRequest() {
         return;
     asking_ = false;
     // A fetcher exists once a request has gone out: Network() loads nothing here.
-    if (platform::net::Fetcher* fetcher = platform::net::Network())
+    if (platform::net::Fetcher* fetcher = modSearch::Network())
         fetcher->Cancel(request_);
 }
 
@@ -64,7 +64,7 @@ void SuggestionSource::Ask() {
     const QUrl url(address, QUrl::StrictMode);
     // The module is loaded here, on the first request the user's typing makes, not before.
     platform::net::Fetcher* fetcher =
-        !address.isEmpty() && url.isValid() ? platform::net::Network() : nullptr;
+        !address.isEmpty() && url.isValid() ? modSearch::Network() : nullptr;
     if (!fetcher)
         return;
     platform::net::Limits limits;

@@ -7,13 +7,15 @@
 #include "platform/WindowSystem.h"
 #include "search/FocusReturn.h"
 #include "search/HistoryListModel.h"
+#include "search/KeywordDisplay.h"
 #include "search/PopupMenu.h"
+#include "search/StripCommands.h"
 #include "search/StripDrag.h"
+#include "search/StripSuggestions.h"
 #include "search/TrayIcon.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -116,27 +118,6 @@ frmSearch::frmSearch()
     resize(WindowSystem().Twips().ToPixels(QSize(DesignedWidth, DesignedHeight)));
 }
 
-PopupMenu& frmSearch::Menu() {
-    if (menu_)
-        return *menu_;
-    menu_ = new PopupMenu(this);
-    menu_->SetStripShown(presence_ == Presence::Shown);
-    tray_->SetMenu(menu_->TrayMenu());
-    connect(menu_->mnuManage, &QAction::triggered, this, [this] {
-        if (optionsHandler_)
-            optionsHandler_();
-    });
-    connect(menu_->mnuRestore, &QAction::triggered, this, &frmSearch::restoreMe);
-    connect(menu_->mnuMinimize, &QAction::triggered, this, &frmSearch::minimizeMe);
-    connect(menu_->mnuHelp, &QAction::triggered, this, &frmSearch::mnuHelp_Click);
-    connect(menu_->mnuAbout, &QAction::triggered, this, [this] {
-        if (aboutHandler_)
-            aboutHandler_();
-    });
-    connect(menu_->mnuExit, &QAction::triggered, this, &frmSearch::Exit);
-    return *menu_;
-}
-
 frmSearch::~frmSearch() {
     if (instance == this)
         instance = nullptr;
@@ -184,16 +165,6 @@ void frmSearch::BuildControls() {
     engineModel_->SetIconsShown(false);
     cboEngines->setModel(engineModel_);
     cboEngines->setEditable(false);
-    // A pick while the box shows a keyword's engine is the user's choice for later; the
-    // keyword keeps the box until it is gone from the search box.
-    connect(cboEngines, &QComboBox::activated, this, [this](int entry) {
-        if (keywordShown_) {
-            chosenEntry_ = entry;
-            keywordShown_ = false;
-            ShowKeywordEngine();
-        }
-    });
-    connect(cboHistory->lineEdit(), &QLineEdit::textChanged, this, &frmSearch::ShowKeywordEngine);
 
     cmdSearch = new QPushButton(QStringLiteral("Search"), this);
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
@@ -220,7 +191,20 @@ void frmSearch::BuildControls() {
     lblAt->setBuddy(cboEngines);
     setTabOrder(cboHistory, cboEngines);
     setTabOrder(cboEngines, cmdSearch);
-    BuildSuggestions();
+    BuildParts();
+}
+
+void frmSearch::BuildParts() {
+    keyword_ = new KeywordDisplay(cboHistory, cboEngines, *engineModel_);
+    const auto chosenEngine = [this] { return EngineIndexOfEntry(cboEngines->currentIndex()); };
+    suggestions_ = new StripSuggestions(
+        this, cboHistory, *HistoryModel(), cboEngines, *engineModel_,
+        {[this] { return isVisible() && !IsPutAway(); }, [this] { cmdSearch_Click(); }});
+    commands_ = std::make_unique<StripCommands>(
+        this, cboHistory, *HistoryModel(),
+        StripCommands::Hooks{[this] { return IsWebsiteSelected(); }, chosenEngine,
+                             [this] { suggestions_->Close(); },
+                             [this] { keyword_->ShowChosenEngine(); }});
 }
 
 QList<QWidget*> frmSearch::Controls() const {
@@ -283,45 +267,12 @@ void frmSearch::LoadHistoryList() {
         cboHistory->clearEditText();
 }
 
-void frmSearch::WatchCompleterList() {
-    // Enter in the completer's list searches, as it does in the field. Typing is what shows
-    // the list, and the next key can be Enter in it: the list is watched from the first
-    // text typed while there is something to offer.
-    if (!completerWatched_ && cboHistory->count() > 0) {
-        cboHistory->completer()->popup()->installEventFilter(this);
-        completerWatched_ = true;
-    }
-}
-
 void frmSearch::LoadEnginesList() {
     // All entries go in with one reset of the model: the box and its view react once, and
     // no item object is made per engine.
     engineModel_->Reload();
     const int selected = engineModel_->RowOf(FindDefaultEngine());
-    keywordShown_ = false;
-    cboEngines->setCurrentIndex(selected >= 0 ? selected : 0);
-    ShowKeywordEngine();
-}
-
-void frmSearch::ShowKeywordEngine() {
-    const std::optional<KeywordSearch> keyword = FindKeywordSearch(cboHistory->currentText());
-    const int row = keyword ? engineModel_->RowOf(keyword->EngineIndex) : -1;
-    if (row < 0) {
-        ShowChosenEngine();
-        return;
-    }
-    if (!keywordShown_) {
-        chosenEntry_ = cboEngines->currentIndex();
-        keywordShown_ = true;
-    }
-    cboEngines->setCurrentIndex(row);
-}
-
-void frmSearch::ShowChosenEngine() {
-    if (!keywordShown_)
-        return;
-    keywordShown_ = false;
-    cboEngines->setCurrentIndex(chosenEntry_);
+    keyword_->Choose(selected >= 0 ? selected : 0);
 }
 
 int frmSearch::EngineIndexOfEntry(int entry) const {
@@ -341,7 +292,7 @@ void frmSearch::MakeAlwaysOnTop(bool on) {
 void frmSearch::minimizeMe() {
     // The window icon, which the notification area or the window list shows from now on.
     RunAfterFirstFrame();
-    CloseSuggestions();
+    suggestions_->Close();
     SaveSettings();
     presence_ = WindowSystem().TrayAvailable() ? Presence::InTray : Presence::InWindowList;
     if (presence_ == Presence::InWindowList) {
@@ -385,14 +336,6 @@ void frmSearch::restoreMe() {
 
 bool frmSearch::IsPutAway() const {
     return presence_ != Presence::Shown;
-}
-
-void frmSearch::SetOptionsHandler(std::function<void()> handler) {
-    optionsHandler_ = std::move(handler);
-}
-
-void frmSearch::SetAboutHandler(std::function<void()> handler) {
-    aboutHandler_ = std::move(handler);
 }
 
 void frmSearch::Exit() {
@@ -532,7 +475,7 @@ void frmSearch::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // The user went to another window: the list under the search box goes with the strip.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        CloseSuggestions();
+        suggestions_->Close();
     if (event->type() == QEvent::WindowStateChange && presence_ == Presence::InWindowList &&
         !(windowState() & Qt::WindowMinimized)) {
         // The user brought the strip back from the window list.

@@ -4,25 +4,29 @@
 // A single instance, created and loaded on its first use, living until exit.
 //
 // The other windows reach it through modSearch::MainWindowFace; main.cpp wires its menu to
-// the dialogs. Its parts: frmSearch.cpp (controls, boxes, hiding, the face),
-// StripInput.cpp (keys, the menu), StripDrag (dragging) and StripCommands.cpp (search,
-// online help).
+// the dialogs. frmSearch.cpp holds its controls, boxes, hiding and the face, StripInput.cpp
+// its keys, mouse and menu. The parts it is made of are objects of their own, each given
+// the boxes and callbacks it needs: StripDrag (dragging), StripSuggestions (the list under
+// the search box), KeywordDisplay (the engine a keyword names), StripCommands (search,
+// online help), PopupMenu, TrayIcon and FocusReturn.
 
 #include "core/modSearch.h"
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class EngineListModel;
 class HistoryListModel;
-class QAbstractItemModel;
+class KeywordDisplay;
 class QAbstractItemView;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class PopupMenu;
+class StripCommands;
+class StripSuggestions;
 class SuggestionList;
-class SuggestionSource;
 class TrayIcon;
 
 class frmSearch : public QWidget, public modSearch::MainWindowFace {
@@ -51,9 +55,6 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // Shift+Delete in the search box's list: takes the highlighted entry out of the list
     // and the history file; false (nothing done) when no entry is highlighted.
     bool RemoveHighlightedEntry(QAbstractItemView* list);
-    // Starts BrowserPath with the address, runs afterStart, then reports a browser that is
-    // not there.
-    void OpenInChosenBrowser(const QString& address, const std::function<void()>& afterStart);
     // "E&xit": closes every window of the program, the strip last (its Unload saves the
     // settings and removes the icon), then ends the event loop.
     void Exit();
@@ -66,14 +67,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // The strip's width in pixels as its Load computed it (restoreMe gives it back).
     int LoadedWidth() const { return loadedWidth_; }
 
-    // The engine a search of `typed` would go to, and the words it would search for: what
-    // suggestions are asked for. A null engine (the Website item) is asked nothing.
-    struct SuggestionTarget {
-        const modSearch::SearchEngine* engine = nullptr;
-        QString words;
-    };
-    SuggestionTarget SuggestionTargetFor(const QString& typed) const;
-    // The list under the search box while suggestions are on (StripSuggestions.cpp).
+    // The list under the search box while suggestions are on (StripSuggestions).
     SuggestionList& Suggestions(); // made on its first use
 
     // modSearch::MainWindowFace
@@ -117,20 +111,10 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
 
     void Form_Load();
     void Form_Unload();
-    // The search in a normal or a private window.
-    void Search(bool privateWindow);
-    // Opens the address in a private window, or says why it cannot; opens nothing then.
-    void OpenInPrivateWindow(const QString& address);
-    // The search box after a search: the new History entry listed first and shown selected.
-    void ShowNewestSearch();
-    // The search box after a search that History did not take: the text shown selected.
-    void ShowSearchNotKept();
-    // The engine box follows the search box: while it holds an engine's keyword and words,
-    // the box shows that engine; otherwise the entry the user chose.
-    void ShowKeywordEngine();
-    // The entry the user chose, shown again (after a keyword search).
-    void ShowChosenEngine();
     void BuildControls();
+    // The strip's parts that the controls drive: the keyword display, the suggestions and
+    // the commands.
+    void BuildParts();
     // The controls that take the keyboard focus: the search box and its field, the engine
     // box and Search.
     QList<QWidget*> Controls() const;
@@ -153,30 +137,6 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     // strip was first shown at the latest.
     void RunAfterFirstFrame();
 
-    void mnuHelp_Click();
-
-    // Suggestions while typing (StripSuggestions.cpp).
-    void BuildSuggestions();
-    void MakeSuggestionList();
-    // The user changed the search box's text: the list shows the earlier searches that
-    // start with it at once, and the engine is asked after a pause.
-    void SearchBoxEdited(const QString& text);
-    void SuggestionsAnswered(const QString& text, const QStringList& suggestions);
-    // The earlier searches that start with `text` (exact case, as the box's completer
-    // matches), at most SuggestionList::MaxHistoryRows of them.
-    QStringList HistoryStartingWith(const QString& text);
-    // Shift+Delete in the search box while the list highlights an earlier search: takes
-    // it out of the list and the history file, as in the box's own list; false when the
-    // list highlights none.
-    bool RemoveHighlightedEarlierSearch();
-    // Closes the list and stops what was asked: the text was searched, the strip hid or
-    // moved, another engine was chosen.
-    void CloseSuggestions();
-    // Keys in the search box's field while the list is shown; true when used.
-    bool SuggestionListKey(QKeyEvent* key);
-    // With suggestions on, the list replaces the completer's pop-up of earlier searches.
-    void MatchCompleterToSetting();
-
     TrayIcon* tray_ = nullptr;
     PopupMenu* menu_ = nullptr;
     std::function<void()> optionsHandler_;
@@ -195,21 +155,7 @@ class frmSearch : public QWidget, public modSearch::MainWindowFace {
     bool historyWaitsForPaint_ = false;
     bool completerWatched_ = false;
     EngineListModel* engineModel_ = nullptr; // the engine box's entries
-    // True while the engine box shows a keyword's engine in place of the user's choice,
-    // which chosenEntry_ then keeps.
-    bool keywordShown_ = false;
-    int chosenEntry_ = 0;
-    SuggestionSource* suggestionSource_ = nullptr;
-    SuggestionList* suggestionList_ = nullptr;
-    QAbstractItemModel* noCompletions_ = nullptr; // the completer's model while the list is on
-    bool completerForSuggestions_ = false;        // the completer has noCompletions_
-    // The last HistoryStartingWith: its text, the rows that matched, where its scan stopped.
-    struct HistoryMatch {
-        bool valid = false;
-        QString text;
-        QList<int> rows;
-        int scannedTo = 0;
-    };
-    HistoryMatch historyMatch_;
-    QList<int> shownHistoryRows_; // the box's row of each earlier search the list shows
+    KeywordDisplay* keyword_ = nullptr;
+    StripSuggestions* suggestions_ = nullptr;
+    std::unique_ptr<StripCommands> commands_;
 };

@@ -28,7 +28,7 @@ class tst_DefaultBrowser : public QObject {
         shell = {};
         dialogs = {};
         window.websiteSelected = false;
-        InstallServices({&shell, &dialogs, nullptr, {}});
+        InstallServices({&shell, &dialogs, nullptr, {}, {}});
         window.Install();
     }
     void cleanup() { core.reset(); }
@@ -87,7 +87,7 @@ class tst_DefaultBrowser : public QObject {
     }
 
     void noShellFailsWithFive() {
-        InstallServices({nullptr, &dialogs, nullptr, {}});
+        InstallServices({nullptr, &dialogs, nullptr, {}, {}});
         SetMainWindowAccess({}); // no window: the engine sentence
         QCOMPARE(OpenInDefaultBrowser(nullptr, u"http://x/"_qs, 0), qint16(5));
         QCOMPARE(dialogs.messages.size(), 1);

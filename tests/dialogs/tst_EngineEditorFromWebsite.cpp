@@ -4,6 +4,7 @@
 // and what a change by hand after the fill keeps.
 
 #include "EngineEditorFixture.h"
+#include "FakeFetcher.h"
 #include "LoopbackServer.h"
 #include "platform/IconFiles.h"
 #include "platform/WebAccess.h"
@@ -64,10 +65,10 @@ class tst_EngineEditorFromWebsite : public QObject, EngineEditorFixture {
         server->Serve("/plain.html", loopback::Answer(Fixture(QStringLiteral("no-link.html"))));
         server->NeverAnswer("/silent.html");
         fetcher = platform::net::CreateNetworkFetcher();
-        platform::net::SetNetworkForTesting(fetcher.get());
+        fakes::InstallNetwork(fetcher.get());
     }
     void cleanup() {
-        platform::net::SetNetworkForTesting(nullptr);
+        fakes::InstallNetwork(nullptr);
         fetcher.reset();
         server.reset();
         Cleanup();

@@ -2,6 +2,7 @@
 // each site asked once, one request at a time; the icon files and the engine file written
 // at the end, or not at all when the dialog closes first.
 
+#include "FakeFetcher.h"
 #include "IconSites.h"
 #include "OptionsFixture.h"
 #include "platform/IconFiles.h"
@@ -32,13 +33,13 @@ class tst_FetchMissingIcons : public QObject, public OptionsFixture {
     void init() {
         Init();
         network = platform::net::CreateNetworkFetcher();
-        platform::net::SetNetworkForTesting(network.get());
+        fakes::InstallNetwork(network.get());
         sites = std::make_unique<IconSites>();
     }
 
     void cleanup() {
         Cleanup();
-        platform::net::SetNetworkForTesting(nullptr);
+        fakes::InstallNetwork(nullptr);
         sites.reset();
         network.reset();
     }

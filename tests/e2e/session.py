@@ -485,6 +485,12 @@ class Session:
         r = self.run(["xdotool", "getwindowname", str(wid)], check=False)
         return r.stdout.rstrip("\n")
 
+    def child_windows(self, wid):
+        """The X windows directly inside a window, from xwininfo -children."""
+        out = self.run(["xwininfo", "-children", "-id", str(wid)]).stdout
+        return [int(line.split()[0], 16) for line in out.splitlines()
+                if line.strip().startswith("0x")]
+
     def window_frame(self, wid):
         """The window manager's frame around a client window (title bar and all): openbox
         reparents the client, so the frame is the client's ancestor just below the root."""

@@ -60,6 +60,23 @@ class DialogWindowsTest(ProgramTestCase):
         d.wait_window_gone(ABOUT)
         d.strip_window()
 
+    def test_editor_over_the_options_makes_no_child_windows(self):
+        # Every control is drawn into its dialog's one X window: a control that got a window
+        # of its own would be a second "Seekstrip" window beside the dialog.
+        d = self.d
+        d.prepare(settings_lines(DE="Test"), ENGINES, [])
+        d.start_strip()
+        d.open_options()
+        d.options_tab("Search Engines")
+        d.click_in(OPTIONS, "push button", "Add new search engine")
+        d.wait_window(EDITOR)
+        for title in (OPTIONS, EDITOR):
+            self.assertEqual(d.child_windows(d.box_window(title)["id"]), [], title)
+        d.key("Escape")
+        d.wait_window_gone(EDITOR)
+        self.assertEqual(d.child_windows(d.box_window(OPTIONS)["id"]), [], OPTIONS)
+        d.close_options_with_ok()
+
     def test_close_box_keeps_what_applies_at_the_click_only(self):
         d = self.d
         d.prepare(settings_lines(AOT="True", SM="False", DE="Test"), ENGINES, [])

@@ -82,6 +82,19 @@ class tst_Suggestions : public QObject, public StripFixture {
         QCOMPARE(fetcher_->requests.size(), 1);
     }
 
+    // Every global goes back with ResetState, the network too: the fetcher one case
+    // installed is not asked by the next, which starts with a reset.
+    void noFetcherAsksAfterTheStateIsReset() {
+        Init();
+        UseEngines({WithSuggestions(Suggesting)}, Suggesting.Name);
+        AppSettings.ShowSuggestions = true;
+        Strip().activateWindow();
+        Field()->setFocus();
+        Type(u"lin"_qs);
+        WaitPastPause();
+        QVERIFY(fetcher_->requests.isEmpty());
+    }
+
     // The earlier searches that start with the text at once (exact case, as the box's
     // completer), the engine's suggestions after them when they come, each entry once.
     void listShowsHistoryThenSuggestions() {
@@ -217,8 +230,8 @@ class tst_Suggestions : public QObject, public StripFixture {
         QVERIFY(server.IsListening());
         const std::unique_ptr<platform::net::Fetcher> network =
             platform::net::CreateNetworkFetcher();
-        platform::net::SetNetworkForTesting(network.get());
-        const auto uninstall = qScopeGuard([] { platform::net::SetNetworkForTesting(nullptr); });
+        fakes::InstallNetwork(network.get());
+        const auto uninstall = qScopeGuard([] { fakes::InstallNetwork(nullptr); });
         SearchEngine engine = Suggesting;
         engine.SuggestUrl = server.Url(u"/s"_qs).toString() + u"?q={searchTerms}"_qs;
         UseEngines({engine}, engine.Name);

@@ -1,15 +1,26 @@
 #pragma once
 
 // A stand-in for the program's network fetcher (platform/WebAccess.h): it records every
-// request and cancel, and answers a request only when the test says so. Installed with
-// platform::net::SetNetworkForTesting for as long as it lives.
+// request and cancel, and answers a request only when the test says so. Installed as the
+// program's network (InstallNetwork) for as long as it lives.
 
+#include "core/modSearch.h"
 #include "platform/WebAccess.h"
 
 #include <QList>
 #include <QUrl>
 
 namespace fakes {
+
+// Makes `fetcher` the network of the installed services (null: none), the other services
+// as they are. modSearch::ResetState removes it with the rest.
+inline void InstallNetwork(platform::net::Fetcher* fetcher) {
+    modSearch::Services services = modSearch::CurrentServices();
+    services.network = nullptr;
+    if (fetcher)
+        services.network = [fetcher](QString*) { return fetcher; };
+    modSearch::InstallServices(std::move(services));
+}
 
 class FakeFetcher final : public platform::net::Fetcher {
   public:
@@ -21,8 +32,8 @@ class FakeFetcher final : public platform::net::Fetcher {
         bool cancelled = false;
     };
 
-    FakeFetcher() { platform::net::SetNetworkForTesting(this); }
-    ~FakeFetcher() override { platform::net::SetNetworkForTesting(nullptr); }
+    FakeFetcher() { InstallNetwork(this); }
+    ~FakeFetcher() override { InstallNetwork(nullptr); }
     FakeFetcher(const FakeFetcher&) = delete;
     FakeFetcher& operator=(const FakeFetcher&) = delete;
 

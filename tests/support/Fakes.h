@@ -264,7 +264,7 @@ class FakeProgram {
         windows = {};
         strip = {};
         modSearch::SetProgramFolder(folder_);
-        modSearch::InstallServices({&shell, &dialogs, &windows, {}});
+        modSearch::InstallServices({&shell, &dialogs, &windows, {}, {}});
     }
 
     FakeShell shell;

@@ -25,6 +25,18 @@ xcb_connection_t* X11Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
+// The X window of the top-level `window`, made now if it has none yet. Never through
+// QWidget::winId() on a window not yet made: that marks it as wanting a native window, and
+// Qt then gives every child of its parent a native window too (the options dialog's tab
+// page and buttons as X windows of their own, once the engine editor is placed over it).
+// Made as showing it would make it, nothing else becomes native.
+xcb_window_t XWindowOf(QWidget* window) {
+    Q_ASSERT(window->isWindow());
+    if (!window->internalWinId())
+        window->createWinId();
+    return static_cast<xcb_window_t>(window->internalWinId());
+}
+
 // The three atoms the strip's requests use, asked for together (one round trip to the X
 // server instead of three, each a wait at start-up) and kept for the program's life.
 struct NetAtoms {
@@ -279,8 +291,7 @@ void BeginStartupActivation(QWidget* window, const QByteArray& startupId) {
     if (!connection || startupId.isEmpty())
         return;
     const StartupAtoms& atoms = ActivationAtoms(connection);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
-                        static_cast<xcb_window_t>(window->winId()), atoms.startupId,
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, XWindowOf(window), atoms.startupId,
                         atoms.utf8String, 8, static_cast<uint32_t>(startupId.size()),
                         startupId.constData());
     xcb_flush(connection);
@@ -290,7 +301,7 @@ void EndStartupActivation(QWidget* window, const QByteArray& startupId) {
     xcb_connection_t* connection = X11Connection();
     if (!connection || startupId.isEmpty())
         return;
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const auto id = XWindowOf(window);
     if (const xcb_timestamp_t time = LauncherTime(startupId); time != XCB_CURRENT_TIME) {
         // Qt's own request carries the time of the last event this program saw, which a
         // window manager may find older than the user's last action elsewhere.
@@ -350,8 +361,8 @@ QPoint X11WindowSystem::PlaceOf(QWidget* window) {
     xcb_connection_t* connection = X11Connection();
     if (!connection || !window->testAttribute(Qt::WA_WState_Created))
         return window->pos();
-    const auto cookie = xcb_translate_coordinates(
-        connection, static_cast<xcb_window_t>(window->winId()), RootOf(connection), 0, 0);
+    const auto cookie =
+        xcb_translate_coordinates(connection, XWindowOf(window), RootOf(connection), 0, 0);
     xcb_translate_coordinates_reply_t* reply =
         xcb_translate_coordinates_reply(connection, cookie, nullptr);
     if (!reply)
@@ -366,7 +377,7 @@ QPoint X11WindowSystem::PlaceOf(QWidget* window) {
 void X11WindowSystem::CentreOn(QWidget* window, const QRect& area) {
     QMargins frame;
     if (xcb_connection_t* connection = X11Connection()) {
-        const QMargins device = FrameOf(connection, static_cast<xcb_window_t>(window->winId()));
+        const QMargins device = FrameOf(connection, XWindowOf(window));
         const qreal ratio = window->devicePixelRatioF();
         frame = QMargins(qRound(device.left() / ratio), qRound(device.top() / ratio),
                          qRound(device.right() / ratio), qRound(device.bottom() / ratio));
@@ -410,7 +421,7 @@ bool X11WindowSystem::StartWindowManagerMove(QWidget* window, const QPoint& pres
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
-    event.window = static_cast<xcb_window_t>(window->winId());
+    event.window = XWindowOf(window);
     event.type = moveResize;
     event.data.data32[0] = static_cast<uint32_t>(qRound(pressedAt.x() * ratio));
     event.data.data32[1] = static_cast<uint32_t>(qRound(pressedAt.y() * ratio));
@@ -443,7 +454,7 @@ void X11WindowSystem::SetSkipTaskbar(QWidget* window, bool skip) {
     xcb_connection_t* connection = X11Connection();
     if (!connection)
         return;
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const auto id = XWindowOf(window);
     const xcb_atom_t taskbar = Atoms(connection).skipTaskbar;
     const xcb_atom_t pager = Atoms(connection).skipPager;
     if (window->isVisible())

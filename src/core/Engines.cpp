@@ -101,7 +101,7 @@ void ParseLaterField(Piece piece, SearchEngine& engine, SharedTexts& texts) {
         engine.Blank = BlankForm::Percent20;
         return;
     }
-    engine.LaterFields.append(texts.Add(piece));
+    engine.UnknownFields.append(texts.Add(piece));
 }
 
 // Fills `engine`, a new element of the list: no engine is made first and then moved.
@@ -226,14 +226,14 @@ QStringList FieldsAfterFourth(const SearchEngine& engine) {
         pair(SpacePair, Percent20);
     pair(SuggestPair, engine.SuggestUrl);
     pair(IconPair, engine.IconFile);
-    fields.append(engine.LaterFields);
+    fields.append(engine.UnknownFields);
     return fields;
 }
 
 bool HasFieldsAfterFourth(const SearchEngine& engine) {
     return !engine.Keyword.isEmpty() || engine.Blank != BlankForm::Plus ||
            !engine.SuggestUrl.isEmpty() || !engine.IconFile.isEmpty() ||
-           !engine.LaterFields.isEmpty();
+           !engine.UnknownFields.isEmpty();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/HistoryList.h"
 
+#include "core/Text.h"
 #include "platform/CodePage.h"
 
 #include <QDebug>
@@ -189,14 +190,6 @@ template <typename Each> void ForEachFileLine(const char* data, qsizetype size, 
 }
 
 } // namespace
-
-bool IsBlank(const QString& text) {
-    for (QChar c : text) {
-        if (c != QLatin1Char(' '))
-            return false;
-    }
-    return true;
-}
 
 HistoryList::HistoryList(const QStringList& entries) {
     entries_.reserve(entries.size());

@@ -25,10 +25,6 @@ class QDebug;
 
 namespace modSearch {
 
-// Blank: empty or made only of space characters. Blank history entries are neither shown
-// nor saved, and the rest of the program asks the same of names, prefixes and searches.
-bool IsBlank(const QString& text);
-
 class HistoryList {
   public:
     HistoryList() = default; // no entries

@@ -96,9 +96,6 @@ class HistoryList {
     };
 
     const Entry& EntryAt(qsizetype i) const { return entries_.at(entries_.size() - 1 - i); }
-    // Fills entries_ (sized for the file's lines) from a file that is as a save writes it
-    // and returns how many of its bytes the entries keep; -1 for any other file.
-    qsizetype TakeWrittenLines(const char* data, qsizetype size);
     // Where entry i's line begins in image_, and how many bytes it has with its CR LF
     // (0 for a blank entry, which has none).
     std::pair<qsizetype, qsizetype> LineInImage(qsizetype i) const;

@@ -3,6 +3,9 @@
 // the usable elements in their order with their character sets, the name=value pairs the
 // program knows and the other fields after the fourth, a CR or LF inside a field written
 // as a blank; an element with a blank name or prefix is left out by the save.
+// The expectations here name the known pairs themselves (KnownValues, BarsOf) and share
+// nothing with the loader's table of pairs, on purpose: a row wrong there must show here as
+// a difference, not be copied into the oracle. A new pair is added to both.
 
 #include "FuzzSupport.h"
 #include "core/modSearch.h"

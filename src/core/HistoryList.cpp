@@ -51,16 +51,31 @@ Written WrittenForm(const QString& text) {
 }
 
 // A line that needs a closer look: it holds a byte of 0x80 or above, or a CR that is not
-// the one before its LF. Nearly every line of a history is plain ASCII and needs none. A
-// plain loop over the bytes, which the compiler widens to many bytes a step.
+// the one before its LF. Nearly every line of a history is plain ASCII and needs none.
+// Eight bytes a step, in plain integer arithmetic: a byte at a time, the 32,767 lines of a
+// full history cost four times the rest of their read (docs/PERFORMANCE.md).
 bool NeedsCloserLook(QByteArrayView text) {
-    unsigned char high = 0;
-    bool cr = false;
-    for (const char c : text) {
-        high |= static_cast<unsigned char>(c);
-        cr |= c == '\r';
+    constexpr quint64 Ones = 0x0101010101010101u;
+    constexpr quint64 Tops = 0x8080808080808080u;
+    constexpr quint64 Returns = Ones * '\r';
+    const qsizetype size = text.size();
+    if (size < 8) {
+        unsigned marks = 0;
+        for (const char c : text)
+            marks |= static_cast<unsigned char>(c) | (c == '\r' ? 0x80u : 0u);
+        return (marks & 0x80u) != 0;
     }
-    return high >= 0x80 || cr;
+    // Whole words, the last one overlapping the one before it.
+    const auto marksOf = [](const char* at) {
+        quint64 word;
+        std::memcpy(&word, at, sizeof word);
+        const quint64 noReturns = word ^ Returns; // a zero byte where a CR is
+        return word | ((noReturns - Ones) & ~noReturns);
+    };
+    quint64 marks = marksOf(text.data() + size - 8);
+    for (qsizetype at = 0; at + 8 < size; at += 8)
+        marks |= marksOf(text.data() + at);
+    return (marks & Tops) != 0;
 }
 
 } // namespace

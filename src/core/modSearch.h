@@ -274,8 +274,8 @@ std::optional<KeywordSearch> FindKeywordSearch(const QString& typed);
 void SetHistoryEmpty(); // the empty state
 void LoadHistory();
 // Start-up reads the history file only once the strip is on screen: up to 32,767 lines
-// that the first frame does not show (docs/PERFORMANCE.md). BeginLoadingHistory creates a missing file at once
-// (in its place among the three files) and otherwise leaves the history pending;
+// that the first frame does not show (docs/PERFORMANCE.md). BeginLoadingHistory creates a missing
+// file at once (in its place among the three files) and otherwise leaves the history pending;
 // ReadPendingHistory reads a pending file. AddToHistory and SaveHistory finish a pending
 // load first, so the file's entries are never written over; ClearHistory ends it.
 void BeginLoadingHistory();

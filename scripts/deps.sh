@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev
-            libqt6svg6 libglib2.0-dev libxcb1-dev zlib1g-dev fonts-dejavu-core)
+            libqt6svg6 libglib2.0-dev libxcb1-dev fonts-dejavu-core)
 test_pkgs=(xvfb xauth openbox trayer xdotool x11-utils imagemagick dbus dbus-x11
            at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0 desktop-file-utils appstream libglib2.0-bin
            procps clang-format shared-mime-info clang libclang-rt-14-dev xclip

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the settings, engine and history file loaders, each through
-# a save and a reload, the query encoder, and the readers of what comes from the web: the
-# description link in a page, the OpenSearch description, the icon check) with clang,
-# AddressSanitizer and UBSan, and
-# runs each of them, seeded with the checked-in corpus in tests/fuzz/corpus/<target>/.
+# a save and a reload, the line splitter they share, the query encoder, and the readers of
+# what comes from the web: the description link in a page, the OpenSearch description, the
+# icon check) with clang, AddressSanitizer and UBSan, and runs each of them, seeded with
+# the checked-in corpus in tests/fuzz/corpus/<target>/.
 #
 #   bash scripts/fuzz.sh                      bounded run: 20000 runs per target (ctest -L fuzz)
 #   bash scripts/fuzz.sh --runs N             N runs per target
@@ -49,7 +49,7 @@ while (($#)); do
        exit 2 ;;
   esac
 done
-targets=(settings engines history encoder description_link description icon)
+targets=(settings engines history file_lines encoder description_link description icon)
 
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DSEEKSTRIP_FUZZ=ON \

@@ -1,11 +1,12 @@
 #include "core/EngineIcons.h"
 
-#include "core/PngImage.h"
 #include "core/modSearch.h"
 #include "platform/IconFiles.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <cmath>
@@ -28,23 +29,27 @@ IconStore& Store() {
     return store;
 }
 
-// `image` (32 bits a pixel) doubled by whole pixels: as sharp as it was.
-QImage Doubled(const QImage& image) {
-    QImage doubled(image.width() * 2, image.height() * 2, image.format());
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        auto* top = reinterpret_cast<QRgb*>(doubled.scanLine(2 * y));
-        auto* bottom = reinterpret_cast<QRgb*>(doubled.scanLine(2 * y + 1));
-        for (int x = 0; x < image.width(); ++x)
-            top[2 * x] = top[2 * x + 1] = bottom[2 * x] = bottom[2 * x + 1] = in[x];
-    }
-    return doubled;
+// The picture in a stored icon file's bytes; null when they are no PNG, or one wider or
+// higher than MaxStoredIconSide (known from its header, before any pixel is decoded).
+QImage ReadStoredIcon(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    // Told the format: left to guess, the reader would load every image plugin to ask.
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    // In megabytes: a picture within the side limit takes a quarter of one.
+    reader.setAllocationLimit(1);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || size.width() > MaxStoredIconSide ||
+        size.height() > MaxStoredIconSide)
+        return {};
+    return reader.read();
 }
 
 // The icon of a PNG file's bytes on the kept square; null when they are no PNG within the
 // limits.
 QIcon StoredIcon(const QByteArray& bytes) {
-    const QImage image = DecodePng(bytes, MaxStoredIconSide);
+    const QImage image = ReadStoredIcon(bytes);
     if (image.isNull())
         return {};
     QIcon icon;
@@ -53,7 +58,8 @@ QIcon StoredIcon(const QByteArray& bytes) {
         // usual scale), and doubled by whole pixels on the kept square.
         const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
         icon.addPixmap(QPixmap::fromImage(pixels));
-        icon.addPixmap(QPixmap::fromImage(Doubled(pixels)));
+        icon.addPixmap(QPixmap::fromImage(pixels.scaled(
+            KeptIconSide, KeptIconSide, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
         return icon;
     }
     // Any other size onto the kept square: a whole fraction of it by whole pixels, the

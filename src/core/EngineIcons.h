@@ -33,7 +33,7 @@ void ForgetEngineIcon(const QString& name);
 // Every kept icon (modSearch::ResetState).
 void ForgetEngineIcons();
 // How many icon files have been read since the last ForgetEngineIcons: the start-up reads
-// none before the strip's first frame.
+// none before the strip's first frame (docs/PERFORMANCE.md).
 int EngineIconFileReads();
 
 } // namespace modSearch

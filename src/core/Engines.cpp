@@ -4,17 +4,17 @@
 // are name=value pairs ("keyword=w", "icon=wikipedia.png"): the ones this version knows
 // fill the engine's fields, every other field is kept and written back after them. A
 // reader that knows four fields keeps the engine and loses only the pairs. Only the loader
-// and the saver here know the order of the fields.
+// and the saver here know the order of the fields, and the table of known pairs below.
 
 #include "core/FileAccess.h"
-#include "core/SharedTexts.h"
 #include "core/modSearch.h"
 #include "platform/CodePage.h"
+#include "platform/TextFile.h"
 
 #include <QLatin1StringView>
 #include <algorithm>
-#include <cstring>
 #include <utility>
+#include <variant>
 
 namespace modSearch {
 
@@ -43,110 +43,97 @@ bool IsIndex(qint16 index) {
 
 const QString Utf8Field = QStringLiteral("utf-8");
 
-// Name|UrlPrefix|UrlSuffix|utf-8|later fields; missing fields are empty. `Line` is a view
-// of the line's text (QStringView), or of its bytes (QByteArrayView) when they are ASCII,
-// the same characters in both code pages: only the texts kept are made.
-// Where the first of `c` is in the view, or -1.
-qsizetype IndexOf(QStringView text, char c) {
-    return text.indexOf(QLatin1Char(c));
-}
-qsizetype IndexOf(QByteArrayView bytes, char c) {
-    const auto* found = static_cast<const char*>(std::memchr(bytes.data(), c, bytes.size()));
-    return found ? found - bytes.data() : -1;
-}
 // Blanks around the word are not part of it: "utf-8 " in a file edited by hand.
 bool IsUtf8Field(QStringView piece) {
     return piece.trimmed().compare(Utf8Field, Qt::CaseInsensitive) == 0;
 }
-bool IsUtf8Field(QByteArrayView piece) {
-    return QLatin1StringView(piece.trimmed()).compare(Utf8Field, Qt::CaseInsensitive) == 0;
+
+// The longest field a save writes, in bytes: a box takes 32,767 characters, each at most
+// three bytes.
+constexpr qint64 FieldBytes = files::MaxLineBytes - 2;
+
+// The name=value pairs of the fifth field on that this version knows, one row each, in the
+// order a save writes them. The row's field says how the value is read and written: a text
+// field takes any value but an empty one; the blank form is read as "%20" only, the one
+// form a save writes for it. A pair whose field holds a value already, a value this version
+// cannot read and any other field go to UnknownFields. A new pair is one row here (and its
+// field in SearchEngine); the reader, the writer and the file's size bound follow it.
+struct KnownPair {
+    QLatin1StringView name; // with its "="
+    std::variant<QString SearchEngine::*, BlankForm SearchEngine::*> field;
+    qint64 longestValue; // in bytes: the most a save writes after the name
+};
+
+constexpr QLatin1StringView Percent20("%20");
+
+constexpr KnownPair KnownPairs[] = {
+    {QLatin1StringView("keyword="), &SearchEngine::Keyword, MaxKeywordLength * 3},
+    {QLatin1StringView("space="), &SearchEngine::Blank, Percent20.size()},
+    {QLatin1StringView("suggest="), &SearchEngine::SuggestUrl, FieldBytes},
+    // The program names an icon file in 64 characters of ASCII (platform::IsIconFileName).
+    {QLatin1StringView("icon="), &SearchEngine::IconFile, 64},
+};
+
+// Fills the pair's field from `value`; false when it is left to UnknownFields.
+bool ReadPair(const KnownPair& pair, QStringView value, SearchEngine& engine) {
+    if (const auto* text = std::get_if<QString SearchEngine::*>(&pair.field)) {
+        QString& field = engine.**text;
+        if (!field.isEmpty() || value.isEmpty())
+            return false;
+        field = value.toString();
+        return true;
+    }
+    BlankForm& blank = engine.*std::get<BlankForm SearchEngine::*>(pair.field);
+    if (blank != BlankForm::Plus || value != Percent20)
+        return false;
+    blank = BlankForm::Percent20;
+    return true;
 }
 
-bool Equals(QStringView text, QLatin1StringView other) {
-    return text == other;
-}
-bool Equals(QByteArrayView bytes, QLatin1StringView other) {
-    return bytes == QByteArrayView(other.data(), other.size());
-}
-
-bool StartsWith(QStringView text, QLatin1StringView start) {
-    return text.startsWith(start);
-}
-bool StartsWith(QByteArrayView bytes, QLatin1StringView start) {
-    return bytes.startsWith(QByteArrayView(start.data(), start.size()));
+// The value a save writes for the pair; empty when the pair is left out.
+QString WrittenValue(const KnownPair& pair, const SearchEngine& engine) {
+    if (const auto* text = std::get_if<QString SearchEngine::*>(&pair.field))
+        return engine.**text;
+    return engine.*std::get<BlankForm SearchEngine::*>(pair.field) == BlankForm::Percent20
+               ? QString(Percent20)
+               : QString();
 }
 
-// The pairs this version knows, in the order a save writes them.
-const QLatin1StringView KeywordPair("keyword=");
-const QLatin1StringView SpacePair("space=");
-const QLatin1StringView SuggestPair("suggest=");
-const QLatin1StringView IconPair("icon=");
-const QLatin1StringView Percent20("%20");
+// The longest line a save writes: three fields, "|utf-8", then every known pair at its
+// longest, and CR LF. Fields kept as read are not bounded: they came from a file that was.
+constexpr qint64 MaxEngineLineBytes = [] {
+    qint64 bytes = 3 * FieldBytes + 2 + 1 + 5 + 2;
+    for (const KnownPair& pair : KnownPairs)
+        bytes += 1 + pair.name.size() + pair.longestValue;
+    return bytes;
+}();
 
 // A field from the fifth on: a known pair fills its field, the first time it comes; any
-// other field (an unknown pair, a second one, a value this version cannot read) is kept.
-template <typename Piece>
-void ParseLaterField(Piece piece, SearchEngine& engine, SharedTexts& texts) {
-    const auto take = [&piece, &texts](QLatin1StringView name, QString& field) {
-        if (!field.isEmpty() || !StartsWith(piece, name) || piece.size() == name.size())
-            return false;
-        field = texts.Add(piece.sliced(name.size()));
-        return true;
-    };
-    if (take(KeywordPair, engine.Keyword) || take(SuggestPair, engine.SuggestUrl) ||
-        take(IconPair, engine.IconFile))
-        return;
-    if (engine.Blank == BlankForm::Plus && StartsWith(piece, SpacePair) &&
-        Equals(piece.sliced(SpacePair.size()), Percent20)) {
-        engine.Blank = BlankForm::Percent20;
-        return;
+// other field is kept as read.
+void ReadFieldAfterFourth(QStringView piece, SearchEngine& engine) {
+    for (const KnownPair& pair : KnownPairs) {
+        if (piece.startsWith(pair.name) && ReadPair(pair, piece.sliced(pair.name.size()), engine))
+            return;
     }
-    engine.LaterFields.append(texts.Add(piece));
+    engine.UnknownFields.append(piece.toString());
 }
 
-// Fills `engine`, a new element of the list: no engine is made first and then moved.
-template <typename Line> void ParseEngine(Line line, SearchEngine& engine, SharedTexts& texts) {
+// Name|UrlPrefix|UrlSuffix|utf-8|fields after the fourth; missing fields are empty. Fills
+// `engine`, a new element of the list: no engine is made first and then moved.
+void ReadEngine(QStringView line, SearchEngine& engine) {
     QString* const fields[] = {&engine.Name, &engine.UrlPrefix, &engine.UrlSuffix};
     for (int field = 0;; ++field) {
-        const qsizetype bar = IndexOf(line, '|');
-        const Line piece = bar < 0 ? line : line.first(bar);
+        const qsizetype bar = line.indexOf(QLatin1Char('|'));
+        const QStringView piece = bar < 0 ? line : line.first(bar);
         if (field < 3)
-            *fields[field] = texts.Add(piece);
+            *fields[field] = piece.toString();
         else if (field == 3)
             engine.Charset = IsUtf8Field(piece) ? QueryCharset::Utf8 : QueryCharset::Windows1252;
         else
-            ParseLaterField(piece, engine, texts);
+            ReadFieldAfterFourth(piece, engine);
         if (bar < 0)
             break;
         line = line.sliced(bar + 1);
-    }
-}
-
-bool IsAscii(QByteArrayView bytes) {
-    // Eight bytes a step: an engine line is some 60 bytes.
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    for (; end - p >= 8; p += 8) {
-        quint64 word;
-        std::memcpy(&word, p, sizeof word);
-        if (word & 0x8080808080808080u)
-            return false;
-    }
-    return std::all_of(p, end, [](char c) { return uchar(c) < 0x80; });
-}
-
-// Calls `each` with every line of a file's bytes as platform::ReadTextLines splits them
-// (an LF ends a line, a CR right before it is dropped, a last line without an end is a
-// line too) until it returns false.
-template <typename Each> void ForEachFileLine(QByteArrayView bytes, Each each) {
-    while (!bytes.isEmpty()) {
-        const qsizetype newline = IndexOf(bytes, '\n');
-        QByteArrayView line = newline < 0 ? bytes : bytes.first(newline);
-        if (newline >= 0 && line.endsWith('\r'))
-            line.chop(1);
-        if (!each(line) || newline < 0)
-            return;
-        bytes = bytes.sliced(newline + 1);
     }
 }
 
@@ -169,33 +156,26 @@ void LoadEngines() {
         return;
     }
     QByteArray bytes;
-    if (!files::ReadBytes(path, bytes, files::MaxEnginesFileBytes))
+    // What a save could write at most, and never more than a list is allowed in memory.
+    if (!files::ReadBytes(
+            path, bytes,
+            std::min(qint64(MaxListEntries) * MaxEngineLineBytes, files::MaxEnginesFileBytes)))
         return;
 
-    QList<SearchEngine> loaded;
-    // One element a line, allocated once. The lines are counted the way they are read, from
-    // line end to line end (memchr): a byte-by-byte count of a thousand-engine file costs as
-    // much as reading its lines.
-    // One line past the limit is counted, to tell that the file holds more.
+    // One element a line, allocated once. One line past the limit is counted, to tell that
+    // the file holds more.
     qsizetype lineCount = 0;
-    ForEachFileLine(bytes, [&lineCount](QByteArrayView) { return ++lineCount <= MaxListEntries; });
+    platform::FileLine line;
+    for (platform::FileLines lines(bytes); lineCount <= MaxListEntries && lines.Next(line);)
+        ++lineCount;
     const bool cut = lineCount > MaxListEntries;
+    QList<SearchEngine> loaded;
     loaded.reserve(std::min<qsizetype>(lineCount, MaxListEntries));
-    // Every field is at most as many characters as it has bytes, and its NUL takes the
-    // place of the '|' or line end after it (the file's last line may have none).
-    SharedTexts texts(bytes.size() + 1);
-    ForEachFileLine(bytes, [&loaded, &texts](QByteArrayView line) {
-        if (IsAscii(line)) {
-            // Nearly every engine line: the same characters in both code pages, so the
-            // fields are taken from the bytes without the line's text made first.
-            ParseEngine(line, loaded.emplaceBack(), texts);
-        } else {
-            const QString text =
-                platform::DecodeLine(QByteArray::fromRawData(line.data(), line.size()));
-            ParseEngine(QStringView(text), loaded.emplaceBack(), texts);
-        }
-        return loaded.size() < MaxListEntries;
-    });
+    for (platform::FileLines lines(bytes); loaded.size() < MaxListEntries && lines.Next(line);) {
+        ReadEngine(
+            platform::DecodeLine(QByteArray::fromRawData(line.text.data(), line.text.size())),
+            loaded.emplaceBack());
+    }
     if (loaded.isEmpty())
         loaded.append(SearchEngine{});
     Engines = std::move(loaded);
@@ -213,23 +193,12 @@ namespace {
 // The fields from the fifth on: the known pairs that hold a value, then the rest as read.
 QStringList FieldsAfterFourth(const SearchEngine& engine) {
     QStringList fields;
-    const auto pair = [&fields](QLatin1StringView name, const QString& value) {
-        if (!value.isEmpty())
-            fields.append(name + value);
-    };
-    pair(KeywordPair, engine.Keyword);
-    if (engine.Blank == BlankForm::Percent20)
-        pair(SpacePair, Percent20);
-    pair(SuggestPair, engine.SuggestUrl);
-    pair(IconPair, engine.IconFile);
-    fields.append(engine.LaterFields);
+    for (const KnownPair& pair : KnownPairs) {
+        if (const QString value = WrittenValue(pair, engine); !value.isEmpty())
+            fields.append(pair.name + value);
+    }
+    fields.append(engine.UnknownFields);
     return fields;
-}
-
-bool HasFieldsAfterFourth(const SearchEngine& engine) {
-    return !engine.Keyword.isEmpty() || engine.Blank != BlankForm::Plus ||
-           !engine.SuggestUrl.isEmpty() || !engine.IconFile.isEmpty() ||
-           !engine.LaterFields.isEmpty();
 }
 
 } // namespace
@@ -249,10 +218,7 @@ void SaveEngines() {
         if (!IsUsableEngine(engine))
             continue;
         const bool utf8 = engine.Charset == QueryCharset::Utf8;
-        // Nearly every engine has no field after the fourth: its line is made without a
-        // list of them.
-        const QStringList later =
-            HasFieldsAfterFourth(engine) ? FieldsAfterFourth(engine) : QStringList();
+        const QStringList later = FieldsAfterFourth(engine);
         // A fourth field only for a UTF-8 engine, or in front of later fields: empty then
         // for a Windows-1252 engine, which every version reads as one.
         const bool fourth = utf8 || !later.isEmpty();

@@ -4,7 +4,7 @@
 // per entry, and a line decoded to text only when something asks for it.
 // A full history is 32,767 lines that the strip shows a few at a time; one text object per
 // line would cost about as much again as the rest of the program's start, and a save after
-// every search would encode every line anew.
+// every search would encode every line anew (docs/PERFORMANCE.md has the figures).
 //
 // The bytes are held as a save writes them (Windows-1252, or UTF-8 where the text needs it:
 // platform/CodePage.h; CR LF after each line; blank entries left out; a CR or LF inside an
@@ -25,10 +25,6 @@ class QDebug;
 
 namespace modSearch {
 
-// Blank: empty or made only of space characters. Blank history entries are neither shown
-// nor saved, and the rest of the program asks the same of names, prefixes and searches.
-bool IsBlank(const QString& text);
-
 class HistoryList {
   public:
     HistoryList() = default; // no entries
@@ -42,7 +38,7 @@ class HistoryList {
     // `cut`, when given, tells whether the file held more lines than `maxEntries`.
     static HistoryList FromFileBytes(QByteArray bytes, qsizetype maxEntries, bool* cut = nullptr);
     // The room to read a file's bytes with, free in front of them: the searches put there
-    // do not copy the whole file (platform::ReadFileBytes).
+    // do not copy the whole file (platform::ReadFileBytes; docs/PERFORMANCE.md).
     static constexpr qsizetype RoomInFront = 32 * 1024;
     // The file for the entries: every entry that is not blank, each followed by CR LF.
     // Shares the bytes the list holds: no copy.
@@ -100,9 +96,6 @@ class HistoryList {
     };
 
     const Entry& EntryAt(qsizetype i) const { return entries_.at(entries_.size() - 1 - i); }
-    // Fills entries_ (sized for the file's lines) from a file that is as a save writes it
-    // and returns how many of its bytes the entries keep; -1 for any other file.
-    qsizetype TakeWrittenLines(const char* data, qsizetype size);
     // Where entry i's line begins in image_, and how many bytes it has with its CR LF
     // (0 for a blank entry, which has none).
     std::pair<qsizetype, qsizetype> LineInImage(qsizetype i) const;

@@ -25,7 +25,7 @@ qint32 DefaultLeftPos() {
     // The width first: on the first run this is the main window's first use, which loads it.
     const double width = MainWindow().OuterWidthTwips();
     const double screen = MainWindow().ScreenWidthTwips();
-    return twips::RoundToInt32((screen - width) * 4.0 / 5.0);
+    return twips::RoundClamped((screen - width) * 4.0 / 5.0);
 }
 
 QString FirstEngineName() {
@@ -211,8 +211,8 @@ void ComputeDefaultPosition() {
 
 void SavePosition() {
     if (IsMainWindowInstalled()) {
-        AppSettings.LeftPos = twips::RoundToInt32(MainWindow().LeftTwips());
-        AppSettings.TopPos = twips::RoundToInt32(MainWindow().TopTwips());
+        AppSettings.LeftPos = twips::RoundClamped(MainWindow().LeftTwips());
+        AppSettings.TopPos = twips::RoundClamped(MainWindow().TopTwips());
     }
     SaveSettings();
 }

@@ -12,6 +12,7 @@
 // at start-up and a test replaces with fakes.
 
 #include "core/HistoryList.h"
+#include "core/Text.h"
 
 #include <QList>
 #include <QString>
@@ -82,10 +83,11 @@ struct SearchEngine {
     // Kept in the engine file as a fourth field "utf-8" after the suffix; an engine line
     // without it is a Windows-1252 engine.
     QueryCharset Charset = QueryCharset::Windows1252;
-    // The fields of its line from the fifth on that this version does not know (a
-    // name=value pair a later version wrote, or any other text): kept as read, and
-    // written back after the pairs below, in their order.
-    QStringList LaterFields = {};
+    // The fields of its line from the fifth on that are none of the known pairs below (a
+    // pair this version does not know, a second copy of a known one, a value it cannot
+    // read, or any other text): kept as read, and written back after the known pairs, in
+    // their order, so that a line edited elsewhere loses nothing here.
+    QStringList UnknownFields = {};
 
     // The name=value pairs of the fifth field on that this version knows; each is written
     // only when it holds a value. None may hold '|', CR or LF (IsEngineFieldText).
@@ -109,7 +111,7 @@ extern Settings AppSettings;
 // Never empty: the empty state is one element with three empty texts.
 extern QList<SearchEngine> Engines;
 // Newest first. Never empty: the empty state is one empty entry. Kept as the file's bytes
-// (HistoryList.h): reads like a list of texts. IsBlank is declared there too.
+// (HistoryList.h): reads like a list of texts.
 extern HistoryList History;
 
 // ---------------------------------------------------------------------------------------
@@ -283,8 +285,8 @@ std::optional<KeywordSearch> FindKeywordSearch(const QString& typed);
 void SetHistoryEmpty(); // the empty state
 void LoadHistory();
 // Start-up reads the history file only once the strip is on screen: up to 32,767 lines
-// that the first frame does not show. BeginLoadingHistory creates a missing file at once
-// (in its place among the three files) and otherwise leaves the history pending;
+// that the first frame does not show (docs/PERFORMANCE.md). BeginLoadingHistory creates a missing
+// file at once (in its place among the three files) and otherwise leaves the history pending;
 // ReadPendingHistory reads a pending file. AddToHistory and SaveHistory finish a pending
 // load first, so the file's entries are never written over; ClearHistory ends it.
 void BeginLoadingHistory();

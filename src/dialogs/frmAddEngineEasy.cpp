@@ -393,7 +393,7 @@ void frmAddEngineEasy::WebsiteEngineFound(const modSearch::SearchEngine& engine,
     modSearch::SearchEngine found = engine;
     // What the user gave the edited engine stays with it; the site does not know it.
     found.Keyword = pending.Keyword;
-    found.LaterFields = pending.LaterFields;
+    found.UnknownFields = pending.UnknownFields;
     pending = found;
     websiteIcon = png;
     // The description states the character set; a test with the ASCII test words proves

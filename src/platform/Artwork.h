@@ -23,7 +23,7 @@ struct EmbeddedImage {
 // The window and notification-area icon in each size it is drawn in (16, 32 and 48
 // pixels), made from assets/seekstrip-*.png when the program is built: the icon is shown
 // at every start, and decoding its PNGs would cost more than the rest of what follows the
-// strip's first frame.
+// strip's first frame (docs/PERFORMANCE.md).
 extern const EmbeddedImage ProgramIconImages[];
 extern const int ProgramIconImagesCount;
 

@@ -3,7 +3,7 @@
 // GIO is needed only when an address is handed to the desktop's default handler, never to
 // show the strip. Linking it would load seven libraries (GIO, GObject, GModule, libffi,
 // libmount, libblkid, libselinux) and resolve their symbols before the first frame on
-// every start; the shell loads it on its first use instead.
+// every start; the shell loads it on its first use instead (docs/PERFORMANCE.md).
 
 // GIO's headers use the name "signals", which Qt defines as a keyword: kept from Qt's
 // headers that come after, and set aside for GIO's where Qt's came first.

@@ -9,9 +9,11 @@
 // The bytes come from and go to the file backend in use (FileBackend.h): the disk unless
 // the files are held in memory.
 
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <cstring>
 #include <limits>
 
 namespace platform {
@@ -39,9 +41,48 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes, QString& error,
 bool ReadBytesFromDevice(QIODevice& file, QByteArray& bytes, QString& error,
                          qint64 maxBytes = NoSizeLimit);
 
-// The file is read in pieces of this size, never held whole beside its lines: a full
-// history file is near a megabyte.
+// A file that grows while it is read is read on in pieces of this size.
 inline constexpr qsizetype ReadChunkBytes = 64 * 1024;
+
+// One line of a file's bytes, without its line end.
+struct FileLine {
+    QByteArrayView text;
+    bool crlf = false; // ended by CR LF, the way a save ends every line
+};
+
+// The lines of a file's bytes, in order, the one way every reader of the program's files
+// takes them: an LF ends a line and a CR right before it is dropped, so that a file edited
+// with a Linux editor reads the same; a last line without a line end is a line too; no
+// bytes, no lines. A CR anywhere else is part of its line's text.
+class FileLines {
+  public:
+    explicit FileLines(QByteArrayView bytes) : rest_(bytes) {}
+
+    // The next line into `line`; false when none is left.
+    bool Next(FileLine& line) {
+        if (rest_.isEmpty())
+            return false;
+        // memchr: the C library looks at many bytes a step, and a history file is near a
+        // megabyte of short lines.
+        const auto* lineFeed =
+            static_cast<const char*>(std::memchr(rest_.data(), '\n', size_t(rest_.size())));
+        if (!lineFeed) {
+            line = {rest_, false};
+            rest_ = {};
+            return true;
+        }
+        const qsizetype size = lineFeed - rest_.data();
+        const bool crlf = size > 0 && rest_[size - 1] == '\r';
+        line = {rest_.first(crlf ? size - 1 : size), crlf};
+        rest_ = rest_.sliced(size + 1);
+        return true;
+    }
+    // True when no line is left.
+    bool AtEnd() const { return rest_.isEmpty(); }
+
+  private:
+    QByteArrayView rest_;
+};
 
 // Writes the lines, each followed by CR LF, replacing the file in one step: the new file
 // is written beside the old one, flushed to disk and renamed over it, so a crash, a killed

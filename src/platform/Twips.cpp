@@ -9,7 +9,7 @@ double RoundHalfEven(double value) {
     return std::nearbyint(value); // the default rounding mode rounds halves to even
 }
 
-qint32 RoundToInt32(double value) {
+qint32 RoundClamped(double value) {
     if (std::isnan(value))
         return 0;
     const double rounded = RoundHalfEven(value);

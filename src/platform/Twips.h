@@ -17,8 +17,9 @@ inline constexpr int PerPixelAt96Dpi = 15;
 
 // The nearest whole number, an exact half to the even neighbour.
 double RoundHalfEven(double value);
-// RoundHalfEven kept inside the 32-bit range; not a number gives 0.
-qint32 RoundToInt32(double value);
+// RoundHalfEven clamped to the 32-bit range (a place saved from any window position fits
+// its field); not a number gives 0.
+qint32 RoundClamped(double value);
 
 // Twips per pixel of a screen of `dpi` dots per inch: 1440 / dpi, rounded, at least 1.
 int PerPixelForDpi(double dpi);

@@ -3,8 +3,8 @@
 // Suggestions while typing, when the user has ticked them in the options: the list under
 // the search box (SuggestionList) with the earlier searches that start with the typed text
 // and what the engine the search would go to suggests for it (SuggestionSource). With the
-// setting off none of this runs, and the search box's completer offers the earlier
-// searches as it always has.
+// setting off none of this runs and nothing leaves the computer, and the search box's own
+// completer offers the earlier searches.
 
 #include "core/modSearch.h"
 

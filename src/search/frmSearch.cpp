@@ -284,7 +284,7 @@ void frmSearch::MakeAlwaysOnTop(bool on) {
     const QRect place = scale.Rect(AppSettings.LeftPos, AppSettings.TopPos, scale.ToTwipsX(width()),
                                    scale.ToTwipsY(height()));
     WindowSystem().PlaceTopmost(this, on, place);
-    // Placing the strip also activates it, as it always has.
+    // Placing the strip also activates it: the user is about to type in it.
     if (isVisible() && presence_ == Presence::Shown)
         activateWindow();
 }

@@ -167,9 +167,9 @@ class tst_EngineFile : public QObject {
     // Fields a later version wrote after the fourth: kept in their order, empty ones too,
     // and written back as read; the fourth field is written as before ("utf-8", or nothing
     // on a Windows-1252 engine), empty in front of later fields.
-    void laterFieldsKept_data() {
+    void unknownFieldsKept_data() {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QList<QStringList>>("laterFields");
+        QTest::addColumn<QList<QStringList>>("unknownFields");
         QTest::addColumn<QByteArray>("saved");
         const QByteArray same = "<same>";
         QTest::newRow("UTF-8 engine, empty fields between and at the end")
@@ -194,15 +194,15 @@ class tst_EngineFile : public QObject {
             << QByteArray(" |p|s||x\r\nA|p|s||y\r\n") << QList<QStringList>{{u"x"_qs}, {u"y"_qs}}
             << QByteArray("A|p|s||y\r\n");
     }
-    void laterFieldsKept() {
+    void unknownFieldsKept() {
         QFETCH(QByteArray, file);
-        QFETCH(QList<QStringList>, laterFields);
+        QFETCH(QList<QStringList>, unknownFields);
         QFETCH(QByteArray, saved);
         CoreFixture::Write(EnginesFilePath(), file);
         LoadEngines();
-        QCOMPARE(Engines.size(), laterFields.size());
+        QCOMPARE(Engines.size(), unknownFields.size());
         for (qsizetype i = 0; i < Engines.size(); ++i)
-            QCOMPARE(Engines.at(i).LaterFields, laterFields.at(i));
+            QCOMPARE(Engines.at(i).UnknownFields, unknownFields.at(i));
         SaveEngines();
         QCOMPARE(CoreFixture::Read(EnginesFilePath()), saved == "<same>" ? file : saved);
         // What a save wrote, the next load and save keep the same way.
@@ -410,7 +410,7 @@ class tst_EngineFile : public QObject {
         mine.Keyword = u"!W"_qs;                        // Wikipedia's, in capitals
         SearchEngine oldDuck = named(u"DuckDuckGo"_qs); // added by an earlier version
         oldDuck.Keyword.clear();
-        oldDuck.LaterFields = {u"later=1"_qs};
+        oldDuck.UnknownFields = {u"later=1"_qs};
         SearchEngine otherBing = named(u"Bing"_qs);
         otherBing.Keyword.clear();
         otherBing.UrlSuffix = u"&cc=fr"_qs;
@@ -425,7 +425,7 @@ class tst_EngineFile : public QObject {
         QVERIFY(AppendMissingEngines(popular));
         QCOMPARE(Engines.at(0), mine);
         QCOMPARE(Engines.at(1).Keyword, u"!ddg"_qs);
-        QCOMPARE(Engines.at(1).LaterFields, QStringList{u"later=1"_qs});
+        QCOMPARE(Engines.at(1).UnknownFields, QStringList{u"later=1"_qs});
         QCOMPARE(Engines.at(2), otherBing);
         QCOMPARE(Engines.at(3), ownYouTube);
         QCOMPARE(Engines.at(4), oldGitHub);

@@ -37,6 +37,50 @@ bool IsBlank(const QIcon& icon) {
     return icon.cacheKey() == BlankEngineIcon().cacheKey();
 }
 
+// A red picture of `size` as a PNG file's bytes, in the form `format` gives the writer.
+QByteArray RedPng(QSize size, QImage::Format format) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.convertToFormat(format).save(&buffer, "PNG");
+    return png;
+}
+
+// A PNG chunk: its length, type, data and CRC-32 (the one zlib and PNG use).
+QByteArray Chunk(const char* type, const QByteArray& data) {
+    const QByteArray body = QByteArray(type, 4) + data;
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : body) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    const auto bigEndian = [](quint32 value) {
+        const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        return QByteArray(bytes, 4);
+    };
+    return bigEndian(quint32(data.size())) + body + bigEndian(crc);
+}
+
+// A valid 16 x 16 red RGB PNG whose compressed data goes on past its rows, as some
+// writers leave it: libpng shows it.
+QByteArray RedPngWithDataAfterRows() {
+    QByteArray rows;
+    for (int y = 0; y < 16; ++y) {
+        rows += '\0'; // no filter
+        for (int x = 0; x < 16; ++x)
+            rows += QByteArray("\xff\x00\x00", 3);
+    }
+    const QByteArray header("\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 13);
+    // qCompress puts the size in front of the zlib stream.
+    const QByteArray compressed = qCompress(rows + QByteArray(40, '\0')).sliced(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", compressed) +
+           Chunk("IEND", {});
+}
+
 // The colour in the middle of the icon as it is drawn at `side` pixels.
 QColor Middle(const QIcon& icon, int side = 16) {
     return icon.pixmap(side, side).toImage().pixelColor(side / 2, side / 2);
@@ -115,6 +159,22 @@ class tst_EngineListModel : public QObject {
         QTest::newRow("PNG cut short") << QSize() << png.first(png.size() - 20) << false;
         QTest::newRow("PNG as a file") << QSize() << png << true;
         QTest::newRow("empty file") << QSize() << QByteArray("") << false;
+        // Forms a file edited by hand may hold: each shown as any reader shows it.
+        QTest::newRow("palette") << QSize() << RedPng({20, 12}, QImage::Format_Indexed8) << true;
+        QTest::newRow("16 bits a sample")
+            << QSize() << RedPng({20, 12}, QImage::Format_RGBA64) << true;
+        QTest::newRow("compressed data after the rows")
+            << QSize() << RedPngWithDataAfterRows() << true;
+        QTest::newRow("palette, over the limit")
+            << QSize() << RedPng({2, 300}, QImage::Format_Indexed8) << false;
+        QByteArray jpeg;
+        {
+            QImage red(16, 16, QImage::Format_RGB32);
+            red.fill(Red);
+            QBuffer buffer(&jpeg);
+            QVERIFY(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "JPEG"));
+        }
+        QTest::newRow("JPEG named .png") << QSize() << jpeg << false;
     }
 
     void pictures() {

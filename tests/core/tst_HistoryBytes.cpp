@@ -3,6 +3,7 @@
 // writes the same bytes as encoding every entry anew would.
 
 #include "core/HistoryList.h"
+#include "core/Text.h"
 #include "core/modSearch.h"
 #include "platform/TextFile.h"
 

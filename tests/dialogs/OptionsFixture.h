@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -48,20 +49,19 @@ QByteArray ReadFile(const QString& path) {
     return file.readAll();
 }
 
+// The engine file that the program's own saver writes for `engines`, in a folder of its
+// own: what a dialog that stored them must have left. (The file's form itself is tested
+// byte for byte in core.EngineFile.)
 QByteArray EngineLines(const QList<SearchEngine>& engines) {
-    QByteArray bytes;
-    for (const SearchEngine& e : engines) {
-        bytes +=
-            (e.Name + QLatin1Char('|') + e.UrlPrefix + QLatin1Char('|') + e.UrlSuffix).toLatin1();
-        const bool utf8 = e.Charset == modSearch::QueryCharset::Utf8;
-        if (utf8 || !e.Keyword.isEmpty() || !e.SuggestUrl.isEmpty())
-            bytes += utf8 ? "|utf-8" : "|";
-        if (!e.Keyword.isEmpty())
-            bytes += "|keyword=" + e.Keyword.toLatin1();
-        if (!e.SuggestUrl.isEmpty())
-            bytes += "|suggest=" + e.SuggestUrl.toLatin1();
-        bytes += "\r\n";
-    }
+    const QString folder = modSearch::ProgramFolder();
+    const QList<SearchEngine> kept = modSearch::Engines;
+    QTemporaryDir elsewhere;
+    modSearch::SetProgramFolder(elsewhere.path());
+    modSearch::Engines = engines;
+    modSearch::SaveEngines();
+    const QByteArray bytes = ReadFile(modSearch::EnginesFilePath());
+    modSearch::Engines = kept;
+    modSearch::SetProgramFolder(folder);
     return bytes;
 }
 

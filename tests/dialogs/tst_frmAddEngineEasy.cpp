@@ -301,7 +301,7 @@ class tst_frmAddEngineEasy : public QObject, EngineEditorFixture {
     // An edit changes the fields the editor shows and keeps every other one: an engine read
     // with fields from a later version keeps them through a new name and a new address.
     void editKeepsTheFieldsItDoesNotShow() {
-        Engines[1].LaterFields = {QStringLiteral("icon.png"), QString(), QStringLiteral("ly")};
+        Engines[1].UnknownFields = {QStringLiteral("icon.png"), QString(), QStringLiteral("ly")};
         auto dialog = Open(1);
         Do(dialog.get(), QStringLiteral("name=Lycos Web"));
         Do(dialog.get(), QStringLiteral("adv=http://l.example/?q=|&x=1"));
@@ -309,7 +309,7 @@ class tst_frmAddEngineEasy : public QObject, EngineEditorFixture {
         dialog->OKButton->click();
         QCOMPARE(Engines[1].Name, QStringLiteral("Lycos Web"));
         QCOMPARE(Engines[1].UrlPrefix, QStringLiteral("http://l.example/?q="));
-        QCOMPARE(Engines[1].LaterFields,
+        QCOMPARE(Engines[1].UnknownFields,
                  (QStringList{QStringLiteral("icon.png"), QString(), QStringLiteral("ly")}));
     }
 

@@ -10,10 +10,17 @@ TWIPS_PER_PIXEL = 1440 // DPI
 PROGRAM_FILES = ("seekstrip.ini", "engines.dat", "history.dat")
 
 
+def crlf(*lines):
+    """A program file's bytes the way the program writes them: each line, then CR LF. A text
+    line is written in Windows-1252; a bytes line goes as it is."""
+    return b"".join((line if isinstance(line, bytes) else line.encode("cp1252")) + b"\r\n"
+                    for line in lines)
+
+
 def write_crlf(path, lines):
     """Writes a program file the way the program does: Windows-1252, CR LF after every line."""
     with open(path, "wb") as f:
-        f.write(b"".join(line.encode("cp1252") + b"\r\n" for line in lines))
+        f.write(crlf(*lines))
 
 
 def settings_lines(**over):

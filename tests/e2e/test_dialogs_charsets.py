@@ -1,7 +1,7 @@
 """Engines that read UTF-8: one learned by example from an accented search, and today's
 engines added from the Maintenance tab; the classic engines still send Windows-1252."""
 from program import ProgramTestCase, main
-from program_files import settings_lines
+from program_files import crlf, settings_lines
 from dialogs import EDITOR, OPTIONS
 from session import poll
 
@@ -33,10 +33,6 @@ POPULAR = [
     ("YouTube", "https://www.youtube.com/results?search_query=", "!yt", ""),
     ("GitHub", "https://github.com/search?q=", "!gh", ""),
 ]
-
-
-def crlf(*lines):
-    return "".join(line + "\r\n" for line in lines).encode("cp1252")
 
 
 class CharsetTest(ProgramTestCase):

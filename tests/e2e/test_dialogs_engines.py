@@ -1,6 +1,6 @@
 """Adding an engine by example, renaming it and removing it, through the strip's menu."""
 from program import ProgramTestCase, main
-from program_files import settings_lines
+from program_files import crlf, settings_lines
 from dialogs import EDITOR, OPTIONS
 from session import poll
 
@@ -9,10 +9,6 @@ MINE = "Mine|http://mine.example/?q=|&x=1"
 THIRD = "Third|http://third.example/s?k=|"
 PROMPT = "Add New Search Engine"
 REMOVE_QUESTION = "Are you sure you want to remove this search engine?"
-
-
-def crlf(*lines):
-    return "".join(line + "\r\n" for line in lines).encode("cp1252")
 
 
 class EngineDialogsTest(ProgramTestCase):

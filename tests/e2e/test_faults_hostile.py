@@ -6,15 +6,11 @@ import os
 import signal
 
 from program import ProgramTestCase, main
-from program_files import settings_lines, write_crlf
+from program_files import crlf, settings_lines, write_crlf
 from recorders import argv_records, make_argv_recorder
 from session import poll
 
 ENGINES = ["Test|http://search.example/find?q=|", "Other|http://other.example/?s=|"]
-
-
-def crlf(lines):
-    return b"".join(line + b"\r\n" for line in lines)
 
 
 class HostileInputTest(ProgramTestCase):
@@ -55,7 +51,7 @@ class HostileInputTest(ProgramTestCase):
         self.assertEqual(d.wait_recorded(2)[1], address)
         self.assert_nothing_ran(paths)
         poll("both in the history file", lambda: d.file("history.dat")
-             == crlf([address.encode(), b"$(touch x);`y`|z"]))
+             == crlf(address.encode(), b"$(touch x);`y`|z"))
 
     def test_shell_syntax_in_the_browser_path_and_the_address(self):
         d = self.d
@@ -122,13 +118,13 @@ class HostileInputTest(ProgramTestCase):
         self.assertEqual(boxes.seen, [])
         # The history file keeps the 1 MB entry whole, under the search made from it.
         poll("the search on top of the history file", lambda: d.file("history.dat")
-             == crlf([shown.encode(), query.encode(), b"short"]))
+             == crlf(shown.encode(), query.encode(), b"short"))
         # Still running and taking searches.
         d.focus_search_box()
         d.search("after")
         self.assertEqual(d.wait_recorded(2)[1], "http://search.example/find?q=after")
         poll("the next search on top", lambda: d.file("history.dat")
-             == crlf([b"after", shown.encode(), query.encode(), b"short"]))
+             == crlf(b"after", shown.encode(), query.encode(), b"short"))
         d.program.send_signal(signal.SIGTERM)
         self.assertEqual(d.program_exited(), 0)
 
@@ -144,9 +140,9 @@ class HostileInputTest(ProgramTestCase):
                        b"E%d|http://e%d.example/?q=|" % (i, i) for i in range(40_000)]
         write_crlf(d.program_file("seekstrip.ini"), settings_lines(DE="Test"))
         with open(d.program_file("history.dat"), "wb") as f:
-            f.write(crlf(history))
+            f.write(crlf(*history))
         with open(d.program_file("engines.dat"), "wb") as f:
-            f.write(crlf(engines))
+            f.write(crlf(*engines))
         engines_before = d.file("engines.dat")
         history_before = d.file("history.dat")
         # Listing every entry through the accessibility bus takes too long here: the strip

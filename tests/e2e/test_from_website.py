@@ -7,7 +7,7 @@ import os
 import threading
 
 from program import ProgramTestCase, main
-from program_files import settings_lines
+from program_files import crlf, settings_lines
 from web import Answer, LoopbackSite
 from session import poll
 from dialogs import EDITOR, OPTIONS
@@ -17,10 +17,6 @@ ASK = "Add Search Engine From Website"
 NETWORK_LIBRARIES = ("libseekstrip-network.so", "libQt6Network.so")
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web", "fixtures")
 DESCRIPTION = "application/opensearchdescription+xml"
-
-
-def crlf(*lines):
-    return "".join(line + "\r\n" for line in lines).encode("cp1252")
 
 
 class FromWebsiteTest(ProgramTestCase):

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (sample.scheme() != u"http" && sample.scheme() != u"https"))
         fuzz::Fail(QStringLiteral("the search address is no web address: ") +
                    fuzz::Show(sample.toString()));
-    if (!engine.Keyword.isEmpty() || !engine.IconFile.isEmpty() || !engine.LaterFields.isEmpty())
+    if (!engine.Keyword.isEmpty() || !engine.IconFile.isEmpty() || !engine.UnknownFields.isEmpty())
         fuzz::Fail(QStringLiteral("fields a description does not give were filled"));
 
     const QList<web::DescriptionImage>& images = result.description->images;

@@ -3,6 +3,9 @@
 // the usable elements in their order with their character sets, the name=value pairs the
 // program knows and the other fields after the fourth, a CR or LF inside a field written
 // as a blank; an element with a blank name or prefix is left out by the save.
+// The expectations here name the known pairs themselves (KnownValues, BarsOf) and share
+// nothing with the loader's table of pairs, on purpose: a row wrong there must show here as
+// a difference, not be copied into the oracle. A new pair is added to both.
 
 #include "FuzzSupport.h"
 #include "core/modSearch.h"
@@ -44,10 +47,10 @@ QString Describe(const QList<SearchEngine>& list) {
         for (const QString& value : KnownValues(e))
             if (!value.isEmpty())
                 text += QStringLiteral(" | known ") + fuzz::Show(value);
-        if (!e.LaterFields.isEmpty())
-            text += QStringLiteral(" + %1 later field(s)").arg(e.LaterFields.size());
-        for (qsizetype f = 0; f < e.LaterFields.size() && f < 5; ++f)
-            text += QStringLiteral(" | ") + fuzz::Show(e.LaterFields.at(f));
+        if (!e.UnknownFields.isEmpty())
+            text += QStringLiteral(" + %1 later field(s)").arg(e.UnknownFields.size());
+        for (qsizetype f = 0; f < e.UnknownFields.size() && f < 5; ++f)
+            text += QStringLiteral(" | ") + fuzz::Show(e.UnknownFields.at(f));
     }
     return text;
 }
@@ -55,7 +58,7 @@ QString Describe(const QList<SearchEngine>& list) {
 void CheckFields(const QList<SearchEngine>& list) {
     for (const SearchEngine& e : list) {
         for (const QString& field :
-             QStringList{e.Name, e.UrlPrefix, e.UrlSuffix} + KnownValues(e) + e.LaterFields) {
+             QStringList{e.Name, e.UrlPrefix, e.UrlSuffix} + KnownValues(e) + e.UnknownFields) {
             if (field.contains(QLatin1Char('|')) || field.contains(QLatin1Char('\n')))
                 fuzz::Fail(QStringLiteral("a loaded field holds a \"|\" or LF: ") +
                            fuzz::Show(field));
@@ -70,7 +73,7 @@ qsizetype BarsOf(const SearchEngine& e) {
     const QStringList known = KnownValues(e);
     const qsizetype later =
         std::count_if(known.cbegin(), known.cend(), [](const QString& v) { return !v.isEmpty(); }) +
-        (e.Blank == modSearch::BlankForm::Percent20 ? 1 : 0) + e.LaterFields.size();
+        (e.Blank == modSearch::BlankForm::Percent20 ? 1 : 0) + e.UnknownFields.size();
     const bool fourth = e.Charset == modSearch::QueryCharset::Utf8 || later > 0;
     return 2 + (fourth ? 1 : 0) + later;
 }
@@ -81,7 +84,7 @@ SearchEngine AfterRoundTrip(const SearchEngine& e) {
     for (QString* text : {&result.Name, &result.UrlPrefix, &result.UrlSuffix, &result.Keyword,
                           &result.SuggestUrl, &result.IconFile})
         *text = fuzz::OneLine(*text);
-    for (QString& field : result.LaterFields)
+    for (QString& field : result.UnknownFields)
         field = fuzz::OneLine(field);
     return result;
 }

@@ -60,7 +60,7 @@ class tst_TextFile : public QObject {
         QTest::newRow("last line only a CR")
             << QByteArray("a\n\r") << QStringList{QStringLiteral("a"), QStringLiteral("\r")};
 
-        // The file is read a chunk at a time: lines and line ends across a chunk's end.
+        // Lines and line ends around the size a read grows by.
         const qsizetype chunk = platform::ReadChunkBytes;
         const QByteArray filler(chunk - 2, 'x');
         QTest::newRow("CR LF split by the chunk end")
@@ -87,6 +87,45 @@ class tst_TextFile : public QObject {
         QString error;
         QVERIFY(platform::ReadTextLines(PathOf("read.txt"), read, error));
         QCOMPARE(read, lines);
+    }
+
+    // The one splitter every reader uses: each line's bytes and whether CR LF ended it (the
+    // history keeps a file as it is only when every line did).
+    void fileLines_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QByteArray>>("texts");
+        QTest::addColumn<QList<bool>>("crlf");
+        QTest::newRow("no bytes") << QByteArray() << QList<QByteArray>{} << QList<bool>{};
+        QTest::newRow("CR LF, LF, none")
+            << QByteArray("a\r\nb\nc") << QList<QByteArray>{"a", "b", "c"}
+            << QList<bool>{true, false, false};
+        QTest::newRow("empty lines") << QByteArray("\r\n\n\r\n") << QList<QByteArray>{"", "", ""}
+                                     << QList<bool>{true, false, true};
+        QTest::newRow("only the CR before the LF goes")
+            << QByteArray("a\r\r\n\rb\n\r") << QList<QByteArray>{"a\r", "\rb", "\r"}
+            << QList<bool>{true, false, false};
+        QTest::newRow("NUL is text")
+            << QByteArray("a\0b\r\n", 5) << QList<QByteArray>{QByteArray("a\0b", 3)}
+            << QList<bool>{true};
+    }
+    void fileLines() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QByteArray>, texts);
+        QFETCH(QList<bool>, crlf);
+        QList<QByteArray> readTexts;
+        QList<bool> readCrlf;
+        platform::FileLines lines(bytes);
+        platform::FileLine line;
+        while (lines.Next(line)) {
+            // Views into the bytes given, never a copy.
+            QVERIFY(line.text.data() >= bytes.constData() &&
+                    line.text.data() + line.text.size() <= bytes.constData() + bytes.size());
+            readTexts.append(line.text.toByteArray());
+            readCrlf.append(line.crlf);
+        }
+        QVERIFY(lines.AtEnd());
+        QCOMPARE(readTexts, texts);
+        QCOMPARE(readCrlf, crlf);
     }
 
     // Each line in its own code page, byte for byte, both ways.

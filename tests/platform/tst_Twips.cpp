@@ -14,8 +14,8 @@ class tst_Twips : public QObject {
   private slots:
     void pixelArithmetic_data();
     void pixelArithmetic();
-    void roundToInt32_data();
-    void roundToInt32();
+    void roundClamped_data();
+    void roundClamped();
     void perPixelForDpi_data();
     void perPixelForDpi();
     void scale_data();
@@ -44,7 +44,7 @@ void tst_Twips::pixelArithmetic() {
     QCOMPARE(twips::PixelRect(left, top, width, height, 15, 15), pixels);
 }
 
-void tst_Twips::roundToInt32_data() {
+void tst_Twips::roundClamped_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<qint32>("rounded");
     QTest::newRow("half down to even") << 2.5 << 2;
@@ -56,10 +56,10 @@ void tst_Twips::roundToInt32_data() {
     QTest::newRow("below the range") << -1e12 << std::numeric_limits<qint32>::min();
 }
 
-void tst_Twips::roundToInt32() {
+void tst_Twips::roundClamped() {
     QFETCH(double, value);
     QFETCH(qint32, rounded);
-    QCOMPARE(twips::RoundToInt32(value), rounded);
+    QCOMPARE(twips::RoundClamped(value), rounded);
 }
 
 void tst_Twips::perPixelForDpi_data() {

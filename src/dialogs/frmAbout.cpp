@@ -4,7 +4,7 @@
 #include "core/modSearch.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/NamedControl.h"
-#include "platform/Artwork.h"
+#include "platform/AboutBoxArt.h"
 #include "platform/Dialogs.h"
 #include "platform/HelpPage.h"
 #include "platform/Shell.h"

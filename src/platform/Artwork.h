@@ -1,6 +1,6 @@
 #pragma once
 
-// The program's own artwork, compiled into the program (assets/ holds the SVG sources and
+// The program's icon, compiled into the program (assets/ holds the SVG sources and
 // assets/render.sh renders the PNGs from them).
 
 #include <QtGlobal>
@@ -8,10 +8,6 @@
 class QIcon;
 
 namespace platform {
-
-// The About box's credit names what really made the pictures: SVG written by hand and
-// rendered with librsvg.
-inline constexpr const char* GraphicsCredit = "Graphics created with librsvg";
 
 // A picture compiled in as its decoded pixels: premultiplied ARGB, row by row.
 struct EmbeddedImage {
@@ -29,8 +25,5 @@ extern const int ProgramIconImagesCount;
 
 // The program's icon in all its sizes.
 QIcon ProgramIcon();
-
-// The About box's logo, 312 x 72 pixels, a Qt resource.
-inline constexpr const char* LogoResource = ":/images/seekstrip-logo.png";
 
 } // namespace platform

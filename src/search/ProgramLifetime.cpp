@@ -1,6 +1,7 @@
 #include "search/ProgramLifetime.h"
 
 #include "ProgramInfo.h"
+#include "core/modSearch.h"
 #include "platform/Dialogs.h"
 #include "platform/SingleInstance.h"
 #include "platform/x11/X11WindowSystem.h"
@@ -20,6 +21,13 @@ void CloseOpenDialogs() {
 }
 
 } // namespace
+
+void ProgramLifetime::TellOnce(QStringList notes) {
+    notes.removeAll(QString());
+    if (!notes.isEmpty())
+        modSearch::ShowMessage(nullptr, notes.join(QStringLiteral("\n\n")), QString(),
+                               platform::MsgIcon::Information);
+}
 
 void ProgramLifetime::RequestEnd() {
     endRequested_ = true;

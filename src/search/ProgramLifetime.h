@@ -6,6 +6,7 @@
 // be used is reported in a box while someone can answer it.
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 struct Activation;
@@ -24,6 +25,11 @@ class ProgramLifetime {
     // The start-up is done. True when an end was requested during it: the program has
     // then ended as "E&xit" does, and its event loop must not start.
     bool FinishStartup();
+
+    // What the start has to tell the user about where the files are (why the files
+    // beside the program are not used, what an upgrade copied), in one box; nothing for
+    // empty notes.
+    static void TellOnce(QStringList notes);
 
     // A later start of the program, with its launcher's token: the strip comes forward
     // with the focus (or back from hiding).

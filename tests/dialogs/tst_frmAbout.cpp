@@ -4,7 +4,7 @@
 #include "ModalSteps.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/frmAbout.h"
-#include "platform/Artwork.h"
+#include "platform/AboutBoxArt.h"
 #include "platform/HelpPage.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 // they are drawn for and show a picture, and the icon's compiled-in pixels are exactly its
 // PNGs.
 
+#include "platform/AboutBoxArt.h"
 #include "platform/Artwork.h"
 
 #include <QIcon>

@@ -1,17 +1,16 @@
 #include "platform/SingleInstance.h"
 
 #include "ProgramInfo.h"
+#include "platform/InstancePlaces.h"
+#include "platform/InstanceRequest.h"
 #include "platform/Trust.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,22 +20,15 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace platform {
 
+using namespace instance;
+
 namespace {
 
-// The request: this line, then one "NAME=VALUE" line for each token the launcher gave,
-// then an empty line. (A request of the first line alone is taken too, without tokens.)
-constexpr char kRequest[] = "come-forward\n";
-constexpr qsizetype kRequestLineSize = sizeof kRequest - 1;
-constexpr char kStartupIdField[] = "DESKTOP_STARTUP_ID";
-constexpr char kActivationTokenField[] = "XDG_ACTIVATION_TOKEN";
-constexpr qsizetype kMaxFields = 2 * (Activation::kMaxLength + 64);
-constexpr char kReply[] = "ok\n";
 constexpr int kReplyTimeoutMs = 5000;
 // The whole request, from its accept: a later start sends it at once, so a peer that has
 // not sent it by then is dropped.
@@ -54,135 +46,6 @@ constexpr int kClaimPauseMs = 100;
 // but the user who sees two strips, or none, learns why.
 void Warn(const QByteArray& what, int error) {
     std::fprintf(stderr, SEEKSTRIP_TITLE ": %s: %s\n", what.constData(), std::strerror(error));
-}
-
-// The folders the socket may live in, in the order tried; each is used only when it is
-// one that only this user may use (a private folder of the user's, not a link), so that no
-// other user can take the name first or listen in our place: $XDG_RUNTIME_DIR when set;
-// the runtime folder the system makes for the user (/run/user/UID), where $XDG_RUNTIME_DIR
-// normally points, so that a start from an environment without it (su -, cron) finds a
-// copy started from the desktop; a folder of the user's own in /tmp, made 0700 and used
-// only when it is still the user's alone; and a folder in the user's home, which no one
-// else can make.
-struct Place {
-    QByteArray folder;
-    bool madeWhenMissing = false;
-};
-QList<Place> RuntimePlaces() {
-    QList<Place> places;
-    const auto add = [&places](const QByteArray& folder, bool made) {
-        if (std::none_of(places.cbegin(), places.cend(),
-                         [&folder](const Place& place) { return place.folder == folder; }))
-            places.append({folder, made});
-    };
-    if (const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"); runtime.startsWith('/'))
-        add(QDir::cleanPath(QFile::decodeName(runtime)).toLocal8Bit(), false);
-    const QByteArray uid = QByteArray::number(::geteuid());
-    add("/run/user/" + uid, false);
-    add("/tmp/seekstrip-" + uid, true);
-    if (const QByteArray home = OwnHome(); !home.isEmpty())
-        add(home + "/.cache/seekstrip-run", true);
-    return places;
-}
-
-// Whether `place` may hold the socket or the lock; `make`: it is made first when missing
-// (a later start only looks).
-bool IsUsable(const Place& place, bool make) {
-    if (make && place.madeWhenMissing) {
-        if (place.folder.endsWith("/.cache/seekstrip-run")) // ~/.cache first
-            ::mkdir(place.folder.left(place.folder.lastIndexOf('/')).constData(), 0700);
-        ::mkdir(place.folder.constData(), 0700);
-    }
-    return IsPrivateFolder(place.folder);
-}
-
-// What tells the folder apart: its device and inode, the same under every path that
-// reaches it (a link, a bind mount). A folder that is not there yet goes by its path.
-QByteArray FolderKey(const QString& programFolder) {
-    struct stat entry = {};
-    if (::stat(QFile::encodeName(programFolder).constData(), &entry) == 0)
-        return QByteArray::number(quint64(entry.st_dev), 16) + '-' +
-               QByteArray::number(quint64(entry.st_ino), 16);
-    const QString path = QDir::cleanPath(QDir(programFolder).absolutePath());
-    return QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-}
-
-QByteArray RuntimeName(const QString& programFolder, const char* suffix) {
-    for (const Place& place : RuntimePlaces())
-        if (IsUsable(place, true))
-            return place.folder + "/seekstrip-" + FolderKey(programFolder) + suffix;
-    return {};
-}
-
-// A folder for the socket, held open: the name is bound and removed in the folder that was
-// checked, whatever is renamed meanwhile. -1 when it is not a private folder of the user's.
-int OpenPrivateFolder(const QByteArray& folder) {
-    const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat entry = {};
-    if (fd >= 0 && ::fstat(fd, &entry) == 0 && S_ISDIR(entry.st_mode) &&
-        entry.st_uid == ::geteuid() && (entry.st_mode & 077) == 0)
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
-}
-
-// The address of `name` in `folder`, open as `folderFd`: its path when that fits in
-// sun_path (108 bytes), otherwise the same file reached through the descriptor, whose path
-// (/proc/self/fd/N/NAME) is short however long the folder's is.
-socklen_t MakeAddress(const QByteArray& folder, int folderFd, const QByteArray& name,
-                      sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    QByteArray path = folder + '/' + name;
-    if (size_t(path.size()) >= sizeof address.sun_path)
-        path = "/proc/self/fd/" + QByteArray::number(folderFd) + '/' + name;
-    if (size_t(path.size()) >= sizeof address.sun_path)
-        return 0;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    return socklen_t(offsetof(sockaddr_un, sun_path) + size_t(path.size()) + 1);
-}
-
-// The process that holds a flock on the folder `entry` describes, as the kernel lists it in
-// /proc/locks ("1: FLOCK  ADVISORY  WRITE PID MAJOR:MINOR:INODE 0 EOF"); 0 when none is
-// listed or its PID is not visible here (another PID namespace).
-pid_t FolderLockHolder(const struct stat& entry) {
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray where = QByteArray::number(major(entry.st_dev), 16).rightJustified(2, '0') +
-                             ':' +
-                             QByteArray::number(minor(entry.st_dev), 16).rightJustified(2, '0') +
-                             ':' + QByteArray::number(quint64(entry.st_ino));
-    for (const QByteArray& line : locks.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        // A waiter's line ("1: -> FLOCK ...") is longer by one field.
-        if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(5) == where)
-            return pid_t(fields.at(4).toInt());
-    }
-    return 0;
-}
-
-// The user a process runs as: the owner of its folder in /proc.
-std::optional<uid_t> ProcessUser(pid_t pid) {
-    struct stat entry = {};
-    if (pid <= 0 || ::stat(("/proc/" + QByteArray::number(pid)).constData(), &entry) != 0)
-        return std::nullopt;
-    return entry.st_uid;
-}
-
-// The runtime folder a copy of this user's was started with: a start from another
-// environment looks for its socket there too.
-QByteArray RuntimeFolderOf(pid_t pid) {
-    QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
-    if (!environment.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray prefix = "XDG_RUNTIME_DIR=";
-    for (const QByteArray& variable : environment.readAll().split('\0'))
-        if (variable.startsWith(prefix) && variable.size() > prefix.size() + 1 &&
-            variable.at(prefix.size()) == '/')
-            return QDir::cleanPath(QFile::decodeName(variable.mid(prefix.size()))).toLocal8Bit();
-    return {};
 }
 
 // On a connected socket this gives the other end's user (the listener's, seen from the
@@ -207,66 +70,6 @@ bool WaitFor(int fd, short events, int timeoutMs) {
 }
 
 enum class Received { Expected, Other, Closed, TimedOut };
-
-// A token is passed on as it came when it is printable ASCII without spaces (what
-// launchers make) and not overlong: it goes into a line of the request and, on the other
-// side, into the window system's messages, where a space or a line break would split it.
-bool IsUsableToken(const QByteArray& token) {
-    if (token.isEmpty() || token.size() > Activation::kMaxLength)
-        return false;
-    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7F; });
-}
-
-QByteArray UsableToken(const QByteArray& token) {
-    return IsUsableToken(token) ? token : QByteArray();
-}
-
-QByteArray RequestFor(const Activation& launcher) {
-    QByteArray request = kRequest;
-    const auto field = [&request](const char* name, const QByteArray& value) {
-        if (IsUsableToken(value))
-            request += QByteArray(name) + '=' + value + '\n';
-    };
-    field(kStartupIdField, launcher.startupId);
-    field(kActivationTokenField, launcher.activationToken);
-    return request + '\n';
-}
-
-// The lines after the request's first, up to its empty line: the known fields are taken,
-// anything else is ignored. Complete lines only: a field cut off when the peer stopped or
-// its time ran out is no token.
-Activation ParseFields(const QByteArray& received) {
-    const QByteArray fields = received.mid(kRequestLineSize);
-    const qsizetype end = fields.indexOf("\n\n");
-    Activation launcher;
-    for (const QByteArray& line :
-         fields.left(end >= 0 ? end : fields.lastIndexOf('\n') + 1).split('\n')) {
-        const qsizetype equals = line.indexOf('=');
-        if (equals <= 0)
-            continue;
-        const QByteArray name = line.left(equals);
-        const QByteArray value = UsableToken(line.mid(equals + 1));
-        if (name == kStartupIdField)
-            launcher.startupId = value;
-        else if (name == kActivationTokenField)
-            launcher.activationToken = value;
-    }
-    return launcher;
-}
-
-// Whether what came so far is a whole request (its first line, then fields up to an empty
-// line, or as many as a request holds), may still become one, or never will.
-enum class Request { Partial, Whole, Foreign };
-Request Examine(const QByteArray& received) {
-    if (received.size() < kRequestLineSize)
-        return QByteArray(kRequest).startsWith(received) ? Request::Partial : Request::Foreign;
-    if (!received.startsWith(kRequest))
-        return Request::Foreign;
-    const QByteArray fields = received.mid(kRequestLineSize);
-    return fields.startsWith('\n') || fields.contains("\n\n") || fields.size() >= kMaxFields
-               ? Request::Whole
-               : Request::Partial;
-}
 
 // Reads until as many bytes as `expected` came, the peer closed, or the deadline passed;
 // the reply is tiny, but a stream socket may still hand it over in pieces.
@@ -308,14 +111,6 @@ class Connection : public QObject {
 };
 
 } // namespace
-
-Activation Activation::FromEnvironment() {
-    return {UsableToken(qgetenv(kStartupIdField)), UsableToken(qgetenv(kActivationTokenField))};
-}
-
-QByteArray Activation::X11StartupId() const {
-    return startupId.isEmpty() ? activationToken : startupId;
-}
 
 SingleInstance::SingleInstance(const QString& programFolder, QObject* parent)
     : QObject(parent), folder_(programFolder), key_(FolderKey(programFolder)) {}
@@ -581,7 +376,7 @@ void SingleInstance::Serve(int client) {
             return;
         connection->done = true;
         connection->readable->setEnabled(false);
-        const bool valid = connection->received.startsWith(kRequest);
+        const bool valid = StartsAsRequest(connection->received);
         if (valid)
             ::send(connection->fd, kReply, sizeof kReply - 1, MSG_NOSIGNAL);
         const Activation launcher = ParseFields(connection->received);

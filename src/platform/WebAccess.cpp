@@ -14,10 +14,16 @@ namespace {
 
 // Code runs as the user, so the module is loaded only from where no one else could have
 // put it: beside the executable (a build folder of the user's own), then the folder an
-// installed copy keeps it in, fixed when the program was built. Each place, and the file
-// in it, must pass the trust rule (platform/Trust.h), checked on the file that was opened.
+// installed copy keeps it in, reached from the executable's folder (a package installs
+// under another prefix than the build was made for), then as fixed when the program was
+// built. Each place, and the file in it, must pass the trust rule (platform/Trust.h),
+// checked on the file that was opened.
 QList<QByteArray> ModuleFolders() {
-    return {QFile::encodeName(ExecutableFolder()), QByteArrayLiteral(SEEKSTRIP_INSTALL_MODULEDIR)};
+    const QByteArray executable = QFile::encodeName(ExecutableFolder());
+    if (executable.isEmpty())
+        return {QByteArrayLiteral(SEEKSTRIP_INSTALL_MODULEDIR)};
+    return {executable, executable + "/" SEEKSTRIP_MODULES_FROM_BINDIR,
+            QByteArrayLiteral(SEEKSTRIP_INSTALL_MODULEDIR)};
 }
 
 Fetcher* LoadModule(QString& whyNot) {

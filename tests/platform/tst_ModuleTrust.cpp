@@ -21,17 +21,27 @@ class tst_ModuleTrust : public QObject {
         QTest::addColumn<bool>("moduleOfNobody");
         QTest::addColumn<bool>("moduleAsLink");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("own folder, own module") << 0755 << 0755 << false << false << "loaded";
+        QTest::addColumn<QString>("moduleFolder"); // from the program's folder
+        const QString beside = QStringLiteral(".");
+        const QString installed = QStringLiteral(SEEKSTRIP_MODULES_FROM_BINDIR);
+        QTest::newRow("own folder, own module")
+            << 0755 << 0755 << false << false << "loaded" << beside;
+        QTest::newRow("installed under another prefix")
+            << 0755 << 0755 << false << false << "loaded" << installed;
+        QTest::newRow("installed under another prefix, planted by another user")
+            << 0755 << 0755 << true << false << "refused" << installed;
+        QTest::newRow("installed under another prefix, in a folder everyone may write to")
+            << 01777 << 0755 << false << false << "refused" << installed;
         QTest::newRow("planted by another user in a folder like /tmp")
-            << 01777 << 0755 << true << false << "refused";
+            << 01777 << 0755 << true << false << "refused" << beside;
         QTest::newRow("own module in a folder everyone may write to")
-            << 01777 << 0755 << false << false << "refused";
+            << 01777 << 0755 << false << false << "refused" << beside;
         QTest::newRow("own folder, module another user owns")
-            << 0755 << 0755 << true << false << "refused";
+            << 0755 << 0755 << true << false << "refused" << beside;
         QTest::newRow("own folder, module others may change")
-            << 0755 << 0777 << false << false << "refused";
+            << 0755 << 0777 << false << false << "refused" << beside;
         QTest::newRow("own folder, a link to the module")
-            << 0755 << 0755 << false << true << "refused";
+            << 0755 << 0755 << false << true << "refused" << beside;
     }
     void onlyFromTrustedPlaces() {
         QFETCH(int, folderMode);
@@ -39,12 +49,15 @@ class tst_ModuleTrust : public QObject {
         QFETCH(bool, moduleOfNobody);
         QFETCH(bool, moduleAsLink);
         QFETCH(QString, outcome);
+        QFETCH(QString, moduleFolder);
         if (moduleOfNobody && ::geteuid() != 0)
             QSKIP("only root can plant a file as another user");
         QTemporaryDir dir;
-        const QString folder = dir.filePath(QStringLiteral("program"));
+        const QString programFolder = dir.filePath(QStringLiteral("program/bin"));
+        const QString folder = QDir::cleanPath(programFolder + QLatin1Char('/') + moduleFolder);
+        QVERIFY(QDir().mkpath(programFolder));
         QVERIFY(QDir().mkpath(folder));
-        const QString probe = folder + QStringLiteral("/module_probe");
+        const QString probe = programFolder + QStringLiteral("/module_probe");
         const QString module = folder + QStringLiteral("/libseekstrip-network.so");
         QVERIFY(QFile::copy(QStringLiteral(SEEKSTRIP_MODULE_PROBE), probe));
         const QString copied = moduleAsLink ? dir.filePath(QStringLiteral("elsewhere.so")) : module;
@@ -66,7 +79,9 @@ class tst_ModuleTrust : public QObject {
                  qPrintable(said));
         // The user is told why (the feature that needed it says it is unavailable).
         if (outcome == QStringLiteral("refused"))
-            QVERIFY2(said.contains(module) || said.contains(copied), qPrintable(said));
+            QVERIFY2(said.contains(module) || said.contains(copied) ||
+                         said.contains(programFolder + QLatin1Char('/') + moduleFolder),
+                     qPrintable(said));
     }
 };
 

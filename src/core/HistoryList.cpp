@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace modSearch {
 
@@ -50,10 +51,52 @@ Written WrittenForm(const QString& text) {
     return {std::move(bytes), exact};
 }
 
+// What one pass over a whole file's bytes tells, before its lines are taken: how many line
+// ends it has, whether a CR stands anywhere but right before an LF, and whether a byte that
+// may begin a UTF-8 sequence (0xC0 and above) is followed by one that continues it (0x80 to
+// 0xBF), as in a line that may be UTF-8. Windows-1252 text has no such pair as a rule. A
+// file with neither, as a save writes it, needs no closer look at any of its lines.
+struct FileScan {
+    qsizetype lineEnds = 0;
+    bool strayReturn = false;
+    bool maybeUtf8 = false;
+};
+
+FileScan ScanFile(const char* data, qsizetype size) {
+    FileScan scan;
+    if (size == 0)
+        return scan;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(data);
+    // Each byte with the one after it, in plain loops over pieces of fewer than 256 bytes
+    // (the line ends counted in a byte): the compiler widens them to many bytes a step
+    // (docs/PERFORMANCE.md). The file's last byte has none after it and is looked at alone.
+    constexpr qsizetype Piece = 240;
+    unsigned char marks = 0;
+    for (qsizetype at = 0; at < size - 1; at += Piece) {
+        const qsizetype end = std::min(at + Piece, size - 1);
+        unsigned char feeds = 0;
+        for (qsizetype i = at; i < end; ++i) {
+            const unsigned char byte = bytes[i];
+            const unsigned char next = bytes[i + 1];
+            feeds += byte == '\n';
+            // Bit 0: a CR without its LF; bit 7: a byte with its top two bits set (a lead)
+            // before one with only the top bit (a continuation).
+            marks |= ((byte == '\r') & (next != '\n')) |
+                     (byte & (byte << 1) & next & ~(next << 1) & 0x80);
+        }
+        scan.lineEnds += feeds;
+    }
+    const unsigned char last = bytes[size - 1];
+    scan.lineEnds += last == '\n';
+    scan.strayReturn = (marks & 1) != 0 || last == '\r';
+    scan.maybeUtf8 = (marks & 0x80) != 0;
+    return scan;
+}
+
 // A line that needs a closer look: it holds a byte of 0x80 or above, or a CR that is not
-// the one before its LF. Nearly every line of a history is plain ASCII and needs none.
-// Eight bytes a step, in plain integer arithmetic: a byte at a time, the 32,767 lines of a
-// full history cost four times the rest of their read (docs/PERFORMANCE.md).
+// the one before its LF. Asked only of a file whose scan (ScanFile) found a CR out of place
+// or a byte pair that may be UTF-8; even then nearly every line is plain ASCII and needs
+// none. Eight bytes a step, in plain integer arithmetic (docs/PERFORMANCE.md).
 bool NeedsCloserLook(QByteArrayView text) {
     constexpr quint64 Ones = 0x0101010101010101u;
     constexpr quint64 Tops = 0x8080808080808080u;
@@ -95,6 +138,18 @@ HistoryList::HistoryList(std::initializer_list<QString> entries) {
 HistoryList HistoryList::FromFileBytes(QByteArray bytes, qsizetype maxEntries, bool* cut) {
     HistoryList list;
     const char* const data = bytes.constData();
+    const FileScan scan = ScanFile(data, bytes.size());
+    const bool openLast = !bytes.isEmpty() && !bytes.endsWith('\n');
+    const qsizetype fileLineCount = scan.lineEnds + (openLast ? 1 : 0);
+    const qsizetype lines = std::max<qsizetype>(0, std::min(maxEntries, fileLineCount));
+    if (cut)
+        *cut = fileLineCount > lines;
+    // One record a line, allocated once, with room for the searches of this run. Oldest
+    // first: the file's first line goes last.
+    QList<Entry>& entries = list.entries_;
+    entries.reserve(lines + EntriesRoom);
+    entries.resize(lines);
+    Entry* const records = entries.data();
 
     // The file's bytes become the list's when they already are what a save writes: a file
     // this program wrote. Otherwise they are laid out anew below, from `rewritten` where a
@@ -102,50 +157,66 @@ HistoryList HistoryList::FromFileBytes(QByteArray bytes, qsizetype maxEntries, b
     bool asWritten = true;
     QList<std::pair<qsizetype, QByteArray>> rewritten; // line index, the bytes a save writes
     qsizetype keptBytes = 0;
-    // Newest first, as the file has them; turned round below.
-    QList<Entry>& entries = list.entries_;
-    platform::FileLines fileLines(bytes);
-    platform::FileLine line;
-    while (entries.size() < maxEntries && fileLines.Next(line)) {
-        const char* const text = line.text.data();
-        const qsizetype begin = text - data;
-        const qsizetype size = line.text.size();
-        Entry entry = Entry::Plain(quint64(begin), quint64(size));
-        const bool closerLook = NeedsCloserLook(line.text);
-        if (BytesBlank(text, size)) {
-            entry.SetBlank(); // never written
-            asWritten = false;
-        } else if (closerLook && std::memchr(text, '\r', size_t(size))) {
-            entry.SetHeldApart(); // the text keeps its CR; a save writes a blank there
-        } else if (closerLook && platform::IsValidUtf8(text, size)) {
-            // A line in UTF-8 whose characters Windows-1252 has is saved in that code page.
-            // (Bytes that are not valid UTF-8 are Windows-1252 already: they read and encode
-            // back to themselves.)
-            const QByteArray view = QByteArray::fromRawData(text, size);
-            QByteArray saved = platform::EncodeLine(platform::DecodeLine(view));
-            if (saved != view) {
-                rewritten.append({entries.size(), std::move(saved)});
-                asWritten = false;
+    // The records of the kept lines. With `look` (true_type), each line that holds a byte
+    // of 0x80 or above or a CR is looked at closer; the scan may rule that out for the whole
+    // file. What the lines tell is kept in locals while they are read: a full history has
+    // 32,767 lines, and this loop is most of its read.
+    // A line of a file smaller than an entry's largest size and place fits its record.
+    const bool mayNotFit = bytes.size() > qsizetype(std::min(MaxEntryBytes, PositionMask));
+    const auto readLines = [&](auto look) {
+        bool written = true;
+        qsizetype blanks = 0;
+        qsizetype crlfLines = 0;
+        platform::FileLines fileLines(bytes);
+        platform::FileLine line;
+        qsizetype read = 0;
+        for (; read < lines && fileLines.Next(line); ++read) {
+            const char* const text = line.text.data();
+            const qsizetype begin = text - data;
+            const qsizetype size = line.text.size();
+            Entry entry = Entry::Plain(quint64(begin), quint64(size));
+            if (BytesBlank(text, size)) {
+                entry.SetBlank(); // never written
+                written = false;
+                ++blanks;
+            } else if (look && NeedsCloserLook(line.text)) {
+                if (std::memchr(text, '\r', size_t(size))) {
+                    entry.SetHeldApart(); // the text keeps its CR; a save writes a blank there
+                } else if (platform::IsValidUtf8(text, size)) {
+                    // A line in UTF-8 whose characters Windows-1252 has is saved in that code
+                    // page. (Bytes that are not valid UTF-8 are Windows-1252 already: they
+                    // read and encode back to themselves.)
+                    const QByteArray view = QByteArray::fromRawData(text, size);
+                    QByteArray saved = platform::EncodeLine(platform::DecodeLine(view));
+                    if (saved != view) {
+                        rewritten.append({read, std::move(saved)});
+                        written = false;
+                    }
+                }
             }
+            if (mayNotFit && (size > qsizetype(MaxEntryBytes) || begin > qsizetype(PositionMask)))
+                entry.SetHeldApart();
+            if (entry.heldApart()) {
+                entry.SetOffset(quint64(list.heldApart_.size()));
+                list.heldApart_.append(
+                    {platform::DecodeLine(QByteArray::fromRawData(text, size)), 0});
+                written = false;
+            }
+            crlfLines += line.crlf;
+            records[lines - 1 - read] = entry;
         }
-        if (size > qsizetype(MaxEntryBytes) || begin > qsizetype(PositionMask))
-            entry.SetHeldApart();
-        if (entry.heldApart()) {
-            entry.SetOffset(quint64(list.heldApart_.size()));
-            list.heldApart_.append({platform::DecodeLine(QByteArray::fromRawData(text, size)), 0});
-            asWritten = false;
-        }
-        if (!line.crlf)
-            asWritten = false;
-        list.blankCount_ += entry.blank();
-        entries.append(entry);
-        keptBytes = begin + size + (line.crlf ? LineEndBytes : 0);
-    }
-    if (cut)
-        *cut = !fileLines.AtEnd();
-    const qsizetype lines = entries.size();
-    std::reverse(entries.begin(), entries.end());
-    entries.reserve(lines + EntriesRoom);
+        asWritten = written && crlfLines == read;
+        list.blankCount_ = blanks;
+        keptBytes =
+            read == 0 ? 0
+                      : line.text.data() - data + line.text.size() + (line.crlf ? LineEndBytes : 0);
+    };
+    // No line of a file without UTF-8 pairs reads as UTF-8, and a high byte alone needs no
+    // change: without a stray CR too, no line needs a closer look.
+    if (scan.maybeUtf8 || scan.strayReturn)
+        readLines(std::true_type{});
+    else
+        readLines(std::false_type{});
 
     if (asWritten) {
         // Lines past the limit are not kept.

@@ -162,6 +162,30 @@ class tst_HistoryBytes : public QObject {
         }
     }
 
+    // A file as a save writes it is taken without a look at each line; one CR out of place
+    // or one UTF-8 pair anywhere in it, the last byte included, must still be seen.
+    void oneSpecialInAWrittenFile_data() {
+        QTest::addColumn<QByteArray>("special");
+        QTest::newRow("CR") << QByteArray("\r");
+        QTest::newRow("UTF-8 within Windows-1252") << QByteArray("\xc3\xa9");
+        QTest::newRow("UTF-8 beyond Windows-1252") << QByteArray("\xe6\x9d\xb1");
+        QTest::newRow("Windows-1252 beside it") << QByteArray("\xe9\xc3\xa9");
+    }
+    void oneSpecialInAWrittenFile() {
+        QFETCH(QByteArray, special);
+        QByteArray written;
+        for (int line = 0; written.size() < 540; ++line)
+            written +=
+                QByteArray(line % 13, 'a' + char(line % 26)) + (line == 0 ? "\xe9" : "") + " z\r\n";
+        for (qsizetype at = 0; at <= written.size(); ++at) {
+            CheckFile(QByteArray(written).insert(at, special));
+            if (QTest::currentTestFailed()) {
+                qWarning() << "at" << at;
+                return;
+            }
+        }
+    }
+
     // Random files of the bytes that matter, long enough for many steps of the reader.
     void randomFiles() {
         const QByteArray alphabet("ab \r\n\xe9\xc3\xa9\x81\xe6\x9d\xb1\x00", 13);
